@@ -1,0 +1,161 @@
+#include "ladder.h"
+
+#include "numbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace filter {
+
+bool IsEven(int16_t n)
+{
+    const double d = n;
+    return d == 2.0 * std::floor(d / 2.0);
+}
+
+double FreqHz(double value, int16_t unit)
+{
+    const int16_t exponent = static_cast<int16_t>(3 * (2 - unit));
+    return value * std::pow(10.0, exponent);
+}
+
+double Omega(double value, int16_t unit) { return (FreqHz(value, unit) * 2) * Pi; }
+
+void ElementKinds(IsIndArray &isInd, int16_t n, bool inductorFirst)
+{
+    if (n < 1 || isInd.size() < size_t(n) + 1)
+        return;
+    isInd[1] = inductorFirst;
+    for (int16_t i = 2; i <= n; ++i)
+        isInd[i] = !isInd[i - 1];
+}
+
+namespace {
+
+// sin(((2i - 1) * pi) / 2 / N) with 2i - 1 in 16 bits, as the tables were computed
+double halfAngleSine(int16_t i, int16_t n)
+{
+    const int16_t odd = static_cast<int16_t>(2 * i - 1);
+    return std::sin((odd * Pi) / 2 / n);
+}
+
+bool fits(const KoefArray &koef, int16_t n) { return n >= 1 && n <= MaxOrder && koef.size() >= size_t(n) + 2; }
+
+} // namespace
+
+void NormBat(KoefArray &koef, int16_t n)
+{
+    if (!fits(koef, n))
+        return;
+    koef[0] = 1;
+    for (int16_t i = 1; i <= n; ++i)
+        koef[i] = 2 * halfAngleSine(i, n);
+    koef[n + 1] = 1;
+}
+
+void NormCheb(KoefArray &koef, int16_t n, float ripple)
+{
+    if (!fits(koef, n))
+        return;
+    koef[0] = 1;
+    const double a = ripple / 17.37;
+    const double em = std::exp(-a);
+    const double ep = std::exp(a);
+    const double beta = std::log((ep + em) / (ep - em));
+    const double gamma = 0.5 * (std::exp(beta / 2 / n) - std::exp(-beta / 2 / n));
+    double previous = std::sin(Pi / 2 / n);
+    koef[1] = 2 * previous / gamma;
+    double d = std::pow(std::sin(Pi / n), 2) + gamma * gamma;
+    for (int16_t i = 2; i <= n; ++i) {
+        const double current = halfAngleSine(i, n);
+        koef[i] = 4 * previous * current / d / koef[i - 1];
+        previous = current;
+        d = std::pow(std::sin((i * Pi) / n), 2) + gamma * gamma;
+    }
+    if (IsEven(n)) {
+        const double p = std::exp(beta / 4);
+        const double q = std::exp(-beta / 4);
+        koef[n + 1] = std::pow((p + q) / (p - q), 2);
+    } else {
+        koef[n + 1] = 1;
+    }
+}
+
+void Denorm(KoefArray &koef, const IsIndArray &isInd, int16_t n, bool lowPass, double r, double w)
+{
+    if (!fits(koef, n) || isInd.size() < size_t(n) + 1)
+        return;
+    koef[0] = r;
+    koef[n + 1] = r * koef[n + 1];
+    for (int16_t i = 1; i <= n; ++i) {
+        koef[i] = lowPass ? koef[i] / w : (1 / koef[i]) / w;
+        koef[i] = isInd[i] ? koef[i] * r : koef[i] / r;
+    }
+}
+
+void Calculate(const DesignInputs &in, KoefArray &koef, IsIndArray &isInd)
+{
+    const int16_t n = in.n;
+    if (n < 1 || n > MaxOrder) { // the input check never lets this through; hold no design
+        koef.clear();
+        isInd.clear();
+        return;
+    }
+    koef.assign(size_t(n) + 2, 0.0);
+    isInd.assign(size_t(n) + 1, false);
+    ElementKinds(isInd, n, in.inductorFirst);
+    if (in.butterworth)
+        NormBat(koef, n);
+    else
+        NormCheb(koef, n, in.ripple);
+    Denorm(koef, isInd, n, in.lowPass, in.r, Omega(in.f, in.unit));
+}
+
+bool PrototypeIsSound(int16_t n, bool butterworth, float ripple)
+{
+    if (n < 1 || n > MaxOrder)
+        return false;
+    KoefArray koef(size_t(n) + 2, 0.0);
+    if (butterworth)
+        NormBat(koef, n);
+    else
+        NormCheb(koef, n, ripple);
+    for (double g : koef)
+        if (!(std::isfinite(g) && g > 0))
+            return false;
+    return true;
+}
+
+double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd)
+{
+    if (n < 1 || koef.size() != size_t(n) + 2 || isInd.size() != size_t(n) + 1)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (!lowPass && w == 0)
+        return std::numeric_limits<double>::infinity();
+
+    double re = isInd[1] == lowPass ? koef[0] : 1 / koef[0];
+    double im = 0;
+    for (int16_t i = 1; i <= n; ++i) {
+        double t = w * koef[i];
+        if (!lowPass)
+            t = -1 / t;
+        im = im + t;
+        if (!(i == n && isInd[i] == lowPass)) {
+            const double e = re * re + im * im;
+            re = re / e;
+            im = -im / e;
+        }
+    }
+    const double rl = koef[n + 1];
+    const double transfer = 4 * re * rl / ((re + rl) * (re + rl) + im * im);
+    if (!(transfer > 0))
+        return std::numeric_limits<double>::infinity(); // no power reaches the load, or it overflowed
+    return -10 * std::log(transfer) / std::log(10.0);
+}
+
+QString LoadResistanceText(double loadOhms)
+{
+    return QStringLiteral("R вых. = ") + NumberText(RoundDecimals(loadOhms, 2)) + QStringLiteral(" Ом");
+}
+
+} // namespace filter

@@ -1,0 +1,134 @@
+#include "canvas.h"
+
+#include "filter/numbers.h"
+
+#include <QPainter>
+#include <cmath>
+
+Canvas::Canvas(QColor background) : m_background(background)
+{
+    m_font.setStyleStrategy(QFont::NoAntialias);
+}
+
+void Canvas::resize(QSize pixels)
+{
+    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image.fill(m_background);
+    if (m_pixelScale)
+        setPixelScale();
+}
+
+void Canvas::setPixelScale()
+{
+    m_pixelScale = true;
+    m_left = 0;
+    m_top = 0;
+    m_scaleWidth = m_image.width();
+    m_scaleHeight = m_image.height();
+}
+
+void Canvas::setUserScale(double left, double top, double right, double bottom)
+{
+    m_pixelScale = false;
+    m_left = left;
+    m_top = top;
+    m_scaleWidth = right - left;
+    m_scaleHeight = bottom - top;
+}
+
+double Canvas::unitsPerPixelX() const { return m_scaleWidth / m_image.width(); }
+double Canvas::unitsPerPixelY() const { return m_scaleHeight / m_image.height(); }
+
+QPoint Canvas::toPixel(double x, double y) const
+{
+    const double px = (x - m_left) / unitsPerPixelX();
+    const double py = (y - m_top) / unitsPerPixelY();
+    return QPoint(int(std::floor(px + 1e-9)), int(std::floor(py + 1e-9)));
+}
+
+void Canvas::setCurrent(double x, double y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+namespace {
+QPen penFor(QColor colour, int width)
+{
+    QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    if (width <= 1)
+        pen.setWidth(0); // cosmetic one-pixel line, exact pixels
+    return pen;
+}
+} // namespace
+
+void Canvas::point(double x, double y)
+{
+    QPainter p(&m_image);
+    const QPoint at = toPixel(x, y);
+    if (m_width <= 1) {
+        p.setPen(m_fore);
+        p.drawPoint(at);
+    } else {
+        p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
+    }
+    setCurrent(x, y);
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2)
+{
+    QPainter p(&m_image);
+    p.setPen(penFor(m_fore, m_width));
+    p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    setCurrent(x2, y2);
+}
+
+void Canvas::lineTo(double x, double y) { line(m_currentX, m_currentY, x, y); }
+
+void Canvas::arc(double cx, double cy, double radius, double start, double end)
+{
+    const QPoint centre = toPixel(cx, cy);
+    const double rx = radius / std::abs(unitsPerPixelX()); // round in pixels, sized by x units
+    const QRectF box(centre.x() - rx, centre.y() - rx, 2 * rx, 2 * rx);
+    double span = end - start;
+    while (span < 0)
+        span += 2 * M_PI;
+    QPainter p(&m_image);
+    p.setPen(penFor(m_fore, m_width));
+    // Qt angles are in 1/16 degree, counter-clockwise on the screen.
+    p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+}
+
+double Canvas::textWidth(const QString &text) const
+{
+    return QFontMetricsF(m_font).horizontalAdvance(text) * std::abs(unitsPerPixelX());
+}
+
+double Canvas::textHeight() const { return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY()); }
+
+void Canvas::print(const QString &text, bool newLine)
+{
+    QPainter p(&m_image);
+    p.setFont(m_font);
+    p.setPen(m_fore);
+    const QPoint at = toPixel(m_currentX, m_currentY);
+    p.drawText(QPoint(at.x(), at.y() + QFontMetrics(m_font).ascent()), text);
+    const double down = QFontMetricsF(m_font).height() * unitsPerPixelY();
+    if (newLine)
+        setCurrent(m_left, m_currentY + down);
+    else
+        setCurrent(m_currentX + textWidth(text), m_currentY);
+}
+
+void Canvas::printNumber(double value, bool newLine)
+{
+    const QString digits = filter::NumberText(value);
+    print((value < 0 ? QString() : QStringLiteral(" ")) + digits + u' ', newLine);
+}
+
+void Canvas::clear()
+{
+    m_image.fill(m_background);
+    m_currentX = m_left;
+    m_currentY = m_top;
+}

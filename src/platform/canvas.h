@@ -1,0 +1,74 @@
+#pragma once
+// The persistent image of a window: everything is drawn into a QImage, and the window's
+// paintEvent only copies it, so repainting never recomputes. No antialiasing anywhere,
+// text included: the picture is later reduced to black and white pixel by pixel.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+class Canvas
+{
+public:
+    explicit Canvas(QColor background = Qt::white);
+
+    // Re-creates the image at this pixel size, cleared to the background.
+    void resize(QSize pixels);
+    QSize size() const { return m_image.size(); }
+    const QImage &image() const { return m_image; }
+
+    QColor background() const { return m_background; }
+    void setBackground(QColor c) { m_background = c; }
+    QColor foreColor() const { return m_fore; }
+    void setForeColor(QColor c) { m_fore = c; }
+    int drawWidth() const { return m_width; }
+    void setDrawWidth(int w) { m_width = w; } // 1 or 3
+    const QFont &font() const { return m_font; }
+    void setFont(const QFont &f) { m_font = f; }
+
+    // Scale. Pixels: (0,0) top left, y down. User: the given top-left and bottom-right
+    // corners map onto the pixel grid's first and last rows and columns' edges.
+    void setPixelScale();
+    void setUserScale(double left, double top, double right, double bottom);
+    double scaleLeft() const { return m_left; }
+    void setScaleLeft(double left) { m_left = left; }
+    double scaleTop() const { return m_top; }
+    double scaleWidth() const { return m_scaleWidth; }
+    double scaleHeight() const { return m_scaleHeight; }
+    QPoint toPixel(double x, double y) const;
+
+    double currentX() const { return m_currentX; }
+    double currentY() const { return m_currentY; }
+    void setCurrent(double x, double y);
+
+    void point(double x, double y); // also becomes the current point
+    void line(double x1, double y1, double x2, double y2);
+    void lineTo(double x, double y);
+    // Counter-clockwise from start to end angle, radians, as seen on the screen.
+    void arc(double cx, double cy, double radius, double start, double end);
+    // Prints at the current point; newLine moves down one text line to the left edge,
+    // otherwise the point moves right past the text. Transparent background.
+    void print(const QString &text, bool newLine = true);
+    // A number with a space for its sign in front and a space behind.
+    void printNumber(double value, bool newLine = true);
+    // Clears to the background and resets the print position.
+    void clear();
+
+    // Text extent in scale units.
+    double textWidth(const QString &text) const;
+    double textHeight() const;
+
+private:
+    double unitsPerPixelX() const;
+    double unitsPerPixelY() const;
+
+    QImage m_image;
+    QColor m_background;
+    QColor m_fore = Qt::black;
+    int m_width = 1;
+    QFont m_font;
+    double m_left = 0, m_top = 0, m_scaleWidth = 0, m_scaleHeight = 0;
+    bool m_pixelScale = true;
+    double m_currentX = 0, m_currentY = 0;
+};

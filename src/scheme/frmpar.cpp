@@ -1,0 +1,5 @@
+#include "frmpar.h"
+
+frmPar::frmPar() { setWindowTitle(QStringLiteral("Номиналы")); }
+
+void frmPar::Load() {}

@@ -5,18 +5,25 @@
 #include <QSettings>
 #include <QString>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class SettingsStore
 {
   public:
     SettingsStore();
+    ~SettingsStore();
 
     QString Read(const QString &section, const QString &key, const QString &defaultText) const;
     void Write(const QString &section, const QString &key, const QString &text);
-    // Writes pending changes to disk; false, with a reason, when they could not be kept.
+    // Writes the changes to disk; false, with a reason, when they could not be kept. A file
+    // that cannot be parsed is set aside as "<name>.damaged" and written anew.
     bool Flush(QString *reason = nullptr);
 
-    QString FileName() const { return m_settings.fileName(); }
+    QString FileName() const { return m_settings->fileName(); }
 
   private:
-    mutable QSettings m_settings;
+    std::unique_ptr<QSettings> m_settings;
+    std::vector<std::pair<QString, QString>> m_written;
 };

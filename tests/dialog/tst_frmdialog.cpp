@@ -87,7 +87,13 @@ class tst_frmDialog : public QObject
         QVERIFY(d->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(d->windowType() == Qt::Window); // its own taskbar button
-        QCOMPARE(d->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+        const QImage icon = d->windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                colours.insert(icon.pixel(x, y));
+        QVERIFY(colours.size() >= 4 && colours.size() <= 16); // a drawn glyph in a few colours
         QVERIFY(d->Tag.isEmpty());
         QCOMPARE(d->palette().color(QPalette::Window), d->txtN->palette().color(QPalette::Window));
         QCOMPARE(d->txtPuls->palette().color(QPalette::Base), QColor(255, 255, 128));

@@ -34,7 +34,7 @@ const QColor OutputTextColour(128, 0, 0);     // &H00000080&
 float ToSingle(double x)
 {
     if (std::fabs(x) > double(FLT_MAX))
-        return std::copysign(INFINITY, float(x > 0 ? 1 : -1));
+        return x > 0 ? INFINITY : -INFINITY;
     return float(x);
 }
 

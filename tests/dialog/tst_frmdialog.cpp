@@ -6,6 +6,7 @@
 #include "graph/frmgraf.h"
 #include "platform/appfont.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -485,6 +486,19 @@ class tst_frmDialog : public QObject
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
         QTest::keyClick(d->comboxK, Qt::Key_Down);
         QCOMPARE(d->comboxK->currentIndex(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
+        QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
+
+        // Picked in the open list.
+        d->comboxK->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
+        d->comboxK->showPopup();
+        QAbstractItemView *view = d->comboxK->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(d->comboxK->currentIndex(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
         QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
 

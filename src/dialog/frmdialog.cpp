@@ -43,6 +43,7 @@ float ToSingle(double x)
 class OptionStyle : public QProxyStyle
 {
   public:
+    OptionStyle() : QProxyStyle(QApplication::style()->name()) {}
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         if (metric == PM_RadioButtonLabelSpacing)

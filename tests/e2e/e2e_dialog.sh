@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# The real program on a real X server (run under xvfb-run): it shows its main dialog, a
-# second start ends at once and silently, a close saves the eight inputs, and a copy that was
-# killed does not block the next start.
+# The real program on a real X server: it shows its main dialog, a second start ends at once
+# and silently, a close saves the eight inputs, and a copy that was killed does not block the
+# next start.
 # Usage: e2e_dialog.sh <path to lcfilter>   (SCREENSHOT=<file.png> also keeps a screenshot)
+# The script starts its own Xvfb, which picks a free display itself (-displayfd): picking one
+# from outside, as xvfb-run -a does, races with other virtual servers started at that moment.
 set -u
 bin=$1
 title='Фильтр Нижних/Верхних частот'
 work=$(mktemp -d)
 pids=()
+xvfb_pid=
 cleanup() {
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=$(head -n1 "$work/display")
+if [ -z "$display" ]; then
+    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
+unset XAUTHORITY
 
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -5,6 +5,8 @@
 # Usage: e2e_dialog.sh <path to lcfilter>   (SCREENSHOT=<file.png> also keeps a screenshot)
 # The script starts its own Xvfb, which picks a free display itself (-displayfd): picking one
 # from outside, as xvfb-run -a does, races with other virtual servers started at that moment.
+# -noreset: between the steps no client is connected, and a server resetting then refuses
+# the next start.
 set -u
 bin=$1
 title='Фильтр Нижних/Верхних частот'
@@ -18,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -165,6 +167,9 @@ close_copy "$next"
 
 if [ "$failures" -ne 0 ]; then
     for f in "$work"/out.*; do echo "--- $f"; cat "$f"; done
+    kill -0 "$xvfb_pid" 2>/dev/null && echo "--- Xvfb $DISPLAY still runs" || echo "--- Xvfb $DISPLAY has ended"
+    ls -la /tmp/.X11-unix/ "/tmp/.X${display}-lock" 2>&1
+    cat "$work/xvfb.log"
     echo "$failures failure(s)" >&2
     exit 1
 fi

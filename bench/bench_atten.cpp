@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int Columns = 1920;
 

@@ -2,12 +2,13 @@
 
 #include <QLocale>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
-namespace filter {
+namespace filter
+{
 
-namespace {
+namespace
+{
 
 QLocale formatLocale()
 {
@@ -16,7 +17,10 @@ QLocale formatLocale()
     return locale;
 }
 
-bool isSkippedBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isSkippedBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 // &H / &O literal: a value that fits 16 bits reads as a signed 16-bit number, one that
 // fits 32 bits as a signed 32-bit number, a longer one as it stands.
@@ -100,7 +104,9 @@ double LeadingNumber(const QString &text)
         if (exponentDigits)
             number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    // Qt's C locale, not strtod: the program runs under the user's C locale, where strtod
+    // may want a comma. Overflow gives +-infinity, underflow 0, whatever ok says.
+    return QLocale::c().toDouble(QString::fromLatin1(number.c_str()));
 }
 
 std::optional<int16_t> WholeNumber(double value)
@@ -111,16 +117,30 @@ std::optional<int16_t> WholeNumber(double value)
     return static_cast<int16_t>(r);
 }
 
-double IntegerPart(double value) { return std::floor(value); }
+double IntegerPart(double value)
+{
+    return std::floor(value);
+}
 
 double RoundDecimals(double x, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(x * scale) / scale;
+    const double scaled = x * scale;
+    // so large that it has no such decimals, or a scale beyond the double range: as it is
+    if (!std::isfinite(scaled) || !(scale > 0) || !std::isfinite(scale))
+        return x;
+    return std::nearbyint(scaled) / scale;
 }
 
-QString NumberText(double x) { return formatLocale().toString(x, 'g', 15); }
+// 'G' writes the exponent as 1E+15 in every locale; the locale's own letter varies.
+QString NumberText(double x)
+{
+    return formatLocale().toString(x, 'G', 15);
+}
 
-QString NumberTextSingle(float x) { return formatLocale().toString(double(x), 'g', 7); }
+QString NumberTextSingle(float x)
+{
+    return formatLocale().toString(double(x), 'G', 7);
+}
 
 } // namespace filter

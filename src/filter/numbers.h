@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace filter {
+namespace filter
+{
 
 // The locale's own conversion; blanks around are allowed, group separators and
 // non-finite values are not. Empty text is not a number.

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace filter {
+namespace filter
+{
 
 // x rounded to four significant digits, halves to even; meant for 0 < x < 1e4.
 double Round4(double x);

@@ -126,10 +126,12 @@ double RoundDecimals(double x, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     const double scaled = x * scale;
-    // so large that it has no such decimals, or a scale beyond the double range: as it is
+    // a scale or a result beyond the double range: the value as it is (so large a value
+    // has no such decimals anyway)
     if (!std::isfinite(scaled) || !(scale > 0) || !std::isfinite(scale))
         return x;
-    return std::nearbyint(scaled) / scale;
+    const double rounded = std::nearbyint(scaled) / scale;
+    return std::isfinite(rounded) ? rounded : x;
 }
 
 // 'G' writes the exponent as 1E+15 in every locale; the locale's own letter varies.

@@ -5,35 +5,95 @@
 #include "filter/numbers.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
+#include "platform/appicon.h"
+#include "platform/twips.h"
 #include "scheme/frmpar.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-QRect twipsRect(int left, int top, int width, int height)
+#include <cfloat>
+#include <cmath>
+
+namespace
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+
+const QColor RippleBackColour(255, 255, 128); // &H0080FFFF&
+const QColor OutputTextColour(128, 0, 0);     // &H00000080&
+
+// The ripple is a single-precision number; one beyond its range becomes infinite, which the
+// prototype check rejects, instead of an undefined conversion.
+float ToSingle(double x)
+{
+    if (std::fabs(x) > double(FLT_MAX))
+        return std::copysign(INFINITY, float(x > 0 ? 1 : -1));
+    return float(x);
 }
+
+// The option captions are laid out as on the classic dialog: the text starts 4 pixels after
+// the indicator, which leaves the longest caption whole in its 97-pixel button.
+class OptionStyle : public QProxyStyle
+{
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_RadioButtonLabelSpacing)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 } // namespace
 
-frmDialog::frmDialog() : Form(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+void SetOptionValue(QRadioButton *option, bool value)
+{
+    if (option->isChecked() == value)
+        return;
+    if (value) {
+        option->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to lose its selected button; the program may take it away.
+    const bool exclusive = option->autoExclusive();
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(exclusive);
+}
+
+frmDialog::frmDialog()
+    : Form(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Фильтр Нижних/Верхних частот"));
-    setFixedSize(5265 / 15, 3000 / 15);
+    setWindowIcon(AppIcon());
+    setFixedSize(twips::ToPixels(5265), twips::ToPixels(3000));
+    CreateControls();
+    SetTabOrder();
+    SetAccessibleNames();
+    ConnectHandlers();
+}
 
+void frmDialog::CreateControls()
+{
+    using twips::RectToPixels;
     auto frame = [this](const QString &caption, QRect r) {
         auto *f = new QGroupBox(caption, this);
         f->setGeometry(r);
         return f;
     };
-    auto option = [](QGroupBox *f, const QString &caption, QRect r) {
+    auto *optionStyle = new OptionStyle;
+    optionStyle->setParent(this);
+    auto option = [optionStyle](QGroupBox *f, const QString &caption, QRect r) {
         auto *o = new QRadioButton(caption, f);
+        o->setStyle(optionStyle);
         o->setGeometry(r);
         return o;
     };
@@ -50,60 +110,107 @@ frmDialog::frmDialog() : Form(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSyste
     auto button = [this](const QString &caption, QRect r) {
         auto *b = new QPushButton(caption, this);
         b->setGeometry(r);
+        b->setAutoDefault(false);
         return b;
     };
 
-    Frame1 = frame(QStringLiteral("Характеристика"), twipsRect(120, 2040, 1695, 855));
-    Frame2 = frame(QStringLiteral("Фильтр"), twipsRect(120, 120, 1695, 855));
-    Frame3 = frame(QStringLiteral("Первый Элемент"), twipsRect(120, 1080, 1695, 855));
-    optNiz = option(Frame2, QStringLiteral("Нижних частот"), twipsRect(120, 240, 1455, 255));
-    optVerh = option(Frame2, QStringLiteral("Верхних частот"), twipsRect(120, 480, 1455, 255));
-    optInd = option(Frame3, QStringLiteral("Индуктивность"), twipsRect(120, 240, 1455, 255));
-    optCap = option(Frame3, QStringLiteral("Емкость"), twipsRect(120, 480, 1095, 255));
-    optBat = option(Frame1, QStringLiteral("Батерворта"), twipsRect(120, 240, 1215, 255));
-    optCheb = option(Frame1, QStringLiteral("Чебышева"), twipsRect(120, 480, 1215, 255));
+    Frame2 = frame(QStringLiteral("Фильтр"), RectToPixels(120, 120, 1695, 855));
+    Frame3 = frame(QStringLiteral("Первый Элемент"), RectToPixels(120, 1080, 1695, 855));
+    Frame1 = frame(QStringLiteral("Характеристика"), RectToPixels(120, 2040, 1695, 855));
+    optNiz = option(Frame2, QStringLiteral("Нижних частот"), RectToPixels(120, 240, 1455, 255));
+    optVerh = option(Frame2, QStringLiteral("Верхних частот"), RectToPixels(120, 480, 1455, 255));
+    optInd = option(Frame3, QStringLiteral("Индуктивность"), RectToPixels(120, 240, 1455, 255));
+    optCap = option(Frame3, QStringLiteral("Емкость"), RectToPixels(120, 480, 1095, 255));
+    optBat = option(Frame1, QStringLiteral("Батерворта"), RectToPixels(120, 240, 1215, 255));
+    optCheb = option(Frame1, QStringLiteral("Чебышева"), RectToPixels(120, 480, 1215, 255));
     optNiz->setChecked(true);
     optInd->setChecked(true);
     optBat->setChecked(true);
 
-    txtPuls = text(QStringLiteral("1"), twipsRect(3120, 240, 495, 285));
-    txtN = text(QStringLiteral("10"), twipsRect(3120, 600, 495, 285));
-    txtFgran = text(QStringLiteral("50"), twipsRect(3120, 960, 1095, 285));
+    labPuls1 = label(QStringLiteral("Пульсации"), RectToPixels(2040, 240, 975, 255));
+    txtPuls = text(QStringLiteral("1"), RectToPixels(3120, 240, 495, 285));
+    labPuls2 = label(QStringLiteral("дБ"), RectToPixels(3720, 240, 255, 255));
+    Label2 = label(QStringLiteral("Порядок"), RectToPixels(2040, 600, 975, 255));
+    txtN = text(QStringLiteral("10"), RectToPixels(3120, 600, 495, 285));
+    Label1 = label(QStringLiteral("F граничная"), RectToPixels(2040, 960, 975, 255));
+    txtFgran = text(QStringLiteral("50"), RectToPixels(3120, 960, 1095, 285));
     comboxK = new QComboBox(this);
-    comboxK->setGeometry(twipsRect(4320, 960, 735, 315));
-    comboxK->addItems({QStringLiteral("МГц"), QStringLiteral("кГц"), QStringLiteral("Гц")});
+    comboxK->setGeometry(RectToPixels(4320, 960, 735, 315));
+    comboxK->addItem(QStringLiteral("МГц"), 2);
+    comboxK->addItem(QStringLiteral("кГц"), 1);
+    comboxK->addItem(QStringLiteral("Гц"), 0);
     comboxK->setCurrentIndex(-1);
-    txtR = text(QStringLiteral("75"), twipsRect(3120, 1320, 615, 285));
+    Label3 = label(QStringLiteral("R входное"), RectToPixels(2040, 1320, 975, 255));
+    txtR = text(QStringLiteral("75"), RectToPixels(3120, 1320, 615, 285));
+    Label4 = label(QStringLiteral("Ом"), RectToPixels(3840, 1320, 375, 255));
+    LabelOut = label(QStringLiteral("R вых."), RectToPixels(2040, 1680, 3015, 255));
 
-    NominalButton = button(QStringLiteral("Номиналы"), twipsRect(2040, 2520, 975, 375));
-    Label1 = label(QStringLiteral("F граничная"), twipsRect(2040, 960, 975, 255));
-    Label2 = label(QStringLiteral("Порядок"), twipsRect(2040, 600, 975, 255));
-    Label3 = label(QStringLiteral("R входное"), twipsRect(2040, 1320, 975, 255));
-    Label4 = label(QStringLiteral("Ом"), twipsRect(3840, 1320, 375, 255));
-    labPuls1 = label(QStringLiteral("Пульсации"), twipsRect(2040, 240, 975, 255));
-    labPuls2 = label(QStringLiteral("дБ"), twipsRect(3720, 240, 255, 255));
-    LabelOut = label(QStringLiteral("R вых."), twipsRect(2040, 1680, 3015, 255));
-    SetACHButton = button(QStringLiteral(">>>>"), twipsRect(4560, 2100, 615, 255));
-    WievACHButton = button(QStringLiteral("Посмотреть АЧХ"), twipsRect(3240, 2520, 1935, 375));
-    Label5 = label(QStringLiteral("Настройка графика"), twipsRect(3000, 2100, 1575, 255));
+    Label5 = label(QStringLiteral("Настройка графика"), RectToPixels(3000, 2100, 1575, 255));
+    SetACHButton = button(QStringLiteral(">>>>"), RectToPixels(4560, 2100, 615, 255));
+    NominalButton = button(QStringLiteral("Номиналы"), RectToPixels(2040, 2520, 975, 375));
+    WievACHButton = button(QStringLiteral("Посмотреть АЧХ"), RectToPixels(3240, 2520, 1935, 375));
 
+    QPalette ripplePalette = txtPuls->palette();
+    ripplePalette.setColor(QPalette::Base, RippleBackColour);
+    txtPuls->setPalette(ripplePalette);
+
+    QPalette outPalette = LabelOut->palette();
+    outPalette.setColor(QPalette::WindowText, OutputTextColour);
+    LabelOut->setPalette(outPalette);
+    QFont outFont = LabelOut->font();
+    outFont.setBold(true);
+    LabelOut->setFont(outFont);
+}
+
+void frmDialog::SetTabOrder()
+{
+    const QWidget *chain[] = {optNiz, optVerh,  optInd,  optCap, optBat,        optCheb,      txtPuls,
+                              txtN,   txtFgran, comboxK, txtR,   NominalButton, SetACHButton, WievACHButton};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
+}
+
+void frmDialog::SetAccessibleNames()
+{
+    // A screen reader announces each box by the caption of the label beside it.
+    const std::pair<QLabel *, QLineEdit *> captions[] = {
+        {labPuls1, txtPuls}, {Label2, txtN}, {Label1, txtFgran}, {Label3, txtR}};
+    for (const auto &[caption, box] : captions) {
+        caption->setBuddy(box);
+        box->setAccessibleName(caption->text());
+    }
+    comboxK->setAccessibleName(QStringLiteral("Единицы частоты"));
+}
+
+void frmDialog::ConnectHandlers()
+{
     for (QLineEdit *box : {txtPuls, txtN, txtFgran, txtR})
         connect(box, &QLineEdit::textChanged, this, [this] { CheckInput(); });
+    txtN->installEventFilter(this);
 
-    connect(NominalButton, &QPushButton::clicked, this, [this] {
-        sub_Raschet();
-        ParRef::get()->Show();
-    });
-    connect(WievACHButton, &QPushButton::clicked, this, [this] {
-        sub_Raschet();
-        Tag = QStringLiteral("WievACH");
-        GrafRef::get()->Show();
-        WievACHButton->setText(QStringLiteral("Обновить График"));
-    });
+    // A Click runs when a button becomes selected, by the user or by the program.
+    const std::pair<QRadioButton *, void (frmDialog::*)()> clicks[] = {
+        {optNiz, &frmDialog::optNiz_Click}, {optVerh, &frmDialog::optVerh_Click},
+        {optInd, &frmDialog::optInd_Click}, {optCap, &frmDialog::optCap_Click},
+        {optBat, &frmDialog::optBat_Click}, {optCheb, &frmDialog::optCheb_Click}};
+    for (const auto &[option, handler] : clicks)
+        connect(option, &QRadioButton::toggled, this, [this, handler = handler](bool selected) {
+            if (selected)
+                (this->*handler)();
+        });
+
+    connect(comboxK, &QComboBox::currentIndexChanged, this, [this] { comboxK_Click(); });
+    connect(comboxK, &QComboBox::activated, this, [this] { comboxK_Click(); });
+
+    connect(NominalButton, &QPushButton::clicked, this, [this] { NominalButton_Click(); });
+    connect(WievACHButton, &QPushButton::clicked, this, [this] { WievACHButton_Click(); });
     connect(SetACHButton, &QPushButton::clicked, this, [] { SetACHButton_Click(); });
 }
 
-void frmDialog::Load() {}
+void frmDialog::Load()
+{
+    RestoreInputs();
+}
 
 int16_t frmDialog::Order() const
 {
@@ -113,7 +220,10 @@ int16_t frmDialog::Order() const
     return filter::WholeNumber(*value).value_or(0);
 }
 
-bool frmDialog::LowPass() const { return optNiz->isChecked(); }
+bool frmDialog::LowPass() const
+{
+    return optNiz->isChecked();
+}
 
 void frmDialog::sub_Raschet()
 {
@@ -122,7 +232,7 @@ void frmDialog::sub_Raschet()
     in.lowPass = optNiz->isChecked();
     in.inductorFirst = optInd->isChecked();
     in.butterworth = optBat->isChecked();
-    in.ripple = float(filter::LocaleNumber(txtPuls->text()).value_or(0));
+    in.ripple = ToSingle(filter::LocaleNumber(txtPuls->text()).value_or(0));
     in.r = filter::LocaleNumber(txtR->text()).value_or(0);
     in.f = filter::LocaleNumber(txtFgran->text()).value_or(0);
     in.unit = int16_t(comboxK->currentIndex());
@@ -137,15 +247,41 @@ void frmDialog::CheckInput()
     const auto n = filter::LocaleNumber(txtN->text());
     const auto p = filter::LocaleNumber(txtPuls->text());
     const auto r = filter::LocaleNumber(txtR->text());
+    // Beyond the plain rules: an order the calculation can hold, and a ripple for which the
+    // Chebyshev prototype exists (the response switch checks again).
     m_inputValid = f && n && p && r && *f > 0 && *n >= 1 && *p > 0 && *r > 0 &&
                    filter::IntegerPart(*n) == *n && *n <= filter::MaxOrder &&
-                   filter::PrototypeIsSound(int16_t(*n), optBat->isChecked(), float(*p));
+                   filter::PrototypeIsSound(int16_t(*n), optBat->isChecked(), ToSingle(*p));
     NominalButton->setEnabled(m_inputValid);
     SetACHButton->setEnabled(m_inputValid);
     UpdateViewButton();
     if (GrafLoaded)
         GrafRef::get()->SetRefreshEnabled(m_inputValid);
+    ClearROut();
+}
+
+void frmDialog::ClearROut()
+{
     LabelOut->clear();
+}
+
+void frmDialog::ShowPuls(bool visible)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{labPuls1, labPuls2, txtPuls, LabelOut})
+        w->setVisible(visible);
+    FirstElementRule();
+}
+
+void frmDialog::FirstElementRule()
+{
+    if (optCheb->isChecked()) {
+        // A Chebyshev ladder starts with its series element.
+        SetOptionValue(optCap, optVerh->isChecked());
+        SetOptionValue(optInd, optNiz->isChecked());
+    }
+    const bool free = optBat->isChecked();
+    optCap->setEnabled(free);
+    optInd->setEnabled(free);
 }
 
 void frmDialog::SetRangeValid(bool valid)
@@ -154,11 +290,100 @@ void frmDialog::SetRangeValid(bool valid)
     UpdateViewButton();
 }
 
-void frmDialog::UpdateViewButton() { WievACHButton->setEnabled(m_inputValid && m_rangeValid); }
+void frmDialog::UpdateViewButton()
+{
+    WievACHButton->setEnabled(m_inputValid && m_rangeValid);
+}
 
-bool frmDialog::QueryUnload() { return true; }
+void frmDialog::optNiz_Click()
+{
+    ClearROut();
+    FirstElementRule();
+}
 
-void frmDialog::UnloadHandler()
+void frmDialog::optVerh_Click()
+{
+    ClearROut();
+    FirstElementRule();
+}
+
+void frmDialog::optInd_Click()
+{
+    ClearROut();
+}
+
+void frmDialog::optCap_Click()
+{
+    ClearROut();
+}
+
+void frmDialog::optBat_Click()
+{
+    ShowPuls(false);
+    CheckInput();
+}
+
+void frmDialog::optCheb_Click()
+{
+    ShowPuls(true);
+    CheckInput();
+}
+
+void frmDialog::txtN_LostFocus()
+{
+    // A number beyond 16 bits keeps its text; the input check keeps the buttons off for it.
+    const auto whole = filter::WholeNumber(filter::LeadingNumber(txtN->text()));
+    if (whole)
+        txtN->setText(QString::number(*whole));
+}
+
+void frmDialog::comboxK_Click()
+{
+    // Only a pick by the user moves on; a unit set by the program leaves the focus alone.
+    if (QApplication::focusWidget() == comboxK)
+        txtFgran->setFocus(Qt::OtherFocusReason);
+}
+
+void frmDialog::NominalButton_Click()
+{
+    sub_Raschet();
+    ParRef::get()->Show();
+}
+
+void frmDialog::WievACHButton_Click()
+{
+    sub_Raschet();
+    Tag = QStringLiteral("WievACH");
+    GrafRef::get()->Show();
+    WievACHButton->setText(QStringLiteral("Обновить График"));
+}
+
+bool frmDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtN && event->type() == QEvent::FocusOut && !isUnloading()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // The box is left when the focus goes to another control or window of the program,
+        // not when its own context menu opens or another program takes the focus.
+        const bool left = reason != Qt::PopupFocusReason &&
+                          !(reason == Qt::ActiveWindowFocusReason && !QApplication::activeWindow());
+        if (left)
+            txtN_LostFocus();
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmDialog::closeEvent(QCloseEvent *event)
+{
+    // The close sequence runs while the dialog is still loaded, so that the other windows'
+    // unload code still reaches this dialog instead of loading a new one.
+    if (!isUnloading()) {
+        CloseOtherWindows();
+        SaveInputs();
+    }
+    Form::closeEvent(event);
+}
+
+void frmDialog::CloseOtherWindows()
 {
     ParRef::unload();
     ParGrafRef::get()->Tag = QStringLiteral("Unload");

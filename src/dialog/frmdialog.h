@@ -5,6 +5,7 @@
 #include "platform/form.h"
 
 #include <QString>
+#include <cstdint>
 
 class QComboBox;
 class QGroupBox;
@@ -15,8 +16,9 @@ class QRadioButton;
 
 class frmDialog : public Form
 {
-public:
+  public:
     frmDialog();
+    // Restores the eight inputs and brings the options into a consistent state.
     void Load() override;
 
     // Controls, named as the program knows them.
@@ -35,7 +37,12 @@ public:
     // Reads the controls, re-creates and fills Koef and IsInd, writes LabelOut for an
     // even-order Chebyshev design.
     void sub_Raschet();
+
+    // Input checking and option coupling.
     void CheckInput();
+    void ClearROut();
+    void ShowPuls(bool visible);
+    void FirstElementRule();
 
     // The view button is enabled only while both the design inputs and the plot range
     // are valid; the range window reports its half here.
@@ -46,14 +53,41 @@ public:
     int16_t Order() const;
     bool LowPass() const;
 
-protected:
-    bool QueryUnload() override;
-    void UnloadHandler() override;
+    // Event handlers; the program calls some of them directly, as the user's actions would.
+    void optNiz_Click();
+    void optVerh_Click();
+    void optInd_Click();
+    void optCap_Click();
+    void optBat_Click();
+    void optCheb_Click();
+    void txtN_LostFocus();
+    void comboxK_Click();
+    void NominalButton_Click();
+    void WievACHButton_Click();
 
-private:
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void CreateControls();
+    void SetTabOrder();
+    void SetAccessibleNames();
+    void ConnectHandlers();
     void UpdateViewButton();
+
+    // The close sequence: the other windows first, the settings last.
+    void CloseOtherWindows();
+    // dialogsettings.cpp
+    void RestoreInputs();
+    void SaveInputs();
+
     bool m_inputValid = true;
     bool m_rangeValid = true;
 };
 
 using DialogRef = FormRef<frmDialog>;
+
+// Sets an option button as the program does: true selects it (its Click runs when it was
+// not selected), false deselects it and may leave its frame with no selected button.
+void SetOptionValue(QRadioButton *option, bool value);

@@ -4,7 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace twips {
+namespace twips
+{
 
 QSize ScreenSize()
 {
@@ -13,12 +14,27 @@ QSize ScreenSize()
     return px * PerPixel;
 }
 
-int Left(const QWidget *w) { return FromPixels(w->frameGeometry().x()); }
-int Top(const QWidget *w) { return FromPixels(w->frameGeometry().y()); }
-int Width(const QWidget *w) { return FromPixels(w->frameGeometry().width()); }
-int Height(const QWidget *w) { return FromPixels(w->frameGeometry().height()); }
+int Left(const QWidget *w)
+{
+    return FromPixels(w->frameGeometry().x());
+}
+int Top(const QWidget *w)
+{
+    return FromPixels(w->frameGeometry().y());
+}
+int Width(const QWidget *w)
+{
+    return FromPixels(w->frameGeometry().width());
+}
+int Height(const QWidget *w)
+{
+    return FromPixels(w->frameGeometry().height());
+}
 
-void Move(QWidget *w, int left, int top) { w->move(ToPixels(left), ToPixels(top)); }
+void Move(QWidget *w, int left, int top)
+{
+    w->move(ToPixels(left), ToPixels(top));
+}
 
 void SetOuterSize(QWidget *w, int width, int height)
 {

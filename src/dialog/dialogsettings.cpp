@@ -1,0 +1,82 @@
+// The eight inputs of the main dialog in the settings store: restored while the dialog
+// loads, saved at the end of its close sequence.
+#include "frmdialog.h"
+
+#include "filter/numbers.h"
+#include "platform/settingsstore.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtGlobal>
+
+namespace
+{
+
+const QString Section = QStringLiteral("Parametrs");
+const QString DefaultUnitIndex = QStringLiteral("1"); // кГц
+
+bool StoredTrue(const QString &text)
+{
+    return filter::LeadingNumber(text) != 0;
+}
+
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+// The stored unit as a list index; a value the list cannot show gives the default unit.
+int UnitIndex(const QString &text, int count)
+{
+    const auto whole = filter::WholeNumber(filter::LeadingNumber(text));
+    if (whole && *whole >= 0 && *whole < count)
+        return *whole;
+    return DefaultUnitIndex.toInt();
+}
+
+} // namespace
+
+void frmDialog::RestoreInputs()
+{
+    const SettingsStore store;
+    auto read = [&store](const char *key, const char *defaultText) {
+        return store.Read(Section, QString::fromLatin1(key), QString::fromLatin1(defaultText));
+    };
+
+    // The order matters: each step sets off the handlers that bring the options into a
+    // consistent state.
+    SetACHButton->setText(QStringLiteral(">>>>"));
+    txtPuls->setText(read("Puls", "1"));
+    txtN->setText(read("N", "3"));
+    txtFgran->setText(read("Fgran", "15"));
+    txtR->setText(read("Rvh", "50"));
+    comboxK->setCurrentIndex(UnitIndex(read("Findex", "1"), comboxK->count()));
+    SetOptionValue(optNiz, StoredTrue(read("F_N", "-1")));
+    SetOptionValue(optInd, StoredTrue(read("Firs_Element", "-1")));
+    SetOptionValue(optBat, StoredTrue(read("Har", "-1")));
+    SetOptionValue(optVerh, !optNiz->isChecked());
+    SetOptionValue(optCap, !optInd->isChecked());
+    SetOptionValue(optCheb, !optBat->isChecked());
+    ClearROut();
+    if (optBat->isChecked())
+        optBat_Click();
+}
+
+void frmDialog::SaveInputs()
+{
+    SettingsStore store;
+    store.Write(Section, QStringLiteral("Puls"), txtPuls->text());
+    store.Write(Section, QStringLiteral("N"), txtN->text());
+    store.Write(Section, QStringLiteral("Fgran"), txtFgran->text());
+    store.Write(Section, QStringLiteral("Rvh"), txtR->text());
+    store.Write(Section, QStringLiteral("Findex"), QString::number(comboxK->currentIndex()));
+    store.Write(Section, QStringLiteral("F_N"), BooleanText(optNiz->isChecked()));
+    store.Write(Section, QStringLiteral("Firs_Element"), BooleanText(optInd->isChecked()));
+    store.Write(Section, QStringLiteral("Har"), BooleanText(optBat->isChecked()));
+    QString reason;
+    if (!store.Flush(&reason))
+        qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),
+                 qPrintable(reason));
+}

@@ -1,0 +1,322 @@
+// The eight saved inputs: restored in order at load with their defaults, whatever the file
+// holds, and saved as they stand at the end of the close sequence.
+#include "dialogfixture.h"
+
+#include "dialog/frmdialog.h"
+#include "graph/frmgraf.h"
+#include "graph/frmpargraf.h"
+#include "platform/appfont.h"
+#include "scheme/frmpar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace dialogtest;
+
+namespace
+{
+const QLocale Russian(QLocale::Russian, QLocale::Russia);
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+// The relations that hold after loading, whatever was stored.
+void VerifyConsistent(const frmDialog *d)
+{
+    QCOMPARE(int(d->optNiz->isChecked()) + int(d->optVerh->isChecked()), 1);
+    QCOMPARE(int(d->optInd->isChecked()) + int(d->optCap->isChecked()), 1);
+    QCOMPARE(int(d->optBat->isChecked()) + int(d->optCheb->isChecked()), 1);
+    const bool cheb = d->optCheb->isChecked();
+    for (const QWidget *w :
+         {static_cast<const QWidget *>(d->txtPuls), static_cast<const QWidget *>(d->labPuls1),
+          static_cast<const QWidget *>(d->labPuls2), static_cast<const QWidget *>(d->LabelOut)})
+        QCOMPARE(w->isVisibleTo(d), cheb);
+    QCOMPARE(d->optInd->isEnabled(), !cheb);
+    QCOMPARE(d->optCap->isEnabled(), !cheb);
+    if (cheb)
+        QCOMPARE(d->optInd->isChecked(), d->optNiz->isChecked());
+    QVERIFY(d->LabelOut->text().isEmpty());
+    QVERIFY(d->comboxK->currentIndex() >= 0 && d->comboxK->currentIndex() < 3);
+    QCOMPARE(d->SetACHButton->text(), QStringLiteral(">>>>"));
+    QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
+    QCOMPARE(d->SetACHButton->isEnabled(), d->NominalButton->isEnabled());
+    QCOMPARE(d->WievACHButton->isEnabled(), d->NominalButton->isEnabled());
+    QCOMPARE(d->NominalButton->isEnabled(), d->InputValid());
+}
+
+struct Expected {
+    bool lowPass, inductor, butterworth, buttons;
+    int unit;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Stored)
+Q_DECLARE_METATYPE(Expected)
+
+class tst_DialogSettings : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init() { QLocale::setDefault(English); }
+    void cleanup()
+    {
+        CloseDialog();
+        RemoveSettings();
+    }
+
+    void firstStart_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("comma") << Russian;
+        QTest::newRow("point") << English;
+    }
+
+    void firstStart()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        frmDialog *d = OpenDialog();
+        VerifyConsistent(d);
+        QVERIFY(d->optNiz->isChecked());
+        QVERIFY(d->optInd->isChecked());
+        QVERIFY(d->optBat->isChecked());
+        QVERIFY(!d->txtPuls->isVisibleTo(d));
+        QCOMPARE(d->txtPuls->text(), QStringLiteral("1"));
+        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QCOMPARE(d->txtFgran->text(), QStringLiteral("15"));
+        QCOMPARE(d->comboxK->currentText(), QStringLiteral("кГц"));
+        QCOMPARE(d->txtR->text(), QStringLiteral("50"));
+        QVERIFY(d->NominalButton->isEnabled());
+        QVERIFY(d->Tag.isEmpty());
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<Expected>("expected");
+        // lowPass, inductor, butterworth, buttons, unit
+        QTest::newRow("Chebyshev low-pass forces the inductor")
+            << English << Stored{{"Har", "0"}, {"F_N", "-1"}, {"Firs_Element", "0"}}
+            << Expected{true, true, false, true, 1};
+        QTest::newRow("Chebyshev high-pass forces the capacitor")
+            << English << Stored{{"Har", "0"}, {"F_N", "0"}, {"Firs_Element", "-1"}}
+            << Expected{false, false, false, true, 1};
+        QTest::newRow("a stored 1 selects")
+            << English << Stored{{"F_N", "1"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("True is no number")
+            << English << Stored{{"F_N", "True"}} << Expected{false, true, true, true, 1};
+        QTest::newRow("capacitor first under Butterworth")
+            << English << Stored{{"Firs_Element", "0"}} << Expected{true, false, true, true, 1};
+        QTest::newRow("empty booleans read as 0")
+            << English << Stored{{"F_N", ""}, {"Firs_Element", ""}, {"Har", ""}}
+            << Expected{false, false, false, true, 1};
+        QTest::newRow("unit 0") << English << Stored{{"Findex", "0"}} << Expected{true, true, true, true, 0};
+        QTest::newRow("unit 2") << English << Stored{{"Findex", "2"}} << Expected{true, true, true, true, 2};
+        QTest::newRow("unit 1.5 rounds to 2")
+            << English << Stored{{"Findex", "1.5"}} << Expected{true, true, true, true, 2};
+        QTest::newRow("unit 7 gives kHz")
+            << English << Stored{{"Findex", "7"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("unit -1 gives kHz")
+            << English << Stored{{"Findex", "-1"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("unit -40000 gives kHz")
+            << English << Stored{{"Findex", "-40000"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("unit True reads 0")
+            << English << Stored{{"Findex", "True"}} << Expected{true, true, true, true, 0};
+        QTest::newRow("unit 1e400 gives kHz")
+            << English << Stored{{"Findex", "1e400"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("empty order") << English << Stored{{"N", ""}} << Expected{true, true, true, false, 1};
+        QTest::newRow("order with a decimal part stays")
+            << English << Stored{{"N", "2.5"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("order with a comma, comma locale")
+            << Russian << Stored{{"N", "2,5"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("cut-off with a comma, comma locale")
+            << Russian << Stored{{"Fgran", "1,5"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("cut-off with a comma, point locale")
+            << English << Stored{{"Fgran", "1,5"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("cut-off with a point, comma locale")
+            << Russian << Stored{{"Fgran", "1.5"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("Chebyshev with ripple 0 starts disabled")
+            << English << Stored{{"Har", "0"}, {"Puls", "0"}} << Expected{true, true, false, false, 1};
+        QTest::newRow("Chebyshev with a ripple it cannot design")
+            << English << Stored{{"Har", "0"}, {"Puls", "1000"}} << Expected{true, true, false, false, 1};
+        QTest::newRow("Butterworth ignores the size of the ripple")
+            << English << Stored{{"Puls", "1000"}} << Expected{true, true, true, true, 1};
+        QTest::newRow("hidden empty ripple still disables")
+            << English << Stored{{"Puls", ""}} << Expected{true, true, true, false, 1};
+        QTest::newRow("resistance garbage")
+            << English << Stored{{"Rvh", "fifty"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("order beyond 16 bits")
+            << English << Stored{{"N", "99999"}} << Expected{true, true, true, false, 1};
+        QTest::newRow("very long order text")
+            << English << Stored{{"N", QString(100000, u'9')}} << Expected{true, true, true, false, 1};
+        QTest::newRow("design texts everywhere")
+            << English << Stored{{"Puls", "1"}, {"N", "10"}, {"Fgran", "50"}, {"Rvh", "75"}}
+            << Expected{true, true, true, true, 1};
+        QTest::newRow("design texts, Chebyshev")
+            << English << Stored{{"Puls", "1"}, {"N", "10"}, {"Fgran", "50"}, {"Rvh", "75"}, {"Har", "0"}}
+            << Expected{true, true, false, true, 1};
+    }
+
+    void restore()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(Stored, stored);
+        QFETCH(Expected, expected);
+        QLocale::setDefault(locale);
+        frmDialog *d = OpenDialog(stored);
+        VerifyConsistent(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d->optNiz->isChecked(), expected.lowPass);
+        QCOMPARE(d->optInd->isChecked(), expected.inductor);
+        QCOMPARE(d->optBat->isChecked(), expected.butterworth);
+        QCOMPARE(d->NominalButton->isEnabled(), expected.buttons);
+        QCOMPARE(d->comboxK->currentIndex(), expected.unit);
+        // The four texts come back unchanged (a text box holds at most 32767 characters).
+        const std::pair<const char *, QLineEdit *> boxes[] = {
+            {"Puls", d->txtPuls}, {"N", d->txtN}, {"Fgran", d->txtFgran}, {"Rvh", d->txtR}};
+        for (const auto &[key, box] : boxes)
+            if (stored.contains(key))
+                QCOMPARE(box->text(), stored.value(key).left(box->maxLength()));
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\x02\n\r\x00", 10);
+        QTest::newRow("serialised value with a huge count")
+            << QByteArray("[Parametrs]\nN=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\nHar=@Rect(1 2 3 4)\n");
+        QTest::newRow("unquoted list") << QByteArray("[Parametrs]\nFgran=1,5\nN=a,b,c\nFindex=1,2\n");
+        QTest::newRow("section only") << QByteArray("[Parametrs]\n");
+        QTest::newRow("another section") << QByteArray("[Other]\nN=7\n");
+        QTest::newRow("no equals signs") << QByteArray("[Parametrs]\nN\nFgran\n==\n");
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, bytes);
+        WriteRawSettings(bytes);
+        frmDialog *d = DialogRef::get();
+        VerifyConsistent(d);
+        d->txtN->setText(QStringLiteral("8"));
+        CloseDialog();
+        // Whatever the file held, the close keeps the eight inputs.
+        const Stored stored = ReadStored();
+        for (const char *key : {"Puls", "N", "Fgran", "Rvh", "Findex", "F_N", "Firs_Element", "Har"})
+            QVERIFY2(stored.contains(key), key);
+        QCOMPARE(stored.value("N"), QStringLiteral("8"));
+    }
+
+    // A settings "file" that cannot be read at all: the defaults, and the close still ends.
+    void unreadableFile()
+    {
+        RemoveSettings();
+        QVERIFY(QDir().mkpath(SettingsFile()));
+        frmDialog *d = DialogRef::get();
+        VerifyConsistent(d);
+        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        CloseDialog();
+        QVERIFY(!DialogRef::loaded());
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("comma") << Russian;
+        QTest::newRow("point") << English;
+    }
+
+    // Saved as they stand, invalid texts included; under Chebyshev the forced element.
+    void save()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        frmDialog *d = OpenDialog();
+        d->optVerh->click();
+        d->optInd->click();
+        d->optCheb->click(); // forces the capacitor
+        d->txtPuls->setText(QStringLiteral("0,5"));
+        d->txtN->setText(QStringLiteral("2.5"));
+        d->txtFgran->setText(QStringLiteral("abc"));
+        d->txtR->setText(QString());
+        d->comboxK->setCurrentIndex(2);
+        CloseDialog();
+        const Stored expected{{"Puls", "0,5"}, {"N", "2.5"}, {"Fgran", "abc"},      {"Rvh", ""},
+                              {"Findex", "2"}, {"F_N", "0"}, {"Firs_Element", "0"}, {"Har", "0"}};
+        QCOMPARE(ReadStored(), expected);
+
+        // And back again, exactly.
+        d = DialogRef::get();
+        VerifyConsistent(d);
+        QVERIFY(d->optVerh->isChecked() && d->optCap->isChecked() && d->optCheb->isChecked());
+        QCOMPARE(d->txtPuls->text(), QStringLiteral("0,5"));
+        QCOMPARE(d->txtN->text(), QStringLiteral("2.5"));
+        QCOMPARE(d->txtFgran->text(), QStringLiteral("abc"));
+        QCOMPARE(d->txtR->text(), QString());
+        QCOMPARE(d->comboxK->currentIndex(), 2);
+        QVERIFY(!d->NominalButton->isEnabled());
+    }
+
+    void saveDefaults()
+    {
+        OpenDialog();
+        CloseDialog();
+        const Stored expected{{"Puls", "1"},   {"N", "3"},    {"Fgran", "15"},        {"Rvh", "50"},
+                              {"Findex", "1"}, {"F_N", "-1"}, {"Firs_Element", "-1"}, {"Har", "-1"}};
+        QCOMPARE(ReadStored(), expected);
+    }
+
+    // Texts that the file format must carry unchanged.
+    void awkwardTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *t : {"1,5", " 3 ", "@x", "a;b", "\"q\"", "x=y", "\\n", "[Parametrs]", "Ом", "#1"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+
+    void awkwardTextsRoundTrip()
+    {
+        QFETCH(QString, text);
+        frmDialog *d = OpenDialog();
+        d->txtFgran->setText(text);
+        CloseDialog();
+        d = DialogRef::get();
+        QCOMPARE(d->txtFgran->text(), text);
+    }
+
+    // The close sequence: the other windows go, the range window is loaded to be told it
+    // may unload, and nothing of the program stays loaded.
+    void closeSequence()
+    {
+        frmDialog *d = OpenDialog();
+        d->NominalButton->click();
+        d->WievACHButton->click();
+        QVERIFY(ParRef::loaded());
+        QVERIFY(GrafLoaded);
+        d->txtN->setText(QStringLiteral("7"));
+        CloseDialog();
+        QVERIFY(!ParRef::loaded());
+        QVERIFY(!GrafRef::loaded());
+        QVERIFY(!GrafLoaded);
+        QVERIFY(!ParGrafRef::loaded());
+        QVERIFY(!DialogRef::loaded());
+        QCOMPARE(ReadStored().value("N"), QStringLiteral("7"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    PrivateFolders();
+    QApplication app(argc, argv);
+    ApplyApplicationFont(app);
+    tst_DialogSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialogsettings.moc"

@@ -49,7 +49,8 @@ double Canvas::unitsPerPixelY() const
     return steps > 0 && m_scaleHeight != 0 ? m_scaleHeight / steps : 1;
 }
 
-namespace {
+namespace
+{
 // Far-off coordinates are clamped so that the painter never sees an overflowing int.
 int clampedPixel(double p)
 {
@@ -72,7 +73,8 @@ void Canvas::setCurrent(double x, double y)
     m_currentY = y;
 }
 
-namespace {
+namespace
+{
 QPen penFor(QColor colour, int width)
 {
     QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -103,7 +105,10 @@ void Canvas::line(double x1, double y1, double x2, double y2)
     setCurrent(x2, y2);
 }
 
-void Canvas::lineTo(double x, double y) { line(m_currentX, m_currentY, x, y); }
+void Canvas::lineTo(double x, double y)
+{
+    line(m_currentX, m_currentY, x, y);
+}
 
 void Canvas::arc(double cx, double cy, double radius, double start, double end)
 {
@@ -124,7 +129,10 @@ double Canvas::textWidth(const QString &text) const
     return QFontMetricsF(m_font).horizontalAdvance(text) * std::abs(unitsPerPixelX());
 }
 
-double Canvas::textHeight() const { return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY()); }
+double Canvas::textHeight() const
+{
+    return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY());
+}
 
 void Canvas::print(const QString &text, bool newLine)
 {

@@ -10,7 +10,7 @@
 
 class Canvas
 {
-public:
+  public:
     explicit Canvas(QColor background = Qt::white);
 
     // Re-creates the image at this pixel size, cleared to the background.
@@ -61,7 +61,7 @@ public:
     double textWidth(const QString &text) const;
     double textHeight() const;
 
-private:
+  private:
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
 

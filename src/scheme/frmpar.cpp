@@ -18,16 +18,17 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
-namespace {
+namespace
+{
 constexpr int OuterHeight = 1995; // twips
-constexpr int BarHeight = 255;   // twips
+constexpr int BarHeight = 255;    // twips
 constexpr int FrameAllowance = 90;
 constexpr float DefaultFontSize = 8.25f;
 } // namespace
 
-frmPar::frmPar()
-    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Номиналы"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,7 +62,10 @@ frmPar::frmPar()
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
 }
 
-bool frmPar::lowPass() const { return DialogRef::get()->optNiz->isChecked(); }
+bool frmPar::lowPass() const
+{
+    return DialogRef::get()->optNiz->isChecked();
+}
 
 scheme::Ladder frmPar::currentLadder(bool lowPass) const
 {
@@ -86,7 +90,9 @@ void frmPar::Load()
     RailY = scheme::RailYPlain;
 
     // The client area is exactly the schematic; the outer width follows the real frame.
-    const QSize frame = frameGeometry().size() - geometry().size();
+    winId(); // the platform window knows its frame, where the window system tells it early
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     int clientWidth = int(SchemeWidth);
     int clientHeight = twips::ToPixels(OuterHeight) - frame.height();
     int barTop = clientHeight;
@@ -121,8 +127,14 @@ void frmPar::SetUserScale()
     m_canvas.setScaleLeft(left);
 }
 
-void frmPar::DrawLowPass() { DrawWalk(true); }
-void frmPar::DrawHighPass() { DrawWalk(false); }
+void frmPar::DrawLowPass()
+{
+    DrawWalk(true);
+}
+void frmPar::DrawHighPass()
+{
+    DrawWalk(false);
+}
 
 void frmPar::DrawWalk(bool lowPass)
 {
@@ -158,7 +170,8 @@ void frmPar::DrawLabels()
     const auto valueText = [](int16_t i) {
         return filter::ValueText(i, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
     };
-    for (const scheme::Label &label : scheme::VisibleLabels(currentLadder(lowPass()), view(), fs, valueText)) {
+    for (const scheme::Label &label :
+         scheme::VisibleLabels(currentLadder(lowPass()), view(), fs, valueText)) {
         m_canvas.setCurrent(label.x, label.y);
         m_canvas.print(label.text);
     }
@@ -174,7 +187,10 @@ void frmPar::DrawSchematic()
     DrawLabels();
 }
 
-void frmPar::Activate() { DrawSchematic(); }
+void frmPar::Activate()
+{
+    DrawSchematic();
+}
 
 void frmPar::HScroll1_Change(int value)
 {
@@ -219,24 +235,39 @@ void frmPar::ShowPopup(const QPoint &globalPos)
     mnuForm->popup(globalPos);
 }
 
+bool frmPar::ownsWindow(QWindow *window) const
+{
+    for (QWindow *w = window; w; w = w->transientParent())
+        if (w == windowHandle())
+            return true;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window)
+            for (QWidget *w = top; w; w = w->parentWidget())
+                if (w == this)
+                    return true;
+    return false;
+}
+
 void frmPar::UnloadWhenOtherWindowActive(QWindow *focused)
 {
-    if (!focused || isUnloading() || !isVisible())
+    if (!focused || isUnloading() || !isVisible() || focused == windowHandle())
         return;
-    // Its own dialogs and menus belong to it: their windows lead back here.
-    for (QWindow *w = focused; w; w = w->transientParent())
-        if (w == windowHandle())
-            return;
-    QWidget *owner = nullptr;
+    const bool fromOwnWindow = std::exchange(m_ownWindowFocused, false);
+    if (ownsWindow(focused)) {
+        m_ownWindowFocused = true;
+        return;
+    }
+    QWidget *other = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->windowHandle() == focused)
-            owner = top;
-    if (!owner)
+            other = top;
+    if (!other || other->windowType() == Qt::Popup || other->windowType() == Qt::ToolTip)
         return;
-    if (owner->windowType() == Qt::Popup || owner->windowType() == Qt::ToolTip)
+    if (fromOwnWindow) {
+        // Our own modal dialog or menu has just closed and the window system handed the
+        // focus elsewhere: the user did not turn to another window.
+        activateWindow();
         return;
-    for (QWidget *w = owner; w; w = w->parentWidget())
-        if (w == this)
-            return;
+    }
     Unload();
 }

@@ -17,7 +17,7 @@ class QWindow;
 
 class frmPar : public Form
 {
-public:
+  public:
     frmPar();
     void Load() override;
 
@@ -41,14 +41,14 @@ public:
     // The pop-up menu at a point of the window, as a right-button release opens it.
     void ShowPopup(const QPoint &globalPos);
 
-protected:
+  protected:
     void Activate() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
-private:
+  private:
     scheme::Ladder currentLadder(bool lowPass) const;
     bool lowPass() const;
     void DrawSchematic();
@@ -56,9 +56,11 @@ private:
     void SetUserScale();
     void HScroll1_Change(int value);
     void UnloadWhenOtherWindowActive(QWindow *focused);
+    bool ownsWindow(QWindow *window) const;
 
     Canvas m_canvas;
     int16_t m_scrollMax = 0;
+    bool m_ownWindowFocused = false;
 };
 
 using ParRef = FormRef<frmPar>;

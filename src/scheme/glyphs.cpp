@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <utility>
 
-namespace scheme {
+namespace scheme
+{
 
-namespace {
+namespace
+{
 
 // The angles as single-precision values: 3pi/2, 0.55pi, 1.05pi.
 constexpr float Bottom = 4.712389f;

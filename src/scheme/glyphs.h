@@ -6,7 +6,8 @@
 
 class Canvas;
 
-namespace scheme {
+namespace scheme
+{
 
 constexpr double ArcRadius = 5;
 

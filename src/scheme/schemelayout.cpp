@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace scheme {
+namespace scheme
+{
 
 Ladder MakeLadder(int16_t order, bool lowPass, const filter::IsIndArray &isInd)
 {
@@ -15,7 +16,8 @@ Ladder MakeLadder(int16_t order, bool lowPass, const filter::IsIndArray &isInd)
     return ladder;
 }
 
-namespace {
+namespace
+{
 
 int seriesCount(const Ladder &l)
 {
@@ -24,7 +26,10 @@ int seriesCount(const Ladder &l)
     return l.shunt(1) ? (l.n - 1) / 2 : (l.n + 1) / 2;
 }
 
-int32_t roundedToInt(float v) { return int32_t(std::nearbyint(v)); }
+int32_t roundedToInt(float v)
+{
+    return int32_t(std::nearbyint(v));
+}
 
 } // namespace
 
@@ -52,10 +57,17 @@ double ScrollLeft(int value, int16_t max, float schemeWidth, double scaleWidth, 
     return double(schemeWidth) - std::nearbyint(scaleWidth);
 }
 
-namespace {
+namespace
+{
 
-GlyphKind seriesKind(const Ladder &l) { return l.lowPass ? GlyphKind::SeriesL : GlyphKind::SeriesC; }
-GlyphKind shuntKind(const Ladder &l) { return l.lowPass ? GlyphKind::ShuntC : GlyphKind::ShuntL; }
+GlyphKind seriesKind(const Ladder &l)
+{
+    return l.lowPass ? GlyphKind::SeriesL : GlyphKind::SeriesC;
+}
+GlyphKind shuntKind(const Ladder &l)
+{
+    return l.lowPass ? GlyphKind::ShuntC : GlyphKind::ShuntL;
+}
 
 } // namespace
 

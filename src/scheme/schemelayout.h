@@ -11,7 +11,8 @@
 #include <functional>
 #include <vector>
 
-namespace scheme {
+namespace scheme
+{
 
 // The ladder as the window reads it at one moment: the order from the dialog, bounded by
 // the arrays of the last calculation.

@@ -8,7 +8,8 @@
 
 using namespace scheme;
 
-namespace {
+namespace
+{
 
 filter::IsIndArray kinds(int n, bool inductorFirst)
 {
@@ -22,19 +23,25 @@ QString describe(const std::vector<Glyph> &glyphs)
     QStringList parts;
     for (const Glyph &g : glyphs) {
         static const char *names[] = {"P", "SL", "SC", "HL", "HC"};
-        parts << QStringLiteral("%1%2@%3").arg(QLatin1String(names[int(g.kind)])).arg(g.element ? QString::number(g.element) : QString()).arg(g.x);
+        parts << QStringLiteral("%1%2@%3")
+                     .arg(QLatin1String(names[int(g.kind)]))
+                     .arg(g.element ? QString::number(g.element) : QString())
+                     .arg(g.x);
     }
     return parts.join(u' ');
 }
 
-QString valueOf(int16_t i) { return QStringLiteral("v%1").arg(i); }
+QString valueOf(int16_t i)
+{
+    return QStringLiteral("v%1").arg(i);
+}
 
 } // namespace
 
 class TestSchemeLayout : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian)); }
 
     void schemeWidth_data()
@@ -81,7 +88,7 @@ private slots:
         QTest::addColumn<int>("pitch");
         QTest::addColumn<int>("max");
         QTest::newRow("N=40 in 1018 pixels") << 1270.f << 1017.0 << 60 << 5;
-        QTest::newRow("whole 4 stays 4") << 1257.f << 1017.0 << 60 << 4; // 240/60 = 4, 4.5 -> 4
+        QTest::newRow("whole 4 stays 4") << 1257.f << 1017.0 << 60 << 4;   // 240/60 = 4, 4.5 -> 4
         QTest::newRow("whole 3 goes to 4") << 1197.f << 1017.0 << 60 << 4; // 3.5 -> 4
         QTest::newRow("whole 5 goes to 6") << 1317.f << 1017.0 << 60 << 6; // 5.5 -> 6
         QTest::newRow("fits, hidden bar: 1") << 370.f << 369.0 << 60 << 1;
@@ -121,17 +128,19 @@ private slots:
         QTest::newRow("low-pass L first N=1") << true << true << 1 << 0.0 << 79.0 << "SL1@10";
         QTest::newRow("high-pass L first N=2") << false << true << 2 << 0.0 << 300.0 << "P@10 HL1@35 SC2@35";
         QTest::newRow("low-pass L first, left 180")
-            << true << true << 10 << 180.0 << 150.0 << "SL5@130 HC6@190 SL7@190 HC8@250 SL9@250 HC10@310 P@310";
-        QTest::newRow("low-pass C first, left 180") << true << false << 10 << 180.0 << 100.0
-                                                    << "P@10 SL4@95 HC5@155 SL6@155 HC7@215 SL8@215 HC9@275 SL10@275";
-        QTest::newRow("L first, left 120: skip one") << true << true << 10 << 120.0 << 60.0
-                                                     << "SL3@70 HC4@130 SL5@130";
-        QTest::newRow("C first, left 120: b = 0 passes C1") << true << false << 10 << 120.0 << 60.0
-                                                      << "P@10 SL2@35 HC3@95 SL4@95 HC5@155 SL6@155";
-        QTest::newRow("L first, left 60: no skip") << true << true << 10 << 60.0 << 20.0
-                                                   << "SL1@10 HC2@70 SL3@70";
-        QTest::newRow("high-pass C first, left 183") << false << false << 10 << 183.0 << 50.0
-                                                     << "SC5@132 HL6@193 SC7@193";
+            << true << true << 10 << 180.0 << 150.0
+            << "SL5@130 HC6@190 SL7@190 HC8@250 SL9@250 HC10@310 P@310";
+        QTest::newRow("low-pass C first, left 180")
+            << true << false << 10 << 180.0 << 100.0
+            << "P@10 SL4@95 HC5@155 SL6@155 HC7@215 SL8@215 HC9@275 SL10@275";
+        QTest::newRow("L first, left 120: skip one")
+            << true << true << 10 << 120.0 << 60.0 << "SL3@70 HC4@130 SL5@130";
+        QTest::newRow("C first, left 120: b = 0 passes C1")
+            << true << false << 10 << 120.0 << 60.0 << "P@10 SL2@35 HC3@95 SL4@95 HC5@155 SL6@155";
+        QTest::newRow("L first, left 60: no skip")
+            << true << true << 10 << 60.0 << 20.0 << "SL1@10 HC2@70 SL3@70";
+        QTest::newRow("high-pass C first, left 183")
+            << false << false << 10 << 183.0 << 50.0 << "SC5@132 HL6@193 SC7@193";
     }
     void walks()
     {
@@ -191,7 +200,8 @@ private slots:
         QFETCH(int, railY);
         QFETCH(QString, first);
         const auto isInd = kinds(4, inductorFirst);
-        const auto labels = VisibleLabels(MakeLadder(4, lowPass, isInd), {0, 300, int16_t(railY)}, 8.25f, valueOf);
+        const auto labels =
+            VisibleLabels(MakeLadder(4, lowPass, isInd), {0, 300, int16_t(railY)}, 8.25f, valueOf);
         QCOMPARE(labels.size(), size_t(8));
         QString got;
         for (int k : {0, 2})
@@ -243,7 +253,11 @@ private slots:
         const auto isInd = kinds(20, inductorFirst);
         const auto labels = VisibleLabels(MakeLadder(20, true, isInd), {180, 200, 70}, 8.25f, valueOf);
         QVERIFY(labels.size() >= 4);
-        QCOMPARE(QStringLiteral("%1@%2 %3@%4").arg(labels[0].text).arg(labels[0].x).arg(labels[2].text).arg(labels[2].x),
+        QCOMPARE(QStringLiteral("%1@%2 %3@%4")
+                     .arg(labels[0].text)
+                     .arg(labels[0].x)
+                     .arg(labels[2].text)
+                     .arg(labels[2].x),
                  first);
     }
 

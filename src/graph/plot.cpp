@@ -75,6 +75,7 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &a
     bool started = false;
     double w = span.wFrom;
     int computed = 0;
+    bool drawn = false;
     for (int i = AxisX; i <= span.rightX; ++i) {
         // The row stays a double until it is known to lie on the plot: a steep filter over
         // a small depth gives rows far beyond 16 bits, and +infinity for no power at all.
@@ -90,12 +91,18 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &a
         }
         if ((span.lowPass && i == AxisX) || (started && y == bottom))
             canvas.point(i, y);
-        if ((span.lowPass && y <= bottom) || (!span.lowPass && y < bottom))
+        if ((span.lowPass && y <= bottom) || (!span.lowPass && y < bottom)) {
             canvas.lineTo(i, y);
+            drawn = true;
+        }
         if (span.lowPass && y == bottom)
             break;
         w += span.dw;
     }
+    // A line leaves out its last pixel, which the next line starts from; the curve's last
+    // line has no next one.
+    if (drawn)
+        canvas.point(canvas.currentX(), canvas.currentY());
     return computed;
 }
 

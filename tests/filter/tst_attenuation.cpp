@@ -1,8 +1,10 @@
 // Attenuation of the designed ladder: the known values, an independent chain-matrix
 // evaluation of the same ladder, and the calls that do not match a design.
 #include "filter/ladder.h"
+#include "filter/valuetext.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 #include <complex>
@@ -365,6 +367,34 @@ class tst_Attenuation : public QObject
                 if (noPowerReachesLoad)
                     QCOMPARE(db, Inf);
             }
+    }
+
+    // Random orders, array sizes and values: a defined result every time, never a read
+    // outside the arrays (the sanitizer build watches that).
+    void randomCallsStayDefined()
+    {
+        QRandomGenerator random(20261212);
+        const double values[] = {0,     -0.0,   1e-9, 1e-3, 50,           -50,
+                                 1e300, -1e300, Inf,  -Inf, std::nan(""), 5e-324};
+        const auto pick = [&] { return values[random.bounded(int(std::size(values)))]; };
+        for (int round = 0; round < 5000; ++round) {
+            KoefArray koef(size_t(random.bounded(8)));
+            for (double &v : koef)
+                v = pick();
+            IsIndArray isInd(size_t(random.bounded(8)));
+            for (size_t i = 0; i < isInd.size(); ++i)
+                isInd[i] = random.bounded(2) == 1;
+            const int16_t n = int16_t(random.bounded(-3, 9));
+            const double w = pick();
+            const bool lowPass = random.bounded(2) == 1;
+            const bool matches = n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
+            const double db = filter::AttenDb(w, n, lowPass, koef, isInd);
+            QCOMPARE(std::isnan(db), !matches || std::isnan(w));
+            QVERIFY(db != -Inf);
+            const int16_t i = int16_t(random.bounded(-2, 9));
+            const bool inside = i >= 1 && size_t(i) < koef.size() && size_t(i) < isInd.size();
+            QCOMPARE(filter::ValueText(i, koef, isInd).isEmpty(), !inside);
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 
 using filter::DesignInputs;
@@ -367,6 +368,56 @@ class tst_Attenuation : public QObject
                 if (noPowerReachesLoad)
                     QCOMPARE(db, Inf);
             }
+    }
+
+    // The whole-curve form gives AttenDb's values bit for bit, special frequencies and
+    // lengths that do not fill its groups included.
+    void curveEqualsSingleCalls_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("butterworth");
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("inductorFirst");
+        for (int n : {1, 2, 5, 100})
+            for (bool butterworth : {true, false})
+                for (bool lowPass : {true, false})
+                    for (bool inductorFirst : {true, false})
+                        QTest::newRow(qPrintable(ladderName(n, butterworth, lowPass, inductorFirst)))
+                            << n << butterworth << lowPass << inductorFirst;
+    }
+    void curveEqualsSingleCalls()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, butterworth);
+        QFETCH(bool, lowPass);
+        QFETCH(bool, inductorFirst);
+        const Ladder l = makeLadder(int16_t(n), butterworth, lowPass, inductorFirst);
+        std::vector<double> w{0, -0.0, std::nan(""), Inf, -l.cutoff, 1e-300 * l.cutoff, 1e300 * l.cutoff};
+        const double step = (2 * l.cutoff - 0.01 * l.cutoff) / 1918;
+        for (double f = 0.01 * l.cutoff; w.size() < 1927; f += step)
+            w.push_back(f);
+        for (size_t length : {size_t(0), size_t(1), size_t(3), size_t(5), w.size()}) {
+            const std::vector<double> part(w.begin(), w.begin() + std::ptrdiff_t(length));
+            const std::vector<double> curve = filter::AttenDbCurve(part, l.n, l.lowPass, l.koef, l.isInd);
+            QCOMPARE(curve.size(), length);
+            for (size_t k = 0; k < length; ++k) {
+                const double single = l.atten(part[k]);
+                QVERIFY2(
+                    std::memcmp(&single, &curve[k], sizeof single) == 0 ||
+                        (std::isnan(single) && std::isnan(curve[k])),
+                    qPrintable(QStringLiteral("w = %1: %2 and %3").arg(part[k]).arg(single).arg(curve[k])));
+            }
+        }
+    }
+
+    void curveWithoutMatchingDesignIsNan()
+    {
+        const Ladder l = makeLadder(3, true, true, true);
+        const std::vector<double> w(9, l.cutoff);
+        for (int16_t n : {int16_t(0), int16_t(2), int16_t(4), int16_t(-1)})
+            for (double db : filter::AttenDbCurve(w, n, true, l.koef, l.isInd))
+                QVERIFY(std::isnan(db));
+        QVERIFY(filter::AttenDbCurve(w, 3, true, {}, {}).size() == 9);
     }
 
     // Random orders, array sizes and values: a defined result every time, never a read

@@ -238,6 +238,26 @@ class tst_Numbers : public QObject
         QVERIFY(filter::IntegerPart(value) == floor);
     }
 
+    void singleOf_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<float>("single");
+        QTest::newRow("0.1") << 0.1 << 0.1f;
+        QTest::newRow("1") << 1.0 << 1.0f;
+        QTest::newRow("largest single")
+            << double(std::numeric_limits<float>::max()) << std::numeric_limits<float>::max();
+        QTest::newRow("1e300") << 1e300 << std::numeric_limits<float>::infinity();
+        QTest::newRow("-1e39") << -1e39 << -std::numeric_limits<float>::infinity();
+        QTest::newRow("1e-50 to zero") << 1e-50 << 0.0f;
+    }
+    void singleOf()
+    {
+        QFETCH(double, value);
+        QFETCH(float, single);
+        QVERIFY(filter::SingleOf(value) == single);
+        QVERIFY(std::isnan(filter::SingleOf(std::nan(""))));
+    }
+
     void roundDecimals_data()
     {
         QTest::addColumn<double>("x");

@@ -1,11 +1,11 @@
-// Times AttenDb as the response plot uses it: one call per pixel column of a 1920-column
-// curve over the automatic range (0.01 to 2 times the cut-off, linear), and per element.
-// Not a test: run it on a quiet machine and read the table.
+// Times the attenuation as the response plot needs it: a 1920-column curve over the
+// automatic range (0.01 to 2 times the cut-off, linear), once with one AttenDb call per
+// column and once with AttenDbCurve. Not a test: read the table.
 #include "filter/ladder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -18,7 +18,7 @@ struct Design {
     filter::IsIndArray isInd;
     bool lowPass = true;
     int16_t n = 0;
-    double cutoff = 0;
+    std::vector<double> w; // the plot's column frequencies
 };
 
 Design makeDesign(int16_t n, bool lowPass, bool butterworth)
@@ -36,38 +36,50 @@ Design makeDesign(int16_t n, bool lowPass, bool butterworth)
     filter::Calculate(in, d.koef, d.isInd);
     d.lowPass = lowPass;
     d.n = n;
-    d.cutoff = filter::Omega(in.f, in.unit);
+    const double cutoff = filter::Omega(in.f, in.unit);
+    const double from = 0.01 * cutoff;
+    const double step = (2 * cutoff - from) / (Columns - 1); // added per column, as the plot does
+    double w = from;
+    for (int c = 0; c < Columns; ++c, w += step)
+        d.w.push_back(w);
     return d;
 }
 
-// One curve, the frequency stepped per column as the plot steps it.
-double curve(const Design &d, std::vector<double> &out)
+double curvePerCall(const Design &d)
 {
-    const double from = 0.01 * d.cutoff;
-    const double step = (2 * d.cutoff - from) / (Columns - 1);
-    double w = from;
     double sum = 0;
-    for (int c = 0; c < Columns; ++c, w += step) {
-        out[c] = filter::AttenDb(w, d.n, d.lowPass, d.koef, d.isInd);
-        sum += out[c];
-    }
+    for (double w : d.w)
+        sum += filter::AttenDb(w, d.n, d.lowPass, d.koef, d.isInd);
     return sum;
 }
 
-// Best of several rounds, each long enough to be above the clock's resolution.
-double secondsPerCurve(const Design &d)
+double curveAtOnce(const Design &d)
 {
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> out(Columns);
+    double sum = 0;
+    for (double db : filter::AttenDbCurve(d.w, d.n, d.lowPass, d.koef, d.isInd))
+        sum += db;
+    return sum;
+}
+
+// CPU time of this thread: the time on one core, whatever else the machine runs.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Best of seven rounds, each long enough to be well above the clock's resolution.
+template <class Curve> double secondsPerCurve(const Design &d, Curve curve)
+{
     volatile double sink = 0;
-    const int perRound = std::max(1, 2000 / d.n);
+    const int perRound = std::max(1, 4000 / d.n);
     double best = 1e9;
     for (int round = 0; round < 7; ++round) {
-        const auto start = Clock::now();
+        const double start = cpuSeconds();
         for (int k = 0; k < perRound; ++k)
-            sink = sink + curve(d, out);
-        const std::chrono::duration<double> took = Clock::now() - start;
-        best = std::min(best, took.count() / perRound);
+            sink = sink + curve(d);
+        best = std::min(best, (cpuSeconds() - start) / perRound);
     }
     return best;
 }
@@ -76,16 +88,26 @@ double secondsPerCurve(const Design &d)
 
 int main()
 {
-    std::printf("%-6s %-12s %-9s %14s %14s\n", "N", "response", "type", "ns/element", "ms/curve");
+    std::printf("AttenDb over a %d-column curve, 0.01 to 2 times the cut-off; CPU time, best of 7 rounds\n",
+                Columns);
+    std::printf("%-6s %-12s %-5s %11s %16s %16s\n", "N", "response", "type", "ns/element", "ms/curve (calls)",
+                "ms/curve (Curve)");
+    double worstN100 = 0;
     for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000), filter::MaxOrder}) {
         for (bool butterworth : {true, false}) {
             for (bool lowPass : {true, false}) {
                 const Design d = makeDesign(n, lowPass, butterworth);
-                const double s = secondsPerCurve(d);
-                std::printf("%-6d %-12s %-9s %14.2f %14.3f\n", n, butterworth ? "Butterworth" : "Chebyshev",
-                            lowPass ? "low" : "high", s * 1e9 / (double(Columns) * n), s * 1e3);
+                const double perCall = secondsPerCurve(d, curvePerCall);
+                const double atOnce = secondsPerCurve(d, curveAtOnce);
+                if (n == 100)
+                    worstN100 = std::max(worstN100, std::max(perCall, atOnce));
+                std::printf("%-6d %-12s %-5s %11.2f %16.3f %16.3f\n", n,
+                            butterworth ? "Butterworth" : "Chebyshev", lowPass ? "low" : "high",
+                            perCall * 1e9 / (double(Columns) * n), perCall * 1e3, atOnce * 1e3);
             }
         }
     }
+    std::printf("target: one curve of N = 100 under 2 ms: slowest %.3f ms, %s\n", worstN100 * 1e3,
+                worstN100 < 2e-3 ? "met" : "MISSED");
     return 0;
 }

@@ -163,42 +163,97 @@ bool DesignIsSound(const DesignInputs &in)
 namespace
 {
 
-// The loop of AttenDb, one copy per filter type so that it carries no test of the type.
-template <bool LowPass>
-double transducerLossDb(double w, int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+bool designMatches(int16_t n, const KoefArray &koef, const IsIndArray &isInd)
 {
-    double re = isInd[1] == LowPass ? koef[0] : 1 / koef[0];
-    double im = 0;
-    for (int16_t i = 1; i <= n; ++i) {
-        double t = w * koef[i];
-        if (!LowPass)
-            t = -1 / t;
-        im = im + t;
-        // a last series element leaves the impedance as it is
-        if (i < n || isInd[i] != LowPass) {
-            const double e = re * re + im * im;
-            re = re / e;
-            im = -im / e;
-        }
-    }
-    const double rl = koef[n + 1];
+    return n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
+}
+
+double lossFromImmittance(double re, double im, double rl)
+{
     const double transfer = 4 * re * rl / ((re + rl) * (re + rl) + im * im);
     if (!(transfer > 0))
         return std::numeric_limits<double>::infinity(); // no power reaches the load, or it overflowed
     return -10 * std::log(transfer) / std::log(10.0);
 }
 
+double lossAt(double w, bool lowPass, double computed)
+{
+    if (std::isnan(w))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (!lowPass && w == 0)
+        return std::numeric_limits<double>::infinity();
+    return computed;
+}
+
+// The ladder walk for Lanes frequencies side by side, one copy per filter type. Every lane
+// does exactly the operations of a single walk; side by side the divisions of different
+// frequencies overlap instead of waiting for each other.
+template <bool LowPass, int Lanes>
+void walkLadder(const double *w, double *db, int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+{
+    const double start = isInd[1] == LowPass ? koef[0] : 1 / koef[0];
+    const bool lastIsSeries = isInd[n] == LowPass;
+    double re[Lanes];
+    double im[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
+        re[k] = start;
+        im[k] = 0;
+    }
+    for (int16_t i = 1; i <= n; ++i) {
+        const double value = koef[i];
+        // a last series element leaves the impedance as it is
+        const bool invert = i < n || !lastIsSeries;
+        for (int k = 0; k < Lanes; ++k) {
+            double t = w[k] * value;
+            if (!LowPass)
+                t = -1 / t;
+            im[k] = im[k] + t;
+            if (invert) {
+                const double e = re[k] * re[k] + im[k] * im[k];
+                re[k] = re[k] / e;
+                im[k] = -im[k] / e;
+            }
+        }
+    }
+    const double rl = koef[n + 1];
+    for (int k = 0; k < Lanes; ++k)
+        db[k] = lossAt(w[k], LowPass, lossFromImmittance(re[k], im[k], rl));
+}
+
+template <int Lanes>
+void walkLadder(bool lowPass, const double *w, double *db, int16_t n, const KoefArray &koef,
+                const IsIndArray &isInd)
+{
+    if (lowPass)
+        walkLadder<true, Lanes>(w, db, n, koef, isInd);
+    else
+        walkLadder<false, Lanes>(w, db, n, koef, isInd);
+}
+
 } // namespace
 
 double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd)
 {
-    if (n < 1 || koef.size() != size_t(n) + 2 || isInd.size() != size_t(n) + 1 || std::isnan(w))
+    if (!designMatches(n, koef, isInd))
         return std::numeric_limits<double>::quiet_NaN();
-    if (lowPass)
-        return transducerLossDb<true>(w, n, koef, isInd);
-    if (w == 0)
-        return std::numeric_limits<double>::infinity();
-    return transducerLossDb<false>(w, n, koef, isInd);
+    double db = 0;
+    walkLadder<1>(lowPass, &w, &db, n, koef, isInd);
+    return db;
+}
+
+std::vector<double> AttenDbCurve(const std::vector<double> &w, int16_t n, bool lowPass, const KoefArray &koef,
+                                 const IsIndArray &isInd)
+{
+    std::vector<double> db(w.size(), std::numeric_limits<double>::quiet_NaN());
+    if (!designMatches(n, koef, isInd))
+        return db;
+    constexpr int Lanes = 4;
+    size_t k = 0;
+    for (; k + Lanes <= w.size(); k += Lanes)
+        walkLadder<Lanes>(lowPass, &w[k], &db[k], n, koef, isInd);
+    for (; k < w.size(); ++k)
+        walkLadder<1>(lowPass, &w[k], &db[k], n, koef, isInd);
+    return db;
 }
 
 QString LoadResistanceText(double loadOhms)

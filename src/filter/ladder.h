@@ -57,6 +57,11 @@ bool DesignIsSound(const DesignInputs &in);
 // range (no power left at the load, an overflow on the way), +infinity.
 double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd);
 
+// AttenDb at every frequency of w, the same values bit for bit, about three times faster
+// for a whole plot: the frequencies are walked through the ladder side by side.
+std::vector<double> AttenDbCurve(const std::vector<double> &w, int16_t n, bool lowPass, const KoefArray &koef,
+                                 const IsIndArray &isInd);
+
 // The caption of the load resistance: "R вых. = 199,49 Ом" under a Russian locale.
 QString LoadResistanceText(double loadOhms);
 } // namespace filter

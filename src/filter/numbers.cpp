@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace filter
@@ -120,6 +121,13 @@ std::optional<int16_t> WholeNumber(double value)
 double IntegerPart(double value)
 {
     return std::floor(value);
+}
+
+float SingleOf(double value)
+{
+    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value); // NaN stays NaN
 }
 
 double RoundDecimals(double x, int decimals)

@@ -1,11 +1,14 @@
 // Attenuation of the designed ladder: the known values, an independent chain-matrix
 // evaluation of the same ladder, and the calls that do not match a design.
 #include "filter/ladder.h"
+#include "filter/valuetext.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 
 using filter::DesignInputs;
@@ -365,6 +368,84 @@ class tst_Attenuation : public QObject
                 if (noPowerReachesLoad)
                     QCOMPARE(db, Inf);
             }
+    }
+
+    // The whole-curve form gives AttenDb's values bit for bit, special frequencies and
+    // lengths that do not fill its groups included.
+    void curveEqualsSingleCalls_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("butterworth");
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("inductorFirst");
+        for (int n : {1, 2, 5, 100})
+            for (bool butterworth : {true, false})
+                for (bool lowPass : {true, false})
+                    for (bool inductorFirst : {true, false})
+                        QTest::newRow(qPrintable(ladderName(n, butterworth, lowPass, inductorFirst)))
+                            << n << butterworth << lowPass << inductorFirst;
+    }
+    void curveEqualsSingleCalls()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, butterworth);
+        QFETCH(bool, lowPass);
+        QFETCH(bool, inductorFirst);
+        const Ladder l = makeLadder(int16_t(n), butterworth, lowPass, inductorFirst);
+        std::vector<double> w{0, -0.0, std::nan(""), Inf, -l.cutoff, 1e-300 * l.cutoff, 1e300 * l.cutoff};
+        const double step = (2 * l.cutoff - 0.01 * l.cutoff) / 1918;
+        for (double f = 0.01 * l.cutoff; w.size() < 1927; f += step)
+            w.push_back(f);
+        for (size_t length : {size_t(0), size_t(1), size_t(3), size_t(5), w.size()}) {
+            const std::vector<double> part(w.begin(), w.begin() + std::ptrdiff_t(length));
+            const std::vector<double> curve = filter::AttenDbCurve(part, l.n, l.lowPass, l.koef, l.isInd);
+            QCOMPARE(curve.size(), length);
+            for (size_t k = 0; k < length; ++k) {
+                const double single = l.atten(part[k]);
+                QVERIFY2(
+                    std::memcmp(&single, &curve[k], sizeof single) == 0 ||
+                        (std::isnan(single) && std::isnan(curve[k])),
+                    qPrintable(QStringLiteral("w = %1: %2 and %3").arg(part[k]).arg(single).arg(curve[k])));
+            }
+        }
+    }
+
+    void curveWithoutMatchingDesignIsNan()
+    {
+        const Ladder l = makeLadder(3, true, true, true);
+        const std::vector<double> w(9, l.cutoff);
+        for (int16_t n : {int16_t(0), int16_t(2), int16_t(4), int16_t(-1)})
+            for (double db : filter::AttenDbCurve(w, n, true, l.koef, l.isInd))
+                QVERIFY(std::isnan(db));
+        QVERIFY(filter::AttenDbCurve(w, 3, true, {}, {}).size() == 9);
+    }
+
+    // Random orders, array sizes and values: a defined result every time, never a read
+    // outside the arrays (the sanitizer build watches that).
+    void randomCallsStayDefined()
+    {
+        QRandomGenerator random(20261212);
+        const double values[] = {0,     -0.0,   1e-9, 1e-3, 50,           -50,
+                                 1e300, -1e300, Inf,  -Inf, std::nan(""), 5e-324};
+        const auto pick = [&] { return values[random.bounded(int(std::size(values)))]; };
+        for (int round = 0; round < 5000; ++round) {
+            KoefArray koef(size_t(random.bounded(8)));
+            for (double &v : koef)
+                v = pick();
+            IsIndArray isInd(size_t(random.bounded(8)));
+            for (size_t i = 0; i < isInd.size(); ++i)
+                isInd[i] = random.bounded(2) == 1;
+            const int16_t n = int16_t(random.bounded(-3, 9));
+            const double w = pick();
+            const bool lowPass = random.bounded(2) == 1;
+            const bool matches = n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
+            const double db = filter::AttenDb(w, n, lowPass, koef, isInd);
+            QCOMPARE(std::isnan(db), !matches || std::isnan(w));
+            QVERIFY(db != -Inf);
+            const int16_t i = int16_t(random.bounded(-2, 9));
+            const bool inside = i >= 1 && size_t(i) < koef.size() && size_t(i) < isInd.size();
+            QCOMPARE(filter::ValueText(i, koef, isInd).isEmpty(), !inside);
+        }
     }
 };
 

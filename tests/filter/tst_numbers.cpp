@@ -3,6 +3,7 @@
 #include "filter/numbers.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -237,6 +238,26 @@ class tst_Numbers : public QObject
         QVERIFY(filter::IntegerPart(value) == floor);
     }
 
+    void singleOf_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<float>("single");
+        QTest::newRow("0.1") << 0.1 << 0.1f;
+        QTest::newRow("1") << 1.0 << 1.0f;
+        QTest::newRow("largest single")
+            << double(std::numeric_limits<float>::max()) << std::numeric_limits<float>::max();
+        QTest::newRow("1e300") << 1e300 << std::numeric_limits<float>::infinity();
+        QTest::newRow("-1e39") << -1e39 << -std::numeric_limits<float>::infinity();
+        QTest::newRow("1e-50 to zero") << 1e-50 << 0.0f;
+    }
+    void singleOf()
+    {
+        QFETCH(double, value);
+        QFETCH(float, single);
+        QVERIFY(filter::SingleOf(value) == single);
+        QVERIFY(std::isnan(filter::SingleOf(std::nan(""))));
+    }
+
     void roundDecimals_data()
     {
         QTest::addColumn<double>("x");
@@ -313,6 +334,25 @@ class tst_Numbers : public QObject
             const std::optional<double> back = filter::LocaleNumber(filter::NumberText(x));
             QVERIFY(back.has_value());
             QVERIFY(std::fabs(*back - x) <= 1e-14 * std::fabs(x));
+        }
+    }
+
+    // Random texts of number-like characters: every conversion gives a defined result.
+    void randomTextsStayDefined()
+    {
+        QRandomGenerator random(1212);
+        const QString alphabet = QStringLiteral("0123456789.,eEdD+-&HhOo \t\n\r\u00a0x9");
+        for (int round = 0; round < 20000; ++round) {
+            QString text;
+            const int length = random.bounded(0, 24);
+            for (int k = 0; k < length; ++k)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            const std::optional<double> n = filter::LocaleNumber(text);
+            QVERIFY(!n || std::isfinite(*n));
+            const double leading = filter::LeadingNumber(text);
+            QVERIFY2(!std::isnan(leading), qPrintable(text));
+            const std::optional<int16_t> whole = filter::WholeNumber(leading);
+            QVERIFY(!whole || std::fabs(*whole - leading) <= 0.5);
         }
     }
 };

@@ -34,7 +34,7 @@ const QColor OutputTextColour(128, 0, 0);     // &H00000080&
 float ToSingle(double x)
 {
     if (std::fabs(x) > double(FLT_MAX))
-        return std::copysign(INFINITY, float(x > 0 ? 1 : -1));
+        return x > 0 ? INFINITY : -INFINITY;
     return float(x);
 }
 
@@ -164,10 +164,10 @@ void frmDialog::CreateControls()
 
 void frmDialog::SetTabOrder()
 {
-    const QWidget *chain[] = {optNiz, optVerh,  optInd,  optCap, optBat,        optCheb,      txtPuls,
+    QWidget *const chain[] = {optNiz, optVerh,  optInd,  optCap, optBat,        optCheb,      txtPuls,
                               txtN,   txtFgran, comboxK, txtR,   NominalButton, SetACHButton, WievACHButton};
     for (size_t i = 1; i < std::size(chain); ++i)
-        setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void frmDialog::SetAccessibleNames()

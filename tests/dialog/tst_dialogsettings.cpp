@@ -272,12 +272,14 @@ class tst_DialogSettings : public QObject
         QCOMPARE(ReadStored(), expected);
     }
 
-    // Texts that the file format must carry unchanged.
+    // Texts that the file must carry unchanged, also for QSettings' own INI reader.
     void awkwardTextsRoundTrip_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char *t : {"1,5", " 3 ", "@x", "a;b", "\"q\"", "x=y", "\\n", "[Parametrs]", "Ом", "#1"})
-            QTest::newRow(t) << QString::fromUtf8(t);
+        for (const char *t : {"1,5", " 3 ", "  ", "@x", "@@x", "@Variant(\\0)", "a;b", "\"q\"", "x=y", "\\n",
+                              "[Parametrs]", "Ом", "#1", "a,b,c", "tab\there", "line\nbreak", "back\\slash"})
+            QTest::newRow(QByteArray(t).replace('\n', "\\n").replace('\t', "\\t").constData())
+                << QString::fromUtf8(t);
     }
 
     void awkwardTextsRoundTrip()
@@ -286,8 +288,19 @@ class tst_DialogSettings : public QObject
         frmDialog *d = OpenDialog();
         d->txtFgran->setText(text);
         CloseDialog();
+        QCOMPARE(ReadStored().value("Fgran"), text);
         d = DialogRef::get();
         QCOMPARE(d->txtFgran->text(), text);
+    }
+
+    // What QSettings would deserialise is only text here.
+    void serialisedValueIsText()
+    {
+        WriteRawSettings("[Parametrs]\nN=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\nFgran=1,5\n");
+        frmDialog *d = DialogRef::get();
+        QVERIFY(d->txtN->text().startsWith(QStringLiteral("@Variant(")));
+        QCOMPARE(d->txtFgran->text(), QStringLiteral("1,5"));
+        QVERIFY(!d->NominalButton->isEnabled());
     }
 
     // The close sequence: the other windows go, the range window is loaded to be told it

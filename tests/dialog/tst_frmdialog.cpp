@@ -6,6 +6,7 @@
 #include "graph/frmgraf.h"
 #include "platform/appfont.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -87,7 +88,13 @@ class tst_frmDialog : public QObject
         QVERIFY(d->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(d->windowType() == Qt::Window); // its own taskbar button
-        QCOMPARE(d->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+        const QImage icon = d->windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                colours.insert(icon.pixel(x, y));
+        QVERIFY(colours.size() >= 4 && colours.size() <= 16); // a drawn glyph in a few colours
         QVERIFY(d->Tag.isEmpty());
         QCOMPARE(d->palette().color(QPalette::Window), d->txtN->palette().color(QPalette::Window));
         QCOMPARE(d->txtPuls->palette().color(QPalette::Base), QColor(255, 255, 128));
@@ -479,6 +486,19 @@ class tst_frmDialog : public QObject
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
         QTest::keyClick(d->comboxK, Qt::Key_Down);
         QCOMPARE(d->comboxK->currentIndex(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
+        QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
+
+        // Picked in the open list.
+        d->comboxK->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
+        d->comboxK->showPopup();
+        QAbstractItemView *view = d->comboxK->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(d->comboxK->currentIndex(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
         QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
 

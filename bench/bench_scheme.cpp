@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 void measure(int n)
 {

@@ -1,5 +1,6 @@
 #include "savedialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,6 +62,10 @@ QString RunQtSaveDialog(QWidget *owner, const SaveDialogRequest &request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(request.filter);
+    // Qt collapses the blanks of a filter's text; the list shows it exactly as given.
+    if (auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        types && types->count() == 1)
+        types->setItemText(0, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.selectFile(request.defaultName);
     if (dialog.exec() != QDialog::Accepted)

@@ -273,8 +273,12 @@ bool frmPar::ownsWindow(QWindow *window) const
 
 void frmPar::UnloadWhenOtherWindowActive(QWindow *focused)
 {
-    if (!focused || isUnloading() || !isVisible() || focused == windowHandle())
+    if (!focused || isUnloading() || !isVisible())
         return;
+    if (focused == windowHandle()) {
+        m_ownWindowFocused = false;
+        return;
+    }
     const bool fromOwnWindow = std::exchange(m_ownWindowFocused, false);
     if (ownsWindow(focused)) {
         m_ownWindowFocused = true;

@@ -11,6 +11,12 @@ Canvas::Canvas(QColor background) : m_background(background)
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
+void Canvas::setFont(const QFont &f)
+{
+    m_font = f;
+    m_font.setStyleStrategy(QFont::NoAntialias);
+}
+
 void Canvas::resize(QSize pixels)
 {
     m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -137,6 +143,7 @@ double Canvas::textHeight() const
 void Canvas::print(const QString &text, bool newLine)
 {
     QPainter p(&m_image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(m_font);
     p.setPen(m_fore);
     const QPoint at = toPixel(m_currentX, m_currentY);

@@ -25,7 +25,7 @@ class Canvas
     int drawWidth() const { return m_width; }
     void setDrawWidth(int w) { m_width = w; } // 1 or 3
     const QFont &font() const { return m_font; }
-    void setFont(const QFont &f) { m_font = f; }
+    void setFont(const QFont &f); // always drawn without antialiasing
 
     // Scale. Pixels: (0,0) top left, y down. User: the given top-left and bottom-right
     // corners fall on the centres of the first and last pixel columns and rows, so a scale

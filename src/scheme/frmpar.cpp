@@ -4,11 +4,15 @@
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/valuetext.h"
+#include "platform/privatefiles.h"
 #include "platform/twips.h"
+#include "scheme/exports.h"
 #include "scheme/glyphs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -57,6 +61,8 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     mnuForm = new QMenu(QStringLiteral("Form"), this);
     mnuS_P = mnuForm->addAction(QStringLiteral("Сохранить Рисунок"));
     mnuHTML = mnuForm->addAction(QStringLiteral("Параметры в таблицу HTML"));
+    connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
+    connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
@@ -235,6 +241,23 @@ void frmPar::ShowPopup(const QPoint &globalPos)
     mnuForm->popup(globalPos);
 }
 
+void frmPar::mnuHTML_Click()
+{
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("html"));
+    if (!path.isEmpty())
+        scheme::WriteHtml(this, path);
+}
+
+void frmPar::mnuS_P_Click()
+{
+    // A temporary file left over from an earlier run goes too, also when the user cancels.
+    if (const auto tempDir = platform::PrivateTempDir(nullptr))
+        QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("bmp"));
+    if (!path.isEmpty())
+        scheme::WritePicture(this, m_canvas.image(), path);
+}
+
 bool frmPar::ownsWindow(QWindow *window) const
 {
     for (QWindow *w = window; w; w = w->transientParent())
@@ -250,8 +273,12 @@ bool frmPar::ownsWindow(QWindow *window) const
 
 void frmPar::UnloadWhenOtherWindowActive(QWindow *focused)
 {
-    if (!focused || isUnloading() || !isVisible() || focused == windowHandle())
+    if (!focused || isUnloading() || !isVisible())
         return;
+    if (focused == windowHandle()) {
+        m_ownWindowFocused = false;
+        return;
+    }
     const bool fromOwnWindow = std::exchange(m_ownWindowFocused, false);
     if (ownsWindow(focused)) {
         m_ownWindowFocused = true;

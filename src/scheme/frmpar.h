@@ -41,6 +41,10 @@ class frmPar : public Form
     // The pop-up menu at a point of the window, as a right-button release opens it.
     void ShowPopup(const QPoint &globalPos);
 
+    // The two exports of the pop-up menu.
+    void mnuS_P_Click();
+    void mnuHTML_Click();
+
   protected:
     void Activate() override;
     void paintEvent(QPaintEvent *event) override;

@@ -351,6 +351,20 @@ class TestFrmPar : public QObject
         // the user turning to the main dialog closes it
         DialogRef::get()->activateWindow();
         QTRY_VERIFY(!ParRef::loaded());
+
+        // also after one of its dialogs has given the focus back to it
+        par = open({true, true, 3, false});
+        QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok,
+                              par);
+        box->show();
+        box->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+        delete box;
+        par->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
+        DialogRef::get()->activateWindow();
+        QTRY_VERIFY(!ParRef::loaded());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QComboBox>

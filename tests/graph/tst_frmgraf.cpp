@@ -12,10 +12,14 @@
 #include <QPushButton>
 #include <cmath>
 
-namespace {
+namespace
+{
 const QRgb Red = 0xFF0000;
 
-QRgb at(const frmGraf *g, int x, int y) { return g->Image().image().pixel(x, y) & 0xFFFFFF; }
+QRgb at(const frmGraf *g, int x, int y)
+{
+    return g->Image().image().pixel(x, y) & 0xFFFFFF;
+}
 
 bool columnHasRed(const frmGraf *g, int x)
 {
@@ -78,7 +82,7 @@ class tst_FrmGraf : public QObject
         return g;
     }
 
-private slots:
+  private slots:
     void init()
     {
         dialog = EnterDesign(Design());
@@ -129,7 +133,8 @@ private slots:
         g->Arrange(screen);
         const int wD = twips::Width(dialog), hD = twips::Height(dialog);
         QCOMPARE(QPoint(twips::Left(dialog), twips::Top(dialog)), QPoint(0, 0));
-        QCOMPARE(QPoint(twips::Left(range), twips::Top(range)), rangeShown ? QPoint(wD, 0) : QPoint(300, 300));
+        QCOMPARE(QPoint(twips::Left(range), twips::Top(range)),
+                 rangeShown ? QPoint(wD, 0) : QPoint(300, 300));
         QCOMPARE(QPoint(twips::Left(g), twips::Top(g)), QPoint(0, hD));
         // Its width counts the range window, shown or not.
         const int wSum = wD + twips::Width(range);
@@ -234,8 +239,8 @@ private slots:
         QCOMPARE(g->Text_F->text(), filter::NumberText(mhz));
         QCOMPARE(g->Text_F->text(), QStringLiteral("0,03"));
         // K belongs to the frequency as shown.
-        QCOMPARE(g->Label3->text(),
-                 filter::NumberText(-filter::RoundDecimals(attenAt(mhz * 1e6), 3) + 0.0) + QStringLiteral(" дБ"));
+        QCOMPARE(g->Label3->text(), filter::NumberText(-filter::RoundDecimals(attenAt(mhz * 1e6), 3) + 0.0) +
+                                        QStringLiteral(" дБ"));
         move(g, QPoint(450, 150), Qt::LeftButton);
         QCOMPARE(g->LineX(), 450.0);
         move(g, QPoint(5000, 150), Qt::LeftButton); // held at the right end
@@ -400,15 +405,33 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("curve");
-        QTest::newRow("depth not a number") << "abc" << "0,5" << "100" << 600 << false;
-        QTest::newRow("depth 0") << "0" << "0,5" << "100" << 600 << false;
-        QTest::newRow("depth below 0") << "-5" << "0,5" << "100" << 600 << false;
-        QTest::newRow("from not a number") << "40" << "x" << "100" << 600 << false;
-        QTest::newRow("from equals to") << "40" << "50" << "50" << 600 << true;
-        QTest::newRow("RightX 30") << "40" << "0,5" << "100" << 31 << true;
-        QTest::newRow("too short for a division") << "40" << "0,5" << "100" << 600 << false;
-        QTest::newRow("scale labels from 1000") << "5000" << "0,5" << "100" << 600 << true;
-        QTest::newRow("small depth, rows beyond 16 bits") << "0,001" << "0,5" << "100" << 600 << true;
+        QTest::newRow("depth not a number") << "abc"
+                                            << "0,5"
+                                            << "100" << 600 << false;
+        QTest::newRow("depth 0") << "0"
+                                 << "0,5"
+                                 << "100" << 600 << false;
+        QTest::newRow("depth below 0") << "-5"
+                                       << "0,5"
+                                       << "100" << 600 << false;
+        QTest::newRow("from not a number") << "40"
+                                           << "x"
+                                           << "100" << 600 << false;
+        QTest::newRow("from equals to") << "40"
+                                        << "50"
+                                        << "50" << 600 << true;
+        QTest::newRow("RightX 30") << "40"
+                                   << "0,5"
+                                   << "100" << 31 << true;
+        QTest::newRow("too short for a division") << "40"
+                                                  << "0,5"
+                                                  << "100" << 600 << false;
+        QTest::newRow("scale labels from 1000") << "5000"
+                                                << "0,5"
+                                                << "100" << 600 << true;
+        QTest::newRow("small depth, rows beyond 16 bits") << "0,001"
+                                                          << "0,5"
+                                                          << "100" << 600 << true;
     }
     void openPoints()
     {

@@ -201,6 +201,14 @@ class tst_FrmGraf : public QObject
         QCOMPARE(g->LineY2(), y2);
         dialog->txtN->setText(QStringLiteral("5"));
         QVERIFY(g->mnuRef->isEnabled());
+        // Turned invalid while a redraw is pending: the plot stays.
+        const int drawn = g->RedrawCount();
+        QSignalSpy ticks(&g->Timer1, &QTimer::timeout);
+        g->resize(g->width() + 20, g->height());
+        dialog->txtN->setText(QStringLiteral("0"));
+        QTRY_COMPARE(ticks.count(), 2);
+        QVERIFY(!g->Timer1.isActive());
+        QCOMPARE(g->RedrawCount(), drawn);
     }
 
     void popupRefreshes()

@@ -110,6 +110,13 @@ class tst_FrmGraf : public QObject
         g->activateWindow();
         QTRY_VERIFY(g->isActiveWindow());
         QCOMPARE(g->RedrawCount(), 2);
+        // An activation that finds the tag consumes it and draws.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        dialog->Tag = QStringLiteral("WievACH");
+        g->activateWindow();
+        QTRY_COMPARE(g->RedrawCount(), 3);
+        QVERIFY(dialog->Tag.isEmpty());
     }
 
     void arrange_data()

@@ -160,6 +160,38 @@ class tst_Plot : public QObject
         }
     }
 
+    // The labels as printed: each one's pixels left of the ticks equal that text printed alone.
+    void labelTexts_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("top") << 0 << " 0 дБ";
+        QTest::newRow("1") << 1 << " 1,74 ";
+        QTest::newRow("5") << 5 << " 8,7 ";
+        QTest::newRow("6") << 6 << " 10,4 ";
+        QTest::newRow("bottom") << 23 << " 40 ";
+    }
+    void labelTexts()
+    {
+        QFETCH(int, division);
+        QFETCH(QString, text);
+        Canvas plot;
+        plot.resize(QSize(600, 400));
+        graph::DrawAxes(plot, 599, 399, 8, 40);
+        Canvas alone;
+        alone.resize(QSize(600, 400));
+        const int y = 16 * division + 25;
+        alone.setCurrent(0, y - 6);
+        alone.print(text);
+        int black = 0;
+        for (int yy = y - 8; yy < y + 10; ++yy)
+            for (int x = 0; x < 25; ++x) {
+                QCOMPARE(at(plot, x, yy) == Black, at(alone, x, yy) == Black);
+                black += at(alone, x, yy) == Black;
+            }
+        QVERIFY(black > 10);
+    }
+
     void tooShortClearsAndDrawsNothing()
     {
         Canvas c;

@@ -218,6 +218,9 @@ void frmGraf::Timer1_Timer()
     if (Ticks == 2) {
         Timer1.stop();
         Ticks = 0;
+        // Inputs that turned invalid since the resize: the plot stays as it was drawn.
+        if (!mnuRef->isEnabled())
+            return;
         if (frmDialog *dialog = graph::OpenDialog())
             dialog->sub_Raschet();
         DrawCurve();
@@ -276,7 +279,11 @@ void frmGraf::DrawCurve()
             span.depth = *depth;
             span.wFrom = wFrom;
             span.dw = dw;
-            graph::DrawCurveColumns(m_canvas, span, [dialog](double w) { return AttenuationNow(dialog, w); });
+            // The order and type are read once: nothing can change them while the columns run.
+            const int16_t n = dialog->Order();
+            graph::DrawCurveColumns(m_canvas, span, [n, lowPass](double w) {
+                return filter::AttenDb(w, n, lowPass, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+            });
         }
     }
     SetCursor(0);

@@ -205,6 +205,9 @@ void PlaceParGraf(QSize screenTwips)
     if (width > screenTwips.width() - twips::Width(dialog) - twips::Left(dialog))
         twips::Move(dialog, screenTwips.width() - width - twips::Width(dialog), twips::Top(dialog));
     twips::Move(window, twips::Left(dialog) + twips::Width(dialog), twips::Top(dialog));
-    const int frame = window->frameGeometry().height() - window->height();
+    // Before its first showing the window's frame is not known yet: the dialog's stands in.
+    int frame = window->frameGeometry().height() - window->height();
+    if (frame == 0)
+        frame = dialog->frameGeometry().height() - dialog->height();
     window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame);
 }

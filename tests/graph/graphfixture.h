@@ -5,6 +5,7 @@
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,15 +54,15 @@ inline void CloseAll()
 }
 
 // Own settings and temporary folders, set before the application starts; Russian numbers.
-#define GRAPH_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char **argv)                                                                  \
-    {                                                                                                \
-        QTemporaryDir home;                                                                          \
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());                \
-        qputenv("TMPDIR", home.path().toUtf8());                                                     \
-        QApplication app(argc, argv);                                                                \
-        ApplyApplicationFont(app);                                                                   \
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));                             \
-        TestClass test;                                                                              \
-        return QTest::qExec(&test, argc, argv);                                                      \
+#define GRAPH_TEST_MAIN(TestClass)                                                                           \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QTemporaryDir home;                                                                                  \
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());                        \
+        qputenv("TMPDIR", home.path().toUtf8());                                                             \
+        QApplication app(argc, argv);                                                                        \
+        ApplyApplicationFont(app);                                                                           \
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));                                     \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

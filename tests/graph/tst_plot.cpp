@@ -9,13 +9,17 @@
 
 using graph::CurveSpan;
 
-namespace {
+namespace
+{
 const QRgb Red = 0xFF0000;
 const QRgb Blue = 0x0000FF;
 const QRgb Black = 0x000000;
 const QRgb White = 0xFFFFFF;
 
-QRgb at(const Canvas &c, int x, int y) { return c.image().pixel(x, y) & 0xFFFFFF; }
+QRgb at(const Canvas &c, int x, int y)
+{
+    return c.image().pixel(x, y) & 0xFFFFFF;
+}
 
 bool columnHasRed(const Canvas &c, int x, int top, int bottom)
 {
@@ -83,7 +87,7 @@ Ladder design(bool lowPass, bool butterworth, int16_t n, float ripple)
 class tst_Plot : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void divisions_data()
     {
         QTest::addColumn<int>("height");
@@ -144,7 +148,7 @@ private slots:
             const int y = 16 * i + 25;
             for (int x = 25; x <= 30; ++x)
                 QCOMPARE(at(c, x, y), Blue); // tick
-            QCOMPARE(at(c, 46, y), Blue);     // dotted grid, one point per step
+            QCOMPARE(at(c, 46, y), Blue);    // dotted grid, one point per step
             if (i < 23)
                 QCOMPARE(at(c, 47, y), White); // (the bottom line is solid)
             QCOMPARE(at(c, 590, y), Blue);
@@ -154,6 +158,38 @@ private slots:
                     label = at(c, x, yy) == Black;
             QVERIFY2(label, qPrintable(QStringLiteral("no label at division %1").arg(i)));
         }
+    }
+
+    // The labels as printed: each one's pixels left of the ticks equal that text printed alone.
+    void labelTexts_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("top") << 0 << " 0 дБ";
+        QTest::newRow("1") << 1 << " 1,74 ";
+        QTest::newRow("5") << 5 << " 8,7 ";
+        QTest::newRow("6") << 6 << " 10,4 ";
+        QTest::newRow("bottom") << 23 << " 40 ";
+    }
+    void labelTexts()
+    {
+        QFETCH(int, division);
+        QFETCH(QString, text);
+        Canvas plot;
+        plot.resize(QSize(600, 400));
+        graph::DrawAxes(plot, 599, 399, 8, 40);
+        Canvas alone;
+        alone.resize(QSize(600, 400));
+        const int y = 16 * division + 25;
+        alone.setCurrent(0, y - 6);
+        alone.print(text);
+        int black = 0;
+        for (int yy = y - 8; yy < y + 10; ++yy)
+            for (int x = 0; x < 25; ++x) {
+                QCOMPARE(at(plot, x, yy) == Black, at(alone, x, yy) == Black);
+                black += at(alone, x, yy) == Black;
+            }
+        QVERIFY(black > 10);
     }
 
     void tooShortClearsAndDrawsNothing()
@@ -186,8 +222,10 @@ private slots:
         QTest::newRow("high-pass mirrored") << false << true << 7 << 2.0 << 0.01 << 40.0 << 600;
         QTest::newRow("high-pass from 0 Hz") << false << true << 3 << 0.0 << 2.0 << 40.0 << 600;
         QTest::newRow("high-pass in the depth at once") << false << true << 3 << 0.8 << 2.0 << 40.0 << 600;
-        QTest::newRow("steep low-pass, rows beyond 16 bits") << true << true << 1000 << 0.5 << 2.0 << 0.01 << 600;
-        QTest::newRow("steep high-pass, rows beyond 16 bits") << false << true << 1000 << 0.5 << 2.0 << 0.01 << 600;
+        QTest::newRow("steep low-pass, rows beyond 16 bits")
+            << true << true << 1000 << 0.5 << 2.0 << 0.01 << 600;
+        QTest::newRow("steep high-pass, rows beyond 16 bits")
+            << false << true << 1000 << 0.5 << 2.0 << 0.01 << 600;
         QTest::newRow("one column") << true << true << 3 << 0.01 << 2.0 << 40.0 << 31;
         QTest::newRow("from equals to") << true << true << 3 << 0.9 << 0.9 << 40.0 << 300;
     }
@@ -228,14 +266,16 @@ private slots:
         if (lowPass) {
             QCOMPARE(first, 30);
             for (int i = last + 1; i <= s.rightX; ++i)
-                QVERIFY2(!columnHasRed(c, i, 0, 399), qPrintable(QStringLiteral("red after the end at %1").arg(i)));
+                QVERIFY2(!columnHasRed(c, i, 0, 399),
+                         qPrintable(QStringLiteral("red after the end at %1").arg(i)));
             if (last < s.rightX)
                 QCOMPARE(rows[last], bottom); // ends on the bottom line
         } else {
             QVERIFY(first >= 0);
             QCOMPARE(rows[first], bottom); // starts on the bottom line
             for (int i = 30; i < first; ++i)
-                QVERIFY2(!columnHasRed(c, i, 0, 399), qPrintable(QStringLiteral("red before the start at %1").arg(i)));
+                QVERIFY2(!columnHasRed(c, i, 0, 399),
+                         qPrintable(QStringLiteral("red before the start at %1").arg(i)));
         }
     }
 

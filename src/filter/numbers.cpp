@@ -73,8 +73,8 @@ double LeadingNumber(const QString &text)
     }
 
     std::string number;
-    int i = 0;
-    const int n = s.size();
+    qsizetype i = 0;
+    const qsizetype n = s.size();
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         number += char(s[i++].unicode());
     bool mantissaDigits = false;
@@ -94,7 +94,7 @@ double LeadingNumber(const QString &text)
         return 0;
     if (i < n && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
         std::string exponent = "e";
-        int j = i + 1;
+        qsizetype j = i + 1;
         if (j < n && (s[j] == u'+' || s[j] == u'-'))
             exponent += char(s[j++].unicode());
         bool exponentDigits = false;

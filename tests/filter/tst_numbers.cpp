@@ -67,6 +67,8 @@ class tst_Numbers : public QObject
         QTest::newRow("blank inside 1 000") << "1 000" << false << 0.0;
         QTest::newRow("no-break space inside") << "1\u00a0000" << false << 0.0;
         QTest::newRow("1 2") << "1 2" << false << 0.0;
+        QTest::newRow("sign apart") << "- 3" << false << 0.0;
+        QTest::newRow("exponent apart") << "1e 5" << false << 0.0;
         QTest::newRow("abc") << "abc" << false << 0.0;
         QTest::newRow("3abc") << "3abc" << false << 0.0;
         QTest::newRow("1e") << "1e" << false << 0.0;
@@ -122,6 +124,10 @@ class tst_Numbers : public QObject
         QTest::newRow(".5") << ".5" << 0.5;
         QTest::newRow("-.5e-1") << "-.5e-1" << -0.05;
         QTest::newRow("1D3") << "1D3" << 1000.0;
+        QTest::newRow("1.E2") << "1.E2" << 100.0;
+        QTest::newRow("long exponent") << "1e0000000000000000005" << 1e5;
+        QTest::newRow("huge exponent") << "1e99999999999999999999" << Inf;
+        QTest::newRow("huge negative exponent") << "1e-99999999999999999999" << 0.0;
         QTest::newRow("1d-3") << "1d-3" << 0.001;
         QTest::newRow("exponent without digits") << "7e" << 7.0;
         QTest::newRow("exponent sign without digits") << "7E+x" << 7.0;

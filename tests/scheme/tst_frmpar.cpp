@@ -355,8 +355,8 @@ class TestFrmPar : public QObject
         // also after one of its dialogs has given the focus back to it
         par = open({true, true, 3, false});
         QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
-        box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok,
-                              par);
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"),
+                              QMessageBox::Ok, par);
         box->show();
         box->activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());

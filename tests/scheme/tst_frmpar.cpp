@@ -160,6 +160,7 @@ class TestFrmPar : public QObject
         QCOMPARE(par->LabelInp->pos(), QPoint(0, 64));
         QVERIFY(par->LabelInp->font().bold());
         QCOMPARE(par->LabelInp->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(par->LabelInp->palette().color(QPalette::Window), par->palette().color(QPalette::Base));
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
 

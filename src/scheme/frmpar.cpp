@@ -51,6 +51,7 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     LabelInp->setFont(bold);
     QPalette palette = LabelInp->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base)); // the system's window colour
     LabelInp->setPalette(palette);
     LabelInp->setAutoFillBackground(true);
     LabelInp->setWordWrap(true);

@@ -338,6 +338,18 @@ class TestExports : public QObject
         QVERIFY(black > 300);
     }
 
+    void pictureTargetFailureStillRemovesTheTemporaryFile()
+    {
+        QImage image(10, 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const auto failure =
+            scheme::ExportPicture(image, m_runtime.path(), m_out.filePath(QStringLiteral("no/x.bmp")));
+        QVERIFY(failure);
+        QVERIFY(!failure->isEmpty());
+        QVERIFY(!QFile::exists(tempFile()));
+        QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("no"))));
+    }
+
     void privateTempDirIsPrivate()
     {
         QString error;

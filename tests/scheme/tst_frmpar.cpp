@@ -160,6 +160,7 @@ class TestFrmPar : public QObject
         QCOMPARE(par->LabelInp->pos(), QPoint(0, 64));
         QVERIFY(par->LabelInp->font().bold());
         QCOMPARE(par->LabelInp->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(par->LabelInp->palette().color(QPalette::Window), par->palette().color(QPalette::Base));
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
 
@@ -355,8 +356,8 @@ class TestFrmPar : public QObject
         // also after one of its dialogs has given the focus back to it
         par = open({true, true, 3, false});
         QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
-        box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok,
-                              par);
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"),
+                              QMessageBox::Ok, par);
         box->show();
         box->activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());

@@ -89,7 +89,11 @@ class tst_FrmGraf : public QObject
         dialog->Show();
         QVERIFY(dialog->WievACHButton->isEnabled());
     }
-    void cleanup() { CloseAll(); }
+    void cleanup()
+    {
+        CloseAll();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
 
     void viewButtonPlotsOncePerPress()
     {
@@ -262,6 +266,23 @@ class tst_FrmGraf : public QObject
         QCOMPARE(g->LineX(), 599.0);
         QCOMPARE(g->Text_F->text(), QStringLiteral("0,1"));
         QVERIFY(g->Label3->text().startsWith(u'-')); // attenuating: K below 0
+    }
+
+    void pointLocaleCursor()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        frmGraf *g = viewAt(QSize(600, 400));
+        g->ComboK->setCurrentIndex(0);
+        const QString shown = g->Text_F->text();
+        press(g, QPoint(200, 100));
+        const QString dragged = g->Text_F->text();
+        g->Text_F->setText(QStringLiteral("0.075"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        const double x = g->LineX();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(shown, QStringLiteral("0.05"));
+        QCOMPARE(dragged, QStringLiteral("0.03"));
+        QCOMPARE(x, 30 + 569 * (75000.0 - 500) / 99500);
     }
 
     void pressesThatDoNotMoveTheCursor_data()

@@ -21,7 +21,11 @@ class tst_FrmParGraf : public QObject
         dialog = EnterDesign(Design());
         dialog->Show();
     }
-    void cleanup() { CloseAll(); }
+    void cleanup()
+    {
+        CloseAll();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
 
     void firstPressShowsTheAutomaticRange()
     {
@@ -85,6 +89,25 @@ class tst_FrmParGraf : public QObject
         QCOMPARE(w->ComboOt->currentIndex(), unit);
         QCOMPARE(w->ComboDo->currentIndex(), unit);
         QCOMPARE(dialog->WievACHButton->isEnabled(), viewEnabled && dialog->InputValid());
+    }
+
+    void pointLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        dialog->txtFgran->setText(QStringLiteral("1.23456"));
+        dialog->comboxK->setCurrentIndex(2);
+        frmParGraf *w = ParGrafRef::get();
+        const QString from = w->txtOt->text(), to = w->txtDo->text();
+        w->CheckAuto->setChecked(false);
+        w->txtOt->setText(QStringLiteral("1,5")); // not a number here
+        const bool commaAccepted = dialog->WievACHButton->isEnabled();
+        w->txtOt->setText(QStringLiteral("1.5"));
+        const bool pointAccepted = dialog->WievACHButton->isEnabled();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(from, QStringLiteral("0.012"));
+        QCOMPARE(to, QStringLiteral("2.46912"));
+        QVERIFY(!commaAccepted);
+        QVERIFY(pointAccepted);
     }
 
     void manualModeKeepsTheRange()

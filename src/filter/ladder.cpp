@@ -2,10 +2,12 @@
 
 #include "numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace filter {
+namespace filter
+{
 
 bool IsEven(int16_t n)
 {
@@ -15,11 +17,15 @@ bool IsEven(int16_t n)
 
 double FreqHz(double value, int16_t unit)
 {
-    const int16_t exponent = static_cast<int16_t>(3 * (2 - unit));
+    // 3 * (2 - unit) in int: no unit index can overflow it; an absurd one gives 0 or inf
+    const int exponent = 3 * (2 - int(unit));
     return value * std::pow(10.0, exponent);
 }
 
-double Omega(double value, int16_t unit) { return (FreqHz(value, unit) * 2) * Pi; }
+double Omega(double value, int16_t unit)
+{
+    return (FreqHz(value, unit) * 2) * Pi;
+}
 
 void ElementKinds(IsIndArray &isInd, int16_t n, bool inductorFirst)
 {
@@ -30,7 +36,8 @@ void ElementKinds(IsIndArray &isInd, int16_t n, bool inductorFirst)
         isInd[i] = !isInd[i - 1];
 }
 
-namespace {
+namespace
+{
 
 // sin(((2i - 1) * pi) / 2 / N) with 2i - 1 in 16 bits, as the tables were computed
 double halfAngleSine(int16_t i, int16_t n)
@@ -39,7 +46,25 @@ double halfAngleSine(int16_t i, int16_t n)
     return std::sin((odd * Pi) / 2 / n);
 }
 
-bool fits(const KoefArray &koef, int16_t n) { return n >= 1 && n <= MaxOrder && koef.size() >= size_t(n) + 2; }
+bool fits(const KoefArray &koef, int16_t n)
+{
+    return n >= 1 && n <= MaxOrder && koef.size() >= size_t(n) + 2;
+}
+
+double square(double x)
+{
+    return x * x;
+}
+
+bool positiveFinite(double x)
+{
+    return std::isfinite(x) && x > 0;
+}
+
+bool allPositiveFinite(const KoefArray &koef)
+{
+    return std::all_of(koef.begin(), koef.end(), positiveFinite);
+}
 
 } // namespace
 
@@ -65,17 +90,17 @@ void NormCheb(KoefArray &koef, int16_t n, float ripple)
     const double gamma = 0.5 * (std::exp(beta / 2 / n) - std::exp(-beta / 2 / n));
     double previous = std::sin(Pi / 2 / n);
     koef[1] = 2 * previous / gamma;
-    double d = std::pow(std::sin(Pi / n), 2) + gamma * gamma;
+    double d = square(std::sin(Pi / n)) + gamma * gamma;
     for (int16_t i = 2; i <= n; ++i) {
         const double current = halfAngleSine(i, n);
         koef[i] = 4 * previous * current / d / koef[i - 1];
         previous = current;
-        d = std::pow(std::sin((i * Pi) / n), 2) + gamma * gamma;
+        d = square(std::sin((i * Pi) / n)) + gamma * gamma;
     }
     if (IsEven(n)) {
         const double p = std::exp(beta / 4);
         const double q = std::exp(-beta / 4);
-        koef[n + 1] = std::pow((p + q) / (p - q), 2);
+        koef[n + 1] = square((p + q) / (p - q));
     } else {
         koef[n + 1] = 1;
     }
@@ -93,22 +118,27 @@ void Denorm(KoefArray &koef, const IsIndArray &isInd, int16_t n, bool lowPass, d
     }
 }
 
-void Calculate(const DesignInputs &in, KoefArray &koef, IsIndArray &isInd)
+bool Calculate(const DesignInputs &in, KoefArray &koef, IsIndArray &isInd)
 {
     const int16_t n = in.n;
-    if (n < 1 || n > MaxOrder) { // the input check never lets this through; hold no design
-        koef.clear();
-        isInd.clear();
-        return;
+    const bool inputsFit = n >= 1 && n <= MaxOrder && in.unit >= 0 && in.unit <= 2 && positiveFinite(in.r) &&
+                           positiveFinite(in.f);
+    if (inputsFit) {
+        koef.assign(size_t(n) + 2, 0.0);
+        isInd.assign(size_t(n) + 1, false);
+        ElementKinds(isInd, n, in.inductorFirst);
+        if (in.butterworth)
+            NormBat(koef, n);
+        else
+            NormCheb(koef, n, in.ripple);
+        Denorm(koef, isInd, n, in.lowPass, in.r, Omega(in.f, in.unit));
+        // an unsound prototype or a value beyond the double range shows up here
+        if (allPositiveFinite(koef))
+            return true;
     }
-    koef.assign(size_t(n) + 2, 0.0);
-    isInd.assign(size_t(n) + 1, false);
-    ElementKinds(isInd, n, in.inductorFirst);
-    if (in.butterworth)
-        NormBat(koef, n);
-    else
-        NormCheb(koef, n, in.ripple);
-    Denorm(koef, isInd, n, in.lowPass, in.r, Omega(in.f, in.unit));
+    koef.clear();
+    isInd.clear();
+    return false;
 }
 
 bool PrototypeIsSound(int16_t n, bool butterworth, float ripple)
@@ -120,37 +150,110 @@ bool PrototypeIsSound(int16_t n, bool butterworth, float ripple)
         NormBat(koef, n);
     else
         NormCheb(koef, n, ripple);
-    for (double g : koef)
-        if (!(std::isfinite(g) && g > 0))
-            return false;
-    return true;
+    return allPositiveFinite(koef);
 }
 
-double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd)
+bool DesignIsSound(const DesignInputs &in)
 {
-    if (n < 1 || koef.size() != size_t(n) + 2 || isInd.size() != size_t(n) + 1)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (!lowPass && w == 0)
-        return std::numeric_limits<double>::infinity();
+    KoefArray koef;
+    IsIndArray isInd;
+    return Calculate(in, koef, isInd);
+}
 
-    double re = isInd[1] == lowPass ? koef[0] : 1 / koef[0];
-    double im = 0;
-    for (int16_t i = 1; i <= n; ++i) {
-        double t = w * koef[i];
-        if (!lowPass)
-            t = -1 / t;
-        im = im + t;
-        if (!(i == n && isInd[i] == lowPass)) {
-            const double e = re * re + im * im;
-            re = re / e;
-            im = -im / e;
-        }
-    }
-    const double rl = koef[n + 1];
+namespace
+{
+
+bool designMatches(int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+{
+    return n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
+}
+
+double lossFromImmittance(double re, double im, double rl)
+{
     const double transfer = 4 * re * rl / ((re + rl) * (re + rl) + im * im);
     if (!(transfer > 0))
         return std::numeric_limits<double>::infinity(); // no power reaches the load, or it overflowed
     return -10 * std::log(transfer) / std::log(10.0);
+}
+
+double lossAt(double w, bool lowPass, double computed)
+{
+    if (std::isnan(w))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (!lowPass && w == 0)
+        return std::numeric_limits<double>::infinity();
+    return computed;
+}
+
+// The ladder walk for Lanes frequencies side by side, one copy per filter type. Every lane
+// does exactly the operations of a single walk; side by side the divisions of different
+// frequencies overlap instead of waiting for each other.
+template <bool LowPass, int Lanes>
+void walkLadder(const double *w, double *db, int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+{
+    const double start = isInd[1] == LowPass ? koef[0] : 1 / koef[0];
+    const bool lastIsSeries = isInd[n] == LowPass;
+    double re[Lanes];
+    double im[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
+        re[k] = start;
+        im[k] = 0;
+    }
+    for (int16_t i = 1; i <= n; ++i) {
+        const double value = koef[i];
+        // a last series element leaves the impedance as it is
+        const bool invert = i < n || !lastIsSeries;
+        for (int k = 0; k < Lanes; ++k) {
+            double t = w[k] * value;
+            if (!LowPass)
+                t = -1 / t;
+            im[k] = im[k] + t;
+            if (invert) {
+                const double e = re[k] * re[k] + im[k] * im[k];
+                re[k] = re[k] / e;
+                im[k] = -im[k] / e;
+            }
+        }
+    }
+    const double rl = koef[n + 1];
+    for (int k = 0; k < Lanes; ++k)
+        db[k] = lossAt(w[k], LowPass, lossFromImmittance(re[k], im[k], rl));
+}
+
+template <int Lanes>
+void walkLadder(bool lowPass, const double *w, double *db, int16_t n, const KoefArray &koef,
+                const IsIndArray &isInd)
+{
+    if (lowPass)
+        walkLadder<true, Lanes>(w, db, n, koef, isInd);
+    else
+        walkLadder<false, Lanes>(w, db, n, koef, isInd);
+}
+
+} // namespace
+
+double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd)
+{
+    if (!designMatches(n, koef, isInd))
+        return std::numeric_limits<double>::quiet_NaN();
+    double db = 0;
+    walkLadder<1>(lowPass, &w, &db, n, koef, isInd);
+    return db;
+}
+
+std::vector<double> AttenDbCurve(const std::vector<double> &w, int16_t n, bool lowPass, const KoefArray &koef,
+                                 const IsIndArray &isInd)
+{
+    std::vector<double> db(w.size(), std::numeric_limits<double>::quiet_NaN());
+    if (!designMatches(n, koef, isInd))
+        return db;
+    constexpr int Lanes = 4;
+    size_t k = 0;
+    for (; k + Lanes <= w.size(); k += Lanes)
+        walkLadder<Lanes>(lowPass, &w[k], &db[k], n, koef, isInd);
+    for (; k < w.size(); ++k)
+        walkLadder<1>(lowPass, &w[k], &db[k], n, koef, isInd);
+    return db;
 }
 
 QString LoadResistanceText(double loadOhms)

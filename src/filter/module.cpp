@@ -1,6 +1,7 @@
 #include "module.h"
 
-namespace mdl_Norm_Koef {
+namespace mdl_Norm_Koef
+{
 filter::KoefArray Koef;
 filter::IsIndArray IsInd;
 } // namespace mdl_Norm_Koef

@@ -4,7 +4,8 @@
 // the arrays' real size, because the dialog may show another order than the one computed.
 #include "ladder.h"
 
-namespace mdl_Norm_Koef {
+namespace mdl_Norm_Koef
+{
 extern filter::KoefArray Koef;
 extern filter::IsIndArray IsInd;
 } // namespace mdl_Norm_Koef

@@ -2,12 +2,14 @@
 
 #include <QLocale>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <string>
 
-namespace filter {
+namespace filter
+{
 
-namespace {
+namespace
+{
 
 QLocale formatLocale()
 {
@@ -16,7 +18,10 @@ QLocale formatLocale()
     return locale;
 }
 
-bool isSkippedBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isSkippedBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 // &H / &O literal: a value that fits 16 bits reads as a signed 16-bit number, one that
 // fits 32 bits as a signed 32-bit number, a longer one as it stands.
@@ -68,8 +73,8 @@ double LeadingNumber(const QString &text)
     }
 
     std::string number;
-    int i = 0;
-    const int n = s.size();
+    qsizetype i = 0;
+    const qsizetype n = s.size();
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         number += char(s[i++].unicode());
     bool mantissaDigits = false;
@@ -89,7 +94,7 @@ double LeadingNumber(const QString &text)
         return 0;
     if (i < n && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
         std::string exponent = "e";
-        int j = i + 1;
+        qsizetype j = i + 1;
         if (j < n && (s[j] == u'+' || s[j] == u'-'))
             exponent += char(s[j++].unicode());
         bool exponentDigits = false;
@@ -100,7 +105,9 @@ double LeadingNumber(const QString &text)
         if (exponentDigits)
             number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    // Qt's C locale, not strtod: the program runs under the user's C locale, where strtod
+    // may want a comma. Overflow gives +-infinity, underflow 0, whatever ok says.
+    return QLocale::c().toDouble(QString::fromLatin1(number.c_str()));
 }
 
 std::optional<int16_t> WholeNumber(double value)
@@ -111,16 +118,39 @@ std::optional<int16_t> WholeNumber(double value)
     return static_cast<int16_t>(r);
 }
 
-double IntegerPart(double value) { return std::floor(value); }
+double IntegerPart(double value)
+{
+    return std::floor(value);
+}
+
+float SingleOf(double value)
+{
+    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value); // NaN stays NaN
+}
 
 double RoundDecimals(double x, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(x * scale) / scale;
+    const double scaled = x * scale;
+    // a scale or a result beyond the double range: the value as it is (so large a value
+    // has no such decimals anyway)
+    if (!std::isfinite(scaled) || !(scale > 0) || !std::isfinite(scale))
+        return x;
+    const double rounded = std::nearbyint(scaled) / scale;
+    return std::isfinite(rounded) ? rounded : x;
 }
 
-QString NumberText(double x) { return formatLocale().toString(x, 'g', 15); }
+// 'G' writes the exponent as 1E+15 in every locale; the locale's own letter varies.
+QString NumberText(double x)
+{
+    return formatLocale().toString(x, 'G', 15);
+}
 
-QString NumberTextSingle(float x) { return formatLocale().toString(double(x), 'g', 7); }
+QString NumberTextSingle(float x)
+{
+    return formatLocale().toString(double(x), 'G', 7);
+}
 
 } // namespace filter

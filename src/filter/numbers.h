@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace filter {
+namespace filter
+{
 
 // The locale's own conversion; blanks around are allowed, group separators and
 // non-finite values are not. Empty text is not a number.
@@ -20,6 +21,10 @@ std::optional<int16_t> WholeNumber(double value);
 
 // floor
 double IntegerPart(double value);
+
+// A double as single precision, as the ripple is read: rounded to nearest, +-infinity
+// beyond the single range, where a plain cast would be undefined.
+float SingleOf(double value);
 
 // x rounded to the given number of decimals, halves to even.
 double RoundDecimals(double x, int decimals);

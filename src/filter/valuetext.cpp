@@ -5,30 +5,38 @@
 #include <QLocale>
 #include <cmath>
 
-namespace filter {
+namespace filter
+{
 
-namespace {
+namespace
+{
 
 const char16_t *const Prefixes[] = {u"f", u"p", u"n", u"\u00b5", u"m", u"", u"k"}; // c = -5 .. 1
 constexpr int FirstPrefix = -5;
 constexpr int LastPrefix = 1;
 
-double decadeLog(double x) { return std::log(x) / std::log(10.0); }
+double decadeLog(double x)
+{
+    return std::log(x) / std::log(10.0);
+}
 
+// For values the prefixes cannot hold: four significant digits, in exponent form where
+// the size calls for it (1E+06, 2,5E-16), "0" for zero.
 QString plainValueText(double x)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(x, 'e', 3);
+    return locale.toString(x, 'G', 4);
 }
 
 } // namespace
 
 double Round4(double x)
 {
+    if (!(x > 0) || !std::isfinite(x))
+        return x; // no significant digits to count
+    // finite: ln of a positive finite double lies within about +-745
     const double d = 3 - std::floor(decadeLog(x));
-    if (!std::isfinite(d))
-        return x;
     return RoundDecimals(x, static_cast<int>(d));
 }
 

@@ -1,11 +1,409 @@
 #include "frmgraf.h"
 
+#include "filter/ladder.h"
+#include "filter/module.h"
+#include "filter/numbers.h"
+#include "frmpargraf.h"
+#include "graphcommon.h"
+#include "plot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
 bool GrafLoaded = false;
 
-frmGraf::frmGraf() { setWindowTitle(QStringLiteral("График коэфф. передачи от частоты")); }
+namespace
+{
+const QString ViewCaption = QStringLiteral("Посмотреть АЧХ");
+const QString HandshakeTag = QStringLiteral("WievACH");
 
-void frmGraf::Load() { GrafLoaded = true; }
+int16_t toInt16(int v)
+{
+    return int16_t(std::clamp(v, -32768, 32767));
+}
 
-void frmGraf::SetRefreshEnabled(bool) {}
+void fillBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
 
-void frmGraf::UnloadHandler() { GrafLoaded = false; }
+// The attenuation of the design the arrays hold, read as the main dialog shows it now.
+double AttenuationNow(const frmDialog *dialog, double w)
+{
+    return filter::AttenDb(w, dialog->Order(), dialog->LowPass(), mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+}
+
+// f in Hz written in a unit: MHz, kHz or Hz.
+double InUnit(double hz, int16_t unit)
+{
+    return hz * std::pow(10.0, 3 * unit - 6);
+}
+} // namespace
+
+frmGraf::frmGraf()
+    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("График коэфф. передачи от частоты"));
+    twips::Move(this, 60, 345);
+    resize(twips::ToPixels(6750), twips::ToPixels(3900));
+    setAttribute(Qt::WA_OpaquePaintEvent); // paintEvent covers everything with the image
+    setMouseTracking(true);                // the pointer changes near the cursor line
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QFont imageFont = font();
+    imageFont.setStyleStrategy(QFont::NoAntialias);
+    m_canvas.setFont(imageFont);
+
+    const QColor systemWindow = QApplication::palette().color(QPalette::Base);
+    const QColor entry(255, 255, 192); // &H00C0FFFF&
+    auto label = [this](const QString &caption, QRect r, const QColor &colour) {
+        auto *l = new QLabel(caption, this);
+        l->setGeometry(r);
+        fillBackground(l, colour);
+        return l;
+    };
+    Label1 = label(QStringLiteral("F="), graph::TwipsRect(480, 30, 255, 255), systemWindow);
+    Text_F = new QLineEdit(this);
+    Text_F->setGeometry(graph::TwipsRect(720, 0, 1575, 315));
+    Text_F->setAccessibleName(QStringLiteral("F="));
+    fillBackground(Text_F, entry);
+    ComboK = new QComboBox(this);
+    ComboK->addItems(graph::UnitItems());
+    ComboK->setGeometry(graph::TwipsRect(2280, 0, 735, 315));
+    ComboK->setAccessibleName(QStringLiteral("Единицы частоты"));
+    fillBackground(ComboK, entry);
+    Label2 = label(QStringLiteral("K пер.="), graph::TwipsRect(3240, 0, 615, 255), systemWindow);
+    Label3 = label(QStringLiteral("дБ"), graph::TwipsRect(3840, 0, 1215, 255), Qt::white);
+    Label1->setBuddy(Text_F);
+    setTabOrder(Text_F, ComboK);
+
+    mnuForm = new QMenu(QStringLiteral("Форма"), this);
+    mnuRef = mnuForm->addAction(QStringLiteral("Обновить"));
+
+    Timer1.setInterval(50);
+    connect(&Timer1, &QTimer::timeout, this, &frmGraf::Timer1_Timer);
+    connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
+    connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
+    connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
+    connect(ComboK, &QComboBox::activated, this, &frmGraf::ComboK_Click);
+}
+
+void frmGraf::Load()
+{
+    GrafLoaded = true;
+    frmDialog *dialog = graph::OpenDialog();
+    if (dialog)
+        setWindowIcon(dialog->windowIcon());
+    Arrange();
+    m_canvas.setPixelScale();
+    FitCanvas();
+    if (dialog) {
+        Text_F->setText(dialog->txtFgran->text());
+        UnitF = graph::UnitIndex(dialog->comboxK);
+        {
+            const QSignalBlocker quiet(ComboK);
+            ComboK->setCurrentIndex(UnitF);
+        }
+        ComboK_Click(); // as setting the index does: the text is rewritten in its own unit
+    }
+    m_lineY1 = graph::TopY;
+}
+
+void frmGraf::Show()
+{
+    Form::Show();
+    // An active window gets no new activation, and a window manager may refuse one: the
+    // tag is consumed once, by whichever comes first.
+    if (isActiveWindow())
+        Handshake();
+    else
+        QTimer::singleShot(0, this, &frmGraf::Handshake);
+}
+
+void frmGraf::Activate()
+{
+    Handshake();
+}
+
+void frmGraf::Handshake()
+{
+    frmDialog *dialog = graph::OpenDialog();
+    if (!dialog || dialog->Tag != HandshakeTag)
+        return; // the user activated the window: nothing to draw
+    dialog->Tag.clear();
+    Timer1.stop();
+    Ticks = 0;
+    DrawCurve();
+}
+
+void frmGraf::SetRefreshEnabled(bool enabled)
+{
+    mnuRef->setEnabled(enabled);
+}
+
+void frmGraf::Arrange()
+{
+    Arrange(twips::ScreenSize());
+}
+
+void frmGraf::Arrange(QSize screenTwips)
+{
+    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well.
+    const int h = screenTwips.height();
+    const int w = screenTwips.width();
+    frmDialog *dialog = graph::OpenDialog();
+    if (!dialog)
+        return;
+    if (twips::Left(dialog) != 0 || twips::Top(dialog) != 0)
+        twips::Move(dialog, 0, 0);
+    const int hD = twips::Height(dialog);
+    const int wD = twips::Width(dialog);
+    frmParGraf *range = ParGrafRef::get();
+    if (range->isVisible() && (twips::Left(range) != wD || twips::Top(range) != 0))
+        twips::Move(range, wD, 0);
+    const int wSum = wD + twips::Width(range);
+    twips::Move(this, 0, hD);
+    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(h - hD - 400, 0));
+}
+
+void frmGraf::FitCanvas()
+{
+    // The image is as large as the screen, so that shrinking and growing the window keeps
+    // the plot; a window larger than that starts a larger, empty image.
+    QSize want = size();
+    if (const QScreen *s = screen())
+        want = want.expandedTo(s->virtualSize());
+    if (m_canvas.size().width() < want.width() || m_canvas.size().height() < want.height())
+        m_canvas.resize(want.expandedTo(m_canvas.size()));
+}
+
+int16_t frmGraf::FontSize() const
+{
+    const double points = font().pointSizeF();
+    return points > 0 ? toInt16(int(std::nearbyint(points))) : int16_t(8);
+}
+
+void frmGraf::resizeEvent(QResizeEvent *event)
+{
+    Form::resizeEvent(event);
+    FitCanvas();
+    if (!mnuRef->isEnabled())
+        return; // invalid design inputs: the plot stays as it is
+    if (Plotted) {
+        Ticks = 0;
+        if (!Timer1.isActive())
+            Timer1.start(); // a pending redraw is not restarted, only its count
+    }
+    m_lineY2 = height() - 1;
+    update();
+}
+
+void frmGraf::Timer1_Timer()
+{
+    ++Ticks;
+    if (Ticks == 2) {
+        Timer1.stop();
+        Ticks = 0;
+        // Inputs that turned invalid since the resize: the plot stays as it was drawn.
+        if (!mnuRef->isEnabled())
+            return;
+        if (frmDialog *dialog = graph::OpenDialog())
+            dialog->sub_Raschet();
+        DrawCurve();
+    }
+}
+
+void frmGraf::mnuRef_Click()
+{
+    if (frmDialog *dialog = graph::OpenDialog())
+        dialog->sub_Raschet();
+    DrawCurve();
+}
+
+void frmGraf::ShowMessage(const QString &text)
+{
+    m_canvas.clear();
+    m_canvas.setForeColor(Qt::black);
+    m_canvas.setCurrent(graph::AxisX, graph::TopY + 4);
+    m_canvas.print(text);
+}
+
+void frmGraf::DrawCurve()
+{
+    const frmDialog *dialog = graph::OpenDialog();
+    if (!dialog)
+        return;
+    const frmParGraf *settings = ParGrafRef::get();
+    const bool lowPass = dialog->LowPass();
+    RightX = toInt16(width() - 1);
+    const auto depth = settings->Depth();
+    const auto range = settings->PlotRange();
+    const double wFrom = range ? filter::Omega(range->from, range->fromUnit) : 0;
+    const double wTo = range ? filter::Omega(range->to, range->toUnit) : 0;
+    if (Plotted)
+        m_canvas.clear();
+    ++m_redraws;
+
+    // What the plot cannot be drawn from is said in the plot area instead.
+    if (!depth) {
+        ShowMessage(QStringLiteral("Глубина графика должна быть числом больше 0"));
+    } else if (!range || !std::isfinite(wFrom) || !std::isfinite(wTo)) {
+        ShowMessage(QStringLiteral("Диапазон частот графика задан не числами"));
+    } else {
+        // One column only: every column is the From frequency.
+        const double dw = RightX > graph::AxisX ? (wTo - wFrom) / (RightX - graph::AxisX) : 0;
+        BottomY = toInt16(height() - 1);
+        const auto plotHeight = graph::DrawAxes(m_canvas, RightX, BottomY, FontSize(), *depth);
+        // Too short for one division: no scale, and no curve on a scale that is not there.
+        if (plotHeight) {
+            PlotHeight = *plotHeight;
+            BottomY = int16_t(PlotHeight + graph::TopY);
+            graph::CurveSpan span;
+            span.lowPass = lowPass;
+            span.rightX = RightX;
+            span.plotHeight = PlotHeight;
+            span.depth = *depth;
+            span.wFrom = wFrom;
+            span.dw = dw;
+            // The order and type are read once: nothing can change them while the columns run.
+            const int16_t n = dialog->Order();
+            graph::DrawCurveColumns(m_canvas, span, [n, lowPass](double w) {
+                return filter::AttenDb(w, n, lowPass, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+            });
+        }
+    }
+    SetCursor(0);
+    Plotted = true;
+    update();
+}
+
+void frmGraf::SetCursor(double x)
+{
+    const frmDialog *dialog = graph::OpenDialog();
+    if (!dialog)
+        return;
+    const auto range = ParGrafRef::get()->PlotRange();
+    const double fFrom = range ? filter::FreqHz(range->from, range->fromUnit) : 0;
+    const double span = range ? filter::FreqHz(range->to, range->toUnit) - fFrom : 0;
+    const int16_t unit = graph::UnitIndex(ComboK);
+    const int columns = RightX - graph::AxisX;
+    if (x != 0) {
+        if (!range)
+            return; // no range to map the column onto
+        const double f = columns > 0 ? (x - graph::AxisX) * span / columns + fFrom : fFrom;
+        Text_F->setText(filter::NumberText(filter::RoundDecimals(InUnit(f, unit), 3)));
+    } else {
+        x = m_lineX; // a text or a range that is not a number leaves the line where it is
+        const auto typed = filter::LocaleNumber(Text_F->text());
+        if (typed && range) {
+            const double f = filter::FreqHz(*typed, unit);
+            // An empty range has no column per frequency: the line goes to its left end.
+            const double column = span != 0 ? graph::AxisX + columns * (f - fFrom) / span : graph::AxisX;
+            if (!std::isnan(column))
+                x = column;
+            if (x < graph::AxisX)
+                x = graph::AxisX;
+            if (x > RightX)
+                x = RightX;
+        }
+    }
+    m_lineX = x;
+
+    // K belongs to the frequency as the box shows it.
+    QString k = QStringLiteral("дБ");
+    if (const auto typed = filter::LocaleNumber(Text_F->text())) {
+        const double a = AttenuationNow(dialog, filter::Omega(*typed, unit));
+        if (std::isinf(a)) {
+            k = QStringLiteral("-∞ дБ"); // no power reaches the load
+        } else if (!std::isnan(a)) {
+            const double value = -filter::RoundDecimals(a, 3) + 0.0; // + 0.0: no "-0"
+            k = filter::NumberText(value) + QStringLiteral(" дБ");
+        }
+    }
+    Label3->setText(k);
+    update();
+}
+
+void frmGraf::Text_F_Enter()
+{
+    SetCursor(0);
+}
+
+void frmGraf::ComboK_Click()
+{
+    const int16_t unit = graph::UnitIndex(ComboK);
+    // A text that is not a number stays as typed; only its unit changes.
+    if (const auto shown = filter::LocaleNumber(Text_F->text()))
+        Text_F->setText(filter::NumberText(InUnit(filter::FreqHz(*shown, UnitF), unit)));
+    UnitF = unit;
+    if (QApplication::focusWidget() == ComboK)
+        Text_F->setFocus();
+}
+
+void frmGraf::MouseAt(Qt::MouseButtons buttons, QPointF at)
+{
+    const double x = at.x();
+    const double y = at.y();
+    const double xc = x < graph::AxisX ? graph::AxisX : x > RightX ? RightX : x;
+    if (buttons == Qt::LeftButton && y >= graph::TopY && x >= graph::AxisX)
+        SetCursor(xc);
+    if (m_lineX - 3 < x && x < m_lineX + 3 && y >= graph::TopY)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+}
+
+void frmGraf::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        MouseAt(event->buttons(), event->position());
+}
+
+void frmGraf::mouseMoveEvent(QMouseEvent *event)
+{
+    MouseAt(event->buttons(), event->position());
+}
+
+void frmGraf::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        mnuForm->popup(event->globalPosition().toPoint());
+}
+
+void frmGraf::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_canvas.image(), event->rect());
+    // The cursor line inverts what lies under it, one pixel on, one off.
+    QPen dotted(Qt::white, 0);
+    dotted.setDashPattern({1, 1});
+    painter.setPen(dotted);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int x = int(std::nearbyint(m_lineX));
+    painter.drawLine(x, m_lineY1, x, m_lineY2);
+}
+
+void frmGraf::UnloadHandler()
+{
+    Plotted = false;
+    Timer1.stop();
+    if (frmDialog *dialog = graph::OpenDialog())
+        dialog->WievACHButton->setText(ViewCaption);
+    if (ParGrafRef::loaded())
+        ParGrafRef::get()->CheckAuto_Click();
+    GrafLoaded = false;
+}

@@ -1,17 +1,88 @@
 #pragma once
-// The attenuation graph. Opened only by the main dialog's view button.
+// The attenuation graph. Opened only by the main dialog's view button, which recalculates,
+// writes "WievACH" into the dialog's Tag and shows this window; the window consumes the tag
+// when it becomes active and plots. The plot lives in a persistent image (Canvas); the
+// frequency cursor is a dotted line inverted over it in paintEvent.
+#include "platform/canvas.h"
 #include "platform/form.h"
+
+#include <QSize>
+#include <QTimer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
 
 class frmGraf : public Form
 {
-public:
+  public:
     frmGraf();
     void Load() override;
+
+    // Form::Show, and the handshake also when the window was active already (no new
+    // activation comes then) or the window system does not activate it.
+    void Show();
+
     // Enabled state of the pop-up item "Обновить" (the main dialog's input check sets it).
     void SetRefreshEnabled(bool enabled);
 
-protected:
+    // Main dialog top left, range window to its right, this window below across both.
+    void Arrange(QSize screenTwips);
+    void Arrange();
+
+    void DrawCurve();
+    // x a pixel column, or 0: the frequency typed in Text_F.
+    void SetCursor(double x);
+
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QLineEdit *Text_F = nullptr;
+    QComboBox *ComboK = nullptr;
+    QMenu *mnuForm = nullptr;
+    QAction *mnuRef = nullptr;
+    QTimer Timer1;
+
+    // The cursor line, in pixels.
+    double LineX() const { return m_lineX; }
+    int LineY1() const { return m_lineY1; }
+    int LineY2() const { return m_lineY2; }
+
+    const Canvas &Image() const { return m_canvas; }
+    int RedrawCount() const { return m_redraws; }
+
+    // Form-level variables: they outlive the window, and a reload finds them.
+    static inline bool Plotted = false;
+    static inline int16_t Ticks = 0;
+    static inline int16_t PlotHeight = 0;
+    static inline int16_t RightX = 0;
+    static inline int16_t BottomY = 0;
+    static inline int16_t UnitF = 0;
+
+  protected:
+    void Activate() override;
     void UnloadHandler() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+  private:
+    void Handshake();
+    void Timer1_Timer();
+    void mnuRef_Click();
+    void Text_F_Enter();
+    void ComboK_Click();
+    void MouseAt(Qt::MouseButtons buttons, QPointF at);
+    void ShowMessage(const QString &text);
+    void FitCanvas();
+    int16_t FontSize() const;
+
+    Canvas m_canvas;
+    double m_lineX = 168; // where the line stands until the first plot
+    int m_lineY1 = 48, m_lineY2 = 176;
+    int m_redraws = 0;
 };
 
 using GrafRef = FormRef<frmGraf>;

@@ -1,11 +1,213 @@
 #include "frmpargraf.h"
 
-frmParGraf::frmParGraf() { setWindowTitle(QStringLiteral("Настройка Графика АЧХ")); }
+#include "filter/ladder.h"
+#include "filter/numbers.h"
+#include "graphcommon.h"
 
-void frmParGraf::Load() { CheckAuto_Click(); }
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
 
-void frmParGraf::CheckAuto_Click() {}
+using graph::TwipsRect;
 
-bool frmParGraf::QueryUnload() { return Tag == QStringLiteral("Unload"); }
+namespace
+{
+const QString AutoCaption = QStringLiteral("Автоматический диапазон частот при просмотре АЧХ.");
 
-void SetACHButton_Click() {}
+void paintBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+} // namespace
+
+frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Настройка Графика АЧХ"));
+    setFixedSize(twips::ToPixels(3030), twips::ToPixels(3000));
+    twips::Move(this, 45, 330);
+
+    Frame1 = new QGroupBox(QStringLiteral("Диапазон частот"), this);
+    Frame1->setGeometry(TwipsRect(120, 120, 2775, 1215));
+    auto label = [](QWidget *parent, const QString &caption, QRect r) {
+        auto *l = new QLabel(caption, parent);
+        l->setGeometry(r);
+        return l;
+    };
+    auto text = [](QWidget *parent, const QString &t, QRect r, const QString &name) {
+        auto *e = new QLineEdit(t, parent);
+        e->setGeometry(r);
+        e->setAccessibleName(name);
+        return e;
+    };
+    auto units = [](QWidget *parent, QRect r, const QString &name) {
+        auto *c = new QComboBox(parent);
+        c->addItems(graph::UnitItems());
+        c->setGeometry(r);
+        c->setAccessibleName(name);
+        return c;
+    };
+    Label1 = label(Frame1, QStringLiteral("От"), TwipsRect(120, 360, 255, 255));
+    txtOt = text(Frame1, QString(), TwipsRect(480, 360, 1215, 285), QStringLiteral("От"));
+    ComboOt = units(Frame1, TwipsRect(1920, 360, 735, 315), QStringLiteral("Единицы частоты От"));
+    Label2 = label(Frame1, QStringLiteral("До"), TwipsRect(120, 720, 255, 255));
+    txtDo = text(Frame1, QString(), TwipsRect(480, 720, 1215, 285), QStringLiteral("До"));
+    ComboDo = units(Frame1, TwipsRect(1920, 720, 735, 315), QStringLiteral("Единицы частоты До"));
+    Label3 = label(this, QStringLiteral("Глубина"), TwipsRect(600, 1560, 615, 195));
+    Label3->adjustSize();
+    txtGlub = text(this, QStringLiteral("40"), TwipsRect(1380, 1560, 495, 285), QStringLiteral("Глубина"));
+    Label4 = label(this, QStringLiteral("дБ"), TwipsRect(1995, 1560, 255, 255));
+    Label1->setBuddy(txtOt);
+    Label2->setBuddy(txtDo);
+    Label3->setBuddy(txtGlub);
+
+    // A plain border; the check box is its sibling drawn over it.
+    Frame2 = new QGroupBox(this);
+    Frame2->setGeometry(TwipsRect(120, 1920, 2775, 855));
+    // The caption is wrapped by hand: a check box does not wrap its text.
+    CheckAuto = new QCheckBox(QStringLiteral("Автоматический диапазон\nчастот при просмотре АЧХ."), this);
+    CheckAuto->setAccessibleName(AutoCaption);
+    CheckAuto->setGeometry(TwipsRect(240, 2100, 2535, 615));
+    CheckAuto->setChecked(true);
+    CheckAuto->raise();
+
+    setTabOrder(txtOt, ComboOt);
+    setTabOrder(ComboOt, txtDo);
+    setTabOrder(txtDo, ComboDo);
+    setTabOrder(ComboDo, txtGlub);
+    setTabOrder(txtGlub, CheckAuto);
+
+    connect(CheckAuto, &QCheckBox::toggled, this, [this] { CheckAuto_Click(); });
+    connect(txtOt, &QLineEdit::textChanged, this, [this] { CheckRange(); });
+    connect(txtDo, &QLineEdit::textChanged, this, [this] { CheckRange(); });
+    // The depth has no say in the original range check; an unusable depth would divide
+    // the plot by zero, so it disables the view button too.
+    connect(txtGlub, &QLineEdit::textChanged, this, [this] { CheckRange(); });
+    for (QComboBox *c : {ComboOt, ComboDo}) {
+        auto handler = c == ComboOt ? &frmParGraf::ComboOt_Click : &frmParGraf::ComboDo_Click;
+        connect(c, &QComboBox::currentIndexChanged, this, handler);
+        connect(c, &QComboBox::activated, this, handler);
+    }
+}
+
+void frmParGraf::Load()
+{
+    CheckAuto_Click();
+}
+
+void frmParGraf::CheckAuto_Click()
+{
+    const bool manual = !CheckAuto->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
+        w->setEnabled(manual);
+    QColor colour = txtGlub->palette().color(QPalette::Base);
+    if (!manual) {
+        colour = palette().color(QPalette::Window);
+        // A cut-off that is not a number (the dialog may hold one when the graph closes)
+        // leaves the last range in place.
+        const frmDialog *dialog = graph::OpenDialog();
+        const auto cutoff = dialog ? filter::LocaleNumber(dialog->txtFgran->text()) : std::nullopt;
+        const float f = cutoff ? float(*cutoff) : 0;
+        if (cutoff && std::isfinite(f)) {
+            const int16_t unit = graph::UnitIndex(dialog->comboxK);
+            ComboOt->setCurrentIndex(unit);
+            ComboDo->setCurrentIndex(unit);
+            txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
+            txtDo->setText(filter::NumberTextSingle(f * 2));
+        }
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
+        paintBackground(w, colour);
+}
+
+std::optional<frmParGraf::Range> frmParGraf::PlotRange() const
+{
+    const auto from = filter::LocaleNumber(txtOt->text());
+    const auto to = filter::LocaleNumber(txtDo->text());
+    if (!from || !to)
+        return std::nullopt;
+    return Range{*from, graph::UnitIndex(ComboOt), *to, graph::UnitIndex(ComboDo)};
+}
+
+std::optional<double> frmParGraf::Depth() const
+{
+    const auto depth = filter::LocaleNumber(txtGlub->text());
+    if (!depth || !(*depth > 0))
+        return std::nullopt;
+    return depth;
+}
+
+void frmParGraf::CheckRange()
+{
+    bool valid = false;
+    // Text that is not a number counts as no range at all.
+    if (const auto range = PlotRange()) {
+        const double from = filter::Omega(range->from, range->fromUnit);
+        const double to = filter::Omega(range->to, range->toUnit);
+        valid = std::isfinite(from) && std::isfinite(to) && from < to;
+    }
+    valid = valid && Depth().has_value();
+    if (frmDialog *dialog = graph::OpenDialog())
+        dialog->SetRangeValid(valid);
+}
+
+void frmParGraf::ComboOt_Click()
+{
+    if (QApplication::focusWidget() == ComboOt)
+        txtOt->setFocus();
+}
+
+void frmParGraf::ComboDo_Click()
+{
+    if (QApplication::focusWidget() == ComboDo)
+        txtDo->setFocus();
+}
+
+bool frmParGraf::QueryUnload()
+{
+    return Tag == QStringLiteral("Unload");
+}
+
+void SetACHButton_Click()
+{
+    frmDialog *dialog = graph::OpenDialog();
+    if (!dialog)
+        return;
+    frmParGraf *window = ParGrafRef::get();
+    if (window->isVisible()) {
+        dialog->SetACHButton->setText(QStringLiteral(">>>>"));
+        window->hide();
+    } else {
+        dialog->SetACHButton->setText(QStringLiteral("<<<<"));
+        PlaceParGraf();
+        window->Show();
+    }
+}
+
+void PlaceParGraf()
+{
+    PlaceParGraf(twips::ScreenSize());
+}
+
+void PlaceParGraf(QSize screenTwips)
+{
+    frmDialog *dialog = graph::OpenDialog();
+    if (!dialog)
+        return;
+    frmParGraf *window = ParGrafRef::get();
+    const int width = twips::Width(window);
+    if (width > screenTwips.width() - twips::Width(dialog) - twips::Left(dialog))
+        twips::Move(dialog, screenTwips.width() - width - twips::Width(dialog), twips::Top(dialog));
+    twips::Move(window, twips::Left(dialog) + twips::Width(dialog), twips::Top(dialog));
+    // Before its first showing the window's frame is not known yet: the dialog's stands in.
+    int frame = window->frameGeometry().height() - window->height();
+    if (frame == 0)
+        frame = dialog->frameGeometry().height() - dialog->height();
+    window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame);
+}

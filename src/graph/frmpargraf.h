@@ -1,23 +1,60 @@
 #pragma once
-// The plot range and depth window beside the main dialog.
+// The plot range and depth window beside the main dialog. It keeps no variables of its
+// own: the plot and the cursor read its controls whenever they run.
 #include "platform/form.h"
 
+#include <QSize>
 #include <QString>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 
 class frmParGraf : public Form
 {
-public:
+  public:
     frmParGraf();
     void Load() override;
     QString Tag; // "Unload" is its only permission to unload
 
-    void CheckAuto_Click();
+    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    QLineEdit *txtOt = nullptr, *txtDo = nullptr, *txtGlub = nullptr;
+    QComboBox *ComboOt = nullptr, *ComboDo = nullptr;
+    QCheckBox *CheckAuto = nullptr;
 
-protected:
+    // Automatic range from the main dialog's cut-off, or the user's range made editable.
+    void CheckAuto_Click();
+    // Tells the main dialog whether the range (and the depth) allow a plot.
+    void CheckRange();
+
+    // The range as the plot reads it; nothing when a text is not a number.
+    struct Range {
+        double from;
+        int16_t fromUnit;
+        double to;
+        int16_t toUnit;
+    };
+    std::optional<Range> PlotRange() const;
+    // The depth in dB; nothing unless it is a number above 0.
+    std::optional<double> Depth() const;
+
+  protected:
     bool QueryUnload() override;
+
+  private:
+    void ComboOt_Click();
+    void ComboDo_Click();
 };
 
 using ParGrafRef = FormRef<frmParGraf>;
 
 // The main dialog's ">>>>" / "<<<<" button: shows the window beside the dialog or hides it.
 void SetACHButton_Click();
+// Stands the window flush to the right of the main dialog, same top and height; where it
+// would not fit, the main dialog moves left so that both end at the screen's right edge.
+void PlaceParGraf(QSize screenTwips);
+void PlaceParGraf();

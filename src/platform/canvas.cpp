@@ -3,10 +3,17 @@
 #include "filter/numbers.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 Canvas::Canvas(QColor background) : m_background(background)
 {
+    m_font.setStyleStrategy(QFont::NoAntialias);
+}
+
+void Canvas::setFont(const QFont &f)
+{
+    m_font = f;
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
@@ -36,14 +43,34 @@ void Canvas::setUserScale(double left, double top, double right, double bottom)
     m_scaleHeight = bottom - top;
 }
 
-double Canvas::unitsPerPixelX() const { return m_scaleWidth / m_image.width(); }
-double Canvas::unitsPerPixelY() const { return m_scaleHeight / m_image.height(); }
+// Pixel scale: one unit per pixel. User scale: corners on the outer pixels' centres.
+double Canvas::unitsPerPixelX() const
+{
+    const int steps = m_pixelScale ? m_image.width() : m_image.width() - 1;
+    return steps > 0 && m_scaleWidth != 0 ? m_scaleWidth / steps : 1;
+}
+double Canvas::unitsPerPixelY() const
+{
+    const int steps = m_pixelScale ? m_image.height() : m_image.height() - 1;
+    return steps > 0 && m_scaleHeight != 0 ? m_scaleHeight / steps : 1;
+}
+
+namespace
+{
+// Far-off coordinates are clamped so that the painter never sees an overflowing int.
+int clampedPixel(double p)
+{
+    return int(std::clamp(p, -1.0e6, 1.0e6));
+}
+} // namespace
 
 QPoint Canvas::toPixel(double x, double y) const
 {
     const double px = (x - m_left) / unitsPerPixelX();
     const double py = (y - m_top) / unitsPerPixelY();
-    return QPoint(int(std::floor(px + 1e-9)), int(std::floor(py + 1e-9)));
+    if (m_pixelScale)
+        return QPoint(clampedPixel(std::floor(px + 1e-9)), clampedPixel(std::floor(py + 1e-9)));
+    return QPoint(clampedPixel(std::floor(px + 0.5)), clampedPixel(std::floor(py + 0.5)));
 }
 
 void Canvas::setCurrent(double x, double y)
@@ -52,7 +79,8 @@ void Canvas::setCurrent(double x, double y)
     m_currentY = y;
 }
 
-namespace {
+namespace
+{
 QPen penFor(QColor colour, int width)
 {
     QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -83,7 +111,10 @@ void Canvas::line(double x1, double y1, double x2, double y2)
     setCurrent(x2, y2);
 }
 
-void Canvas::lineTo(double x, double y) { line(m_currentX, m_currentY, x, y); }
+void Canvas::lineTo(double x, double y)
+{
+    line(m_currentX, m_currentY, x, y);
+}
 
 void Canvas::arc(double cx, double cy, double radius, double start, double end)
 {
@@ -104,11 +135,15 @@ double Canvas::textWidth(const QString &text) const
     return QFontMetricsF(m_font).horizontalAdvance(text) * std::abs(unitsPerPixelX());
 }
 
-double Canvas::textHeight() const { return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY()); }
+double Canvas::textHeight() const
+{
+    return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY());
+}
 
 void Canvas::print(const QString &text, bool newLine)
 {
     QPainter p(&m_image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(m_font);
     p.setPen(m_fore);
     const QPoint at = toPixel(m_currentX, m_currentY);

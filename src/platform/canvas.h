@@ -10,7 +10,7 @@
 
 class Canvas
 {
-public:
+  public:
     explicit Canvas(QColor background = Qt::white);
 
     // Re-creates the image at this pixel size, cleared to the background.
@@ -25,10 +25,12 @@ public:
     int drawWidth() const { return m_width; }
     void setDrawWidth(int w) { m_width = w; } // 1 or 3
     const QFont &font() const { return m_font; }
-    void setFont(const QFont &f) { m_font = f; }
+    void setFont(const QFont &f); // always drawn without antialiasing
 
     // Scale. Pixels: (0,0) top left, y down. User: the given top-left and bottom-right
-    // corners map onto the pixel grid's first and last rows and columns' edges.
+    // corners fall on the centres of the first and last pixel columns and rows, so a scale
+    // of W - 1 units across a W-pixel image is exactly one pixel per unit; coordinates round
+    // to the nearest pixel.
     void setPixelScale();
     void setUserScale(double left, double top, double right, double bottom);
     double scaleLeft() const { return m_left; }
@@ -59,7 +61,7 @@ public:
     double textWidth(const QString &text) const;
     double textHeight() const;
 
-private:
+  private:
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
 

@@ -1,5 +1,301 @@
 #include "frmpar.h"
 
-frmPar::frmPar() { setWindowTitle(QStringLiteral("Номиналы")); }
+#include "dialog/frmdialog.h"
+#include "filter/ladder.h"
+#include "filter/module.h"
+#include "filter/valuetext.h"
+#include "platform/privatefiles.h"
+#include "platform/twips.h"
+#include "scheme/exports.h"
+#include "scheme/glyphs.h"
 
-void frmPar::Load() {}
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWindow>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr int OuterHeight = 1995; // twips
+constexpr int BarHeight = 255;    // twips
+constexpr int FrameAllowance = 90;
+constexpr float DefaultFontSize = 8.25f;
+} // namespace
+
+frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Номиналы"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setGeometry(0, twips::ToPixels(1800), twips::ToPixels(4695), twips::ToPixels(BarHeight));
+    HScroll1->setRange(0, 0);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    HScroll1->hide();
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) { HScroll1_Change(value); });
+
+    LabelInp = new QLabel(QStringLiteral("Вход"), this);
+    QFont bold = font();
+    bold.setBold(true);
+    LabelInp->setFont(bold);
+    QPalette palette = LabelInp->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base)); // the system's window colour
+    LabelInp->setPalette(palette);
+    LabelInp->setAutoFillBackground(true);
+    LabelInp->setWordWrap(true);
+    LabelInp->move(0, twips::ToPixels(960));
+    LabelInp->adjustSize();
+    LabelInp->hide();
+
+    mnuForm = new QMenu(QStringLiteral("Form"), this);
+    mnuS_P = mnuForm->addAction(QStringLiteral("Сохранить Рисунок"));
+    mnuHTML = mnuForm->addAction(QStringLiteral("Параметры в таблицу HTML"));
+    connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
+    connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
+}
+
+bool frmPar::lowPass() const
+{
+    return DialogRef::get()->optNiz->isChecked();
+}
+
+scheme::Ladder frmPar::currentLadder(bool lowPass) const
+{
+    return scheme::MakeLadder(DialogRef::get()->Order(), lowPass, mdl_Norm_Koef::IsInd);
+}
+
+scheme::View frmPar::view() const
+{
+    return {m_canvas.scaleLeft(), m_canvas.scaleWidth(), RailY};
+}
+
+void frmPar::Load()
+{
+    frmDialog *dialog = DialogRef::get();
+    setWindowIcon(dialog->windowIcon());
+    QFont canvasFont = font();
+    canvasFont.setStyleStrategy(QFont::NoAntialias);
+    m_canvas.setFont(canvasFont);
+
+    const scheme::Ladder ladder = currentLadder(lowPass());
+    SchemeWidth = scheme::SchemeWidth(ladder);
+    RailY = scheme::RailYPlain;
+
+    // The client area is exactly the schematic; the outer width follows the real frame.
+    winId(); // the platform window knows its frame, where the window system tells it early
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    int clientWidth = int(SchemeWidth);
+    int clientHeight = twips::ToPixels(OuterHeight) - frame.height();
+    int barTop = clientHeight;
+    const int screenWidth = twips::ScreenSize().width();
+    if (int64_t(SchemeWidth) * twips::PerPixel + FrameAllowance > screenWidth) {
+        clientWidth = twips::ToPixels(screenWidth) - frame.width();
+        barTop = clientHeight;
+        clientHeight += twips::ToPixels(BarHeight);
+        HScroll1->show();
+        RailY = int16_t(std::nearbyint(scheme::RailYPlain + double(BarHeight) / twips::PerPixel));
+    }
+    setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
+    HScroll1->setGeometry(0, barTop, width(), twips::ToPixels(BarHeight));
+    twips::Move(this, twips::Left(this), twips::Top(dialog) + twips::Height(dialog));
+
+    LabelInp->setVisible(dialog->optCheb->isChecked() && filter::IsEven(dialog->Order()));
+
+    m_canvas.resize(size());
+    SetUserScale();
+    m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), ladder.pitch());
+    HScroll1->setRange(0, std::max<int>(m_scrollMax, 0));
+    // Drawn now as well, so the window never shows an empty image before it is activated.
+    DrawSchematic();
+}
+
+void frmPar::SetUserScale()
+{
+    const double left = m_canvas.scaleLeft();
+    const int w = m_canvas.size().width();
+    const int h = m_canvas.size().height();
+    m_canvas.setUserScale(0, h - 1, w - 1, 0);
+    m_canvas.setScaleLeft(left);
+}
+
+void frmPar::DrawLowPass()
+{
+    DrawWalk(true);
+}
+void frmPar::DrawHighPass()
+{
+    DrawWalk(false);
+}
+
+void frmPar::DrawWalk(bool lowPass)
+{
+    const scheme::Ladder ladder = currentLadder(lowPass);
+    const int32_t y = RailY;
+    for (const scheme::Glyph &g : scheme::VisibleGlyphs(ladder, view())) {
+        switch (g.kind) {
+        case scheme::GlyphKind::Port:
+            scheme::DrawPort(m_canvas, g.x, y, lowPass);
+            break;
+        case scheme::GlyphKind::SeriesL:
+            scheme::DrawSeriesL(m_canvas, g.x, y);
+            break;
+        case scheme::GlyphKind::SeriesC:
+            scheme::DrawSeriesC(m_canvas, g.x, y);
+            break;
+        case scheme::GlyphKind::ShuntL:
+            scheme::DrawShuntL(m_canvas, g.x, y);
+            break;
+        case scheme::GlyphKind::ShuntC:
+            scheme::DrawShuntC(m_canvas, g.x, y);
+            break;
+        }
+    }
+    m_canvas.setDrawWidth(1);
+    update();
+}
+
+void frmPar::DrawLabels()
+{
+    const float pointSize = float(m_canvas.font().pointSizeF());
+    const float fs = pointSize > 0 ? pointSize : DefaultFontSize;
+    const auto valueText = [](int16_t i) {
+        return filter::ValueText(i, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+    };
+    for (const scheme::Label &label :
+         scheme::VisibleLabels(currentLadder(lowPass()), view(), fs, valueText)) {
+        m_canvas.setCurrent(label.x, label.y);
+        m_canvas.print(label.text);
+    }
+    update();
+}
+
+void frmPar::DrawSchematic()
+{
+    if (lowPass())
+        DrawLowPass();
+    else
+        DrawHighPass();
+    DrawLabels();
+}
+
+void frmPar::Activate()
+{
+    DrawSchematic();
+}
+
+void frmPar::HScroll1_Change(int value)
+{
+    if (DialogRef::get()->optCheb->isChecked())
+        LabelInp->setVisible(value <= HScroll1->minimum());
+    const int pitch = currentLadder(lowPass()).pitch();
+    m_canvas.setScaleLeft(scheme::ScrollLeft(value, m_scrollMax, SchemeWidth, m_canvas.scaleWidth(), pitch));
+    m_canvas.clear();
+    DrawSchematic();
+}
+
+void frmPar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_canvas.image());
+}
+
+void frmPar::resizeEvent(QResizeEvent *event)
+{
+    Form::resizeEvent(event);
+    if (m_canvas.size() == size() || m_canvas.size().isEmpty())
+        return;
+    // Only when the window system forces another size than the fixed one.
+    m_canvas.resize(size());
+    SetUserScale();
+    DrawSchematic();
+}
+
+void frmPar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        ShowPopup(event->globalPosition().toPoint());
+    else if (event->button() == Qt::LeftButton)
+        DrawSchematic(); // Click: drawn over the present image, so nothing changes
+}
+
+void frmPar::mouseDoubleClickEvent(QMouseEvent *) {}
+
+void frmPar::ShowPopup(const QPoint &globalPos)
+{
+    mnuS_P->setEnabled(float(m_canvas.scaleWidth()) <= SchemeWidth);
+    mnuForm->popup(globalPos);
+}
+
+void frmPar::mnuHTML_Click()
+{
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("html"));
+    if (!path.isEmpty())
+        scheme::WriteHtml(this, path);
+}
+
+void frmPar::mnuS_P_Click()
+{
+    // A temporary file left over from an earlier run goes too, also when the user cancels.
+    if (const auto tempDir = platform::PrivateTempDir(nullptr))
+        QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("bmp"));
+    if (!path.isEmpty())
+        scheme::WritePicture(this, m_canvas.image(), path);
+}
+
+bool frmPar::ownsWindow(QWindow *window) const
+{
+    for (QWindow *w = window; w; w = w->transientParent())
+        if (w == windowHandle())
+            return true;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window)
+            for (QWidget *w = top; w; w = w->parentWidget())
+                if (w == this)
+                    return true;
+    return false;
+}
+
+void frmPar::UnloadWhenOtherWindowActive(QWindow *focused)
+{
+    if (!focused || isUnloading() || !isVisible())
+        return;
+    if (focused == windowHandle()) {
+        m_ownWindowFocused = false;
+        return;
+    }
+    const bool fromOwnWindow = std::exchange(m_ownWindowFocused, false);
+    if (ownsWindow(focused)) {
+        m_ownWindowFocused = true;
+        return;
+    }
+    QWidget *other = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == focused)
+            other = top;
+    if (!other || other->windowType() == Qt::Popup || other->windowType() == Qt::ToolTip)
+        return;
+    if (fromOwnWindow) {
+        // Our own modal dialog or menu has just closed and the window system handed the
+        // focus elsewhere: the user did not turn to another window.
+        activateWindow();
+        return;
+    }
+    Unload();
+}

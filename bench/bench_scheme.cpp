@@ -1,0 +1,65 @@
+// Cost of one scroll step of the component values window (clear and redraw of the visible
+// part) for short and very long ladders. Run on the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/dev/bench/bench_scheme
+#include "dialog/frmdialog.h"
+#include "platform/appfont.h"
+#include "scheme/frmpar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+void measure(int n)
+{
+    frmDialog *dialog = DialogRef::get();
+    dialog->optNiz->setChecked(true);
+    dialog->optBat->setChecked(true);
+    dialog->optInd->setChecked(true);
+    dialog->txtN->setText(QString::number(n));
+    dialog->txtFgran->setText(QStringLiteral("15"));
+    dialog->comboxK->setCurrentIndex(1);
+    dialog->txtR->setText(QStringLiteral("50"));
+    dialog->sub_Raschet();
+    frmPar *par = ParRef::get();
+    par->Show();
+    QScrollBar *bar = par->HScroll1;
+    const int max = bar->maximum();
+    // the best of several rounds: the machine may be busy with other work
+    const int steps = 400;
+    double us = 1e300;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 1; k <= steps; ++k) {
+            // spread over the whole range, never the same value twice in a row
+            const int value = max > 0 ? int((int64_t(k) * 7919 + round) % (max + 1)) : k % 2;
+            bar->setValue(value == bar->value() ? (value + 1) % (max + 1) : value);
+        }
+        us = std::min(us, double(timer.nsecsElapsed()) / 1000.0 / steps);
+    }
+    std::printf("N = %5d  window %4d x %3d px  Max %5d  one scroll step %8.1f us\n", n, par->width(),
+                par->height(), max, us);
+    par->Unload();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ApplyApplicationFont(app);
+    for (int n : {10, 40, 1000, 16383})
+        measure(n);
+    return 0;
+}

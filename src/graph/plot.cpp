@@ -1,0 +1,109 @@
+#include "plot.h"
+
+#include "filter/numbers.h"
+
+#include <cmath>
+
+namespace graph
+{
+
+namespace
+{
+const QColor Blue(0, 0, 255);
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+} // namespace
+
+int16_t DivisionCount(int16_t bottomY, int16_t fontSize)
+{
+    const double n = std::trunc((bottomY - TopY - fontSize / 2.0) / DivisionStep(fontSize));
+    return n > 0 ? int16_t(n) : int16_t(0);
+}
+
+double LabelValue(double depth, int i, int n)
+{
+    const double v = depth * i / n;
+    int decimals = 2;
+    if (v != 0)
+        decimals = 2 - int(std::trunc(std::log(v) / std::log(10.0)));
+    // From 1000 up the rule would round to tens or hundreds: show the whole number instead.
+    decimals = std::max(decimals, 0);
+    const double rounded = filter::RoundDecimals(v, decimals);
+    return std::isfinite(rounded) ? rounded : v;
+}
+
+std::optional<int16_t> DrawAxes(Canvas &canvas, int16_t rightX, int16_t bottomY, int16_t fontSize,
+                                double depth)
+{
+    const int16_t step = DivisionStep(fontSize);
+    const int16_t n = DivisionCount(bottomY, fontSize);
+    if (n <= 0) {
+        canvas.clear();
+        return std::nullopt;
+    }
+    const int16_t plotHeight = int16_t(step * n); // at most bottomY
+    canvas.setForeColor(Blue);
+    canvas.line(AxisX, TopY, AxisX, bottomY);
+    canvas.line(AxisX, plotHeight + TopY, rightX, plotHeight + TopY);
+    for (int i = 0; i <= n; ++i) {
+        const int y = step * i + TopY;
+        canvas.setForeColor(Blue);
+        for (int x = AxisX + step; x <= rightX; x += step)
+            canvas.point(x, y);
+        canvas.line(TickX, y, AxisX, y);
+        canvas.setCurrent(0, y - fontSize / 2.0 - 2);
+        canvas.setForeColor(Black);
+        if (i == 0) {
+            canvas.printNumber(LabelValue(depth, i, n), false);
+            canvas.print(QStringLiteral("дБ"));
+        } else {
+            canvas.printNumber(LabelValue(depth, i, n));
+        }
+    }
+    return plotHeight;
+}
+
+double ColumnRow(double attenDb, int16_t plotHeight, double depth)
+{
+    return std::nearbyint(plotHeight * attenDb / depth + TopY);
+}
+
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb)
+{
+    canvas.setForeColor(Red);
+    const double bottom = span.plotHeight + TopY;
+    bool started = false;
+    double w = span.wFrom;
+    int computed = 0;
+    bool drawn = false;
+    for (int i = AxisX; i <= span.rightX; ++i) {
+        // The row stays a double until it is known to lie on the plot: a steep filter over
+        // a small depth gives rows far beyond 16 bits, and +infinity for no power at all.
+        double y = ColumnRow(attenDb(w), span.plotHeight, span.depth);
+        ++computed;
+        if (std::isnan(y))
+            break;
+        if (span.lowPass && y > bottom)
+            y = bottom;
+        if (!span.lowPass && !started && y <= bottom) {
+            y = bottom;
+            started = true;
+        }
+        if ((span.lowPass && i == AxisX) || (started && y == bottom))
+            canvas.point(i, y);
+        if ((span.lowPass && y <= bottom) || (!span.lowPass && y < bottom)) {
+            canvas.lineTo(i, y);
+            drawn = true;
+        }
+        if (span.lowPass && y == bottom)
+            break;
+        w += span.dw;
+    }
+    // A line leaves out its last pixel, which the next line starts from; the curve's last
+    // line has no next one.
+    if (drawn)
+        canvas.point(canvas.currentX(), canvas.currentY());
+    return computed;
+}
+
+} // namespace graph

@@ -1,0 +1,55 @@
+#pragma once
+// The response plot, drawn into a window's persistent image in pixels, y downward: the dB
+// scale from 0 dB at the top to the depth at the bottom line, and the attenuation curve,
+// one pixel column at a time. frmGraf reads the windows and passes the values in.
+#include "platform/canvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace graph
+{
+
+constexpr int16_t TopY = 25;  // row of 0 dB; the controls sit above it
+constexpr int16_t AxisX = 30; // the vertical axis and the first plotted column
+constexpr int16_t TickX = 25; // ticks run from here to the axis
+
+inline int16_t DivisionStep(int16_t fontSize)
+{
+    return int16_t(fontSize + 8);
+}
+
+// Divisions of the scale that fit above the last row bottomY; 0 when not even one does.
+int16_t DivisionCount(int16_t bottomY, int16_t fontSize);
+
+// The label of division i of n: depth × i / n with 2 decimals from 0.1 to below 10, one
+// more per decade below, one fewer per decade above, never fewer than none.
+double LabelValue(double depth, int i, int n);
+
+// Draws the scale for the last column rightX and the last row bottomY and returns the plot
+// height (step × divisions). When no division fits, the image is cleared and nothing drawn.
+std::optional<int16_t> DrawAxes(Canvas &canvas, int16_t rightX, int16_t bottomY, int16_t fontSize,
+                                double depth);
+
+// The row of an attenuation, halves to even. +infinity stays +infinity (below the plot).
+double ColumnRow(double attenDb, int16_t plotHeight, double depth);
+
+struct CurveSpan {
+    bool lowPass = true;
+    int16_t rightX = 0;     // last plotted column
+    int16_t plotHeight = 0; // the bottom line is plotHeight + TopY and stands for the depth
+    double depth = 40;      // dB
+    double wFrom = 0;       // rad/s at the first column
+    double dw = 0;          // added per column
+};
+
+using Attenuation = std::function<double(double w)>;
+
+// The red curve. Low-pass: from the first column until it reaches the bottom line, where it
+// ends. High-pass: from the first column within the depth, which starts on the bottom line,
+// to the last column; columns below the bottom line are left out. An attenuation that is
+// not a number ends the curve. Returns how many columns were computed.
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb);
+
+} // namespace graph

@@ -1,0 +1,13 @@
+#pragma once
+// The Windows-1251 code page, for files that Cyrillic Windows programs read as ANSI text.
+#include <QByteArray>
+#include <QString>
+
+namespace platform
+{
+
+// One byte per character; a character the code page lacks becomes '?'.
+QByteArray ToWindows1251(const QString &text);
+QString FromWindows1251(const QByteArray &bytes);
+
+} // namespace platform

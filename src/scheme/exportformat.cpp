@@ -1,0 +1,157 @@
+#include "exportformat.h"
+
+#include "filter/numbers.h"
+#include "filter/valuetext.h"
+#include "platform/codepage.h"
+
+#include <QStringList>
+#include <QtEndian>
+#include <algorithm>
+
+namespace scheme
+{
+
+QString DefaultName(const DesignTexts &d)
+{
+    static const char *const units[] = {"MHz", "kHz", "Hz"};
+    const QString unit = d.unitIndex >= 0 && d.unitIndex < 3 ? QLatin1String(units[d.unitIndex]) : QString();
+    QString name = d.lowPass ? QStringLiteral("N") : QStringLiteral("V");
+    name += d.butterworth ? QStringLiteral("_Bat") : QStringLiteral("_Ch") + d.ripple;
+    name += u'_' + d.order;
+    name += u'_' + d.cutoff + unit;
+    name += u'_' + d.resistance + QStringLiteral("om");
+    return name;
+}
+
+QString SaveFilter(const QString &extension)
+{
+    const QString kind = extension == QLatin1String("html") ? QStringLiteral("Странички HTML")
+                                                            : QStringLiteral("Файлы Рисунков");
+    return kind + QStringLiteral("  (*.") + extension + u')';
+}
+
+QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
+                     const filter::IsIndArray &isInd)
+{
+    const QString title = QStringLiteral("ПАРАМЕТРЫ ЭЛЕМЕНТОВ ФИЛЬТРА");
+    QStringList lines;
+    lines << QStringLiteral("<HTML>") << QStringLiteral("<Title>") + title + QStringLiteral("</Title>")
+          << QStringLiteral("<Body><center><h3>") + title + QStringLiteral("<br></h3></center>");
+    QString kind = d.lowPass ? QStringLiteral("ФН") : QStringLiteral("ФВ");
+    kind += QStringLiteral("Ч ");
+    kind += d.butterworth
+                ? QStringLiteral("Батерворта.")
+                : QStringLiteral("Чебышева, уровень пульсаций ") + d.ripple + QStringLiteral(" дБ.");
+    lines << kind + QStringLiteral("<br>Fгр=") + d.cutoff + u' ' + d.unitShown + QStringLiteral(".<br>");
+    lines << QStringLiteral("Rвх=") + d.resistance + QStringLiteral(" Ом.<br>");
+    if (d.chebyshev && filter::IsEven(n) && n >= 0 && size_t(n) + 1 < koef.size())
+        lines << QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(koef[size_t(n) + 1], 2)) +
+                     QStringLiteral(" Ом.<br>");
+    lines << QStringLiteral("Первый элемент - ") +
+                 (d.capacitorFirst ? QStringLiteral("Ёмкость") : QStringLiteral("Индуктивность")) +
+                 QStringLiteral(".<br><br>");
+    lines << QStringLiteral("<table border=\"0\">");
+
+    const int available =
+        int(std::min(koef.size() > 0 ? koef.size() - 1 : 0, isInd.size() > 0 ? isInd.size() - 1 : 0));
+    const int last = std::min<int>(n, available);
+    int inductors = 0, capacitors = 0;
+    for (int i = 1; i <= last; ++i) {
+        if (i % 2 == 1)
+            lines << QStringLiteral("<tr>");
+        const bool inductor = isInd[size_t(i)];
+        const int count = inductor ? ++inductors : ++capacitors;
+        lines << QStringLiteral("<td>%1%2 =</td>").arg(QChar(inductor ? u'L' : u'C')).arg(count);
+        lines << QStringLiteral("<td>") + filter::ValueText(int16_t(i), koef, isInd) +
+                     QStringLiteral("</td>");
+        if (i % 2 == 0 || i == last)
+            lines << QStringLiteral("</tr>");
+        else
+            lines << QStringLiteral("<td>") + QStringLiteral("&nbsp;").repeated(11) + QStringLiteral("</td>");
+    }
+    lines << QStringLiteral("</table>") << QStringLiteral("</Body></HTML>");
+    return platform::ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+int32_t MonoRowBytes(int32_t width)
+{
+    const int32_t pad = (32 - width % 32) % 32;
+    return (width + pad) / 8;
+}
+
+int SourceRowPad(int32_t width, int bitCount)
+{
+    const int64_t bits = int64_t(width) * bitCount;
+    const int pad = int(std::nearbyint(double(32 - bits % 32) / 8));
+    return pad == 4 ? 0 : pad;
+}
+
+namespace
+{
+
+template <class T> T readLe(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<T>(bytes.constData() + offset);
+}
+template <class T> void writeLe(QByteArray &bytes, int offset, T value)
+{
+    qToLittleEndian<T>(value, bytes.data() + offset);
+}
+
+std::optional<QByteArray> failed(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> MonoBmpFromBmp24(const QByteArray &source, QString *error)
+{
+    constexpr int SourceData = 54;
+    if (source.size() < SourceData || !source.startsWith("BM"))
+        return failed(error, QStringLiteral("временный файл не является рисунком BMP"));
+    const int32_t width = readLe<int32_t>(source, 18);
+    const int32_t height = readLe<int32_t>(source, 22);
+    const uint16_t bitCount = readLe<uint16_t>(source, 28);
+    const uint32_t dataOffset = readLe<uint32_t>(source, 10);
+    const uint32_t compression = readLe<uint32_t>(source, 30);
+    // 24 bits, no colour table, bottom-up rows: the only layout the conversion reads.
+    if (bitCount != 24 || dataOffset != SourceData || compression != 0 || width <= 0 || height <= 0 ||
+        width > 1 << 20 || height > 1 << 20)
+        return failed(error, QStringLiteral("временный рисунок не 24-битный"));
+    const int64_t sourceStride = int64_t(3) * width + SourceRowPad(width, bitCount);
+    if (SourceData + sourceStride * height > source.size())
+        return failed(error, QStringLiteral("временный рисунок неполон"));
+
+    const int32_t rowBytes = MonoRowBytes(width);
+    const int64_t imageSize = int64_t(rowBytes) * height;
+    QByteArray target(int(MonoHeaderSize + imageSize), '\0');
+    target[0] = source[0];
+    target[1] = source[1];
+    writeLe<uint16_t>(target, 14, readLe<uint16_t>(source, 14));
+    writeLe<uint16_t>(target, 26, readLe<uint16_t>(source, 26));
+    writeLe<uint32_t>(target, 2, uint32_t(imageSize + MonoHeaderSize));
+    writeLe<uint16_t>(target, 10, MonoHeaderSize);
+    writeLe<int32_t>(target, 18, width);
+    writeLe<int32_t>(target, 22, height);
+    writeLe<uint16_t>(target, 28, 1);
+    writeLe<uint32_t>(target, 34, uint32_t(imageSize));
+    writeLe<uint16_t>(target, 38, 3780);
+    writeLe<uint16_t>(target, 42, 3780);
+    writeLe<uint32_t>(target, 58, 16777215); // palette entry 1 white; entry 0 stays black
+
+    for (int32_t r = 0; r < height; ++r) {
+        const char *in = source.constData() + SourceData + r * sourceStride;
+        char *out = target.data() + MonoHeaderSize + int64_t(r) * rowBytes;
+        for (int32_t j = 0; j < width; ++j, in += 3) {
+            // blue or green not zero: white; red is not read
+            if (in[0] != 0 || in[1] != 0)
+                out[j / 8] = char(out[j / 8] | (0x80 >> (j % 8)));
+        }
+    }
+    return target;
+}
+
+} // namespace scheme

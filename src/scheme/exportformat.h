@@ -1,0 +1,50 @@
+#pragma once
+// The file formats of the two exports and the default file name: pure functions of the
+// design texts and arrays, so that they are tested without a window.
+#include "filter/ladder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace scheme
+{
+
+// The main dialog's texts and choices, as they stand in its controls.
+struct DesignTexts {
+    bool lowPass = true;
+    bool butterworth = true;
+    bool chebyshev = false;
+    bool capacitorFirst = false;
+    QString ripple;     // txtPuls
+    QString order;      // txtN
+    QString cutoff;     // txtFgran
+    int unitIndex = -1; // comboxK
+    QString unitShown;  // the shown item of comboxK
+    QString resistance; // txtR
+};
+
+// "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
+QString DefaultName(const DesignTexts &d);
+
+// The save dialog's one filter for an extension: "Странички HTML  (*.html)".
+QString SaveFilter(const QString &extension);
+
+// The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the
+// order as a whole number; elements beyond the arrays are left out.
+QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
+                     const filter::IsIndArray &isInd);
+
+// 1-bit BMP layout.
+constexpr int MonoHeaderSize = 62;
+int32_t MonoRowBytes(int32_t width);
+// Zero bytes after each source row of width pixels at bitCount bits per pixel.
+int SourceRowPad(int32_t width, int bitCount);
+
+// Converts a 24-bit uncompressed BMP (pixel data at byte 54) into the black-and-white
+// picture: a pixel is white when its blue or green byte is not zero. Nothing, with the
+// reason in *error, for a source of another kind or too short for its own header.
+std::optional<QByteArray> MonoBmpFromBmp24(const QByteArray &source, QString *error);
+
+} // namespace scheme

@@ -1,0 +1,36 @@
+#pragma once
+// The two exports of the component values window: the save dialog with the default name,
+// the HTML parameter table and the 1-bit picture. They read the main dialog and
+// mdl_Norm_Koef at the moment they run; a file that cannot be written is reported in a
+// message box that names it, and nothing partial is left behind.
+#include "scheme/exportformat.h"
+
+#include <QString>
+#include <optional>
+
+class QImage;
+class QWidget;
+
+namespace scheme
+{
+
+DesignTexts ReadDesignTexts();
+QString DefaultName();
+
+// The save dialog, modal to owner: "Сохранение Файла", one filter, the default name; the
+// chosen path with the extension added, or the empty text on cancel.
+QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension);
+
+// Both return true when the file was written, and show the failure otherwise.
+bool WriteHtml(QWidget *owner, const QString &path);
+bool WritePicture(QWidget *owner, const QImage &image, const QString &path);
+
+// The 1-bit picture through the temporary 24-bit "temp.tmp" in tempDir, which is deleted
+// afterwards in every case. Returns the reason of a failure.
+std::optional<QString> ExportPicture(const QImage &image, const QString &tempDir, const QString &path);
+
+void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason);
+
+constexpr const char *TempFileName = "temp.tmp";
+
+} // namespace scheme

@@ -1,0 +1,20 @@
+#pragma once
+// The five pieces of the drawn ladder, in the window's y-up user units. (x, y) is the
+// glyph's upper-left junction on the upper rail; every glyph draws its junction dots
+// 3 pixels wide first and leaves the line width at 1.
+#include <cstdint>
+
+class Canvas;
+
+namespace scheme
+{
+
+constexpr double ArcRadius = 5;
+
+void DrawPort(Canvas &c, int32_t x, int32_t y, bool lowPass);
+void DrawShuntC(Canvas &c, int32_t x, int32_t y);
+void DrawShuntL(Canvas &c, int32_t x, int32_t y);
+void DrawSeriesC(Canvas &c, int32_t x, int32_t y);
+void DrawSeriesL(Canvas &c, int32_t x, int32_t y);
+
+} // namespace scheme

@@ -1,0 +1,547 @@
+// The graph window with the real main dialog and range window: the handshake, the
+// arrangement, the delayed redraw, the cursor and the close sequence.
+#include "filter/ladder.h"
+#include "filter/module.h"
+#include "filter/numbers.h"
+#include "graph/plot.h"
+#include "graphfixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <cmath>
+
+namespace
+{
+const QRgb Red = 0xFF0000;
+
+QRgb at(const frmGraf *g, int x, int y)
+{
+    return g->Image().image().pixel(x, y) & 0xFFFFFF;
+}
+
+bool columnHasRed(const frmGraf *g, int x)
+{
+    for (int y = graph::TopY; y <= frmGraf::PlotHeight + graph::TopY; ++y)
+        if (at(g, x, y) == Red)
+            return true;
+    return false;
+}
+
+double attenAt(double hz)
+{
+    const frmDialog *d = DialogRef::get();
+    return filter::AttenDb(2 * filter::Pi * hz, d->Order(), d->LowPass(), mdl_Norm_Koef::Koef,
+                           mdl_Norm_Koef::IsInd);
+}
+
+// The frequency of a column under the range window's current range.
+double columnHz(double x)
+{
+    const auto r = ParGrafRef::get()->PlotRange().value();
+    const double from = filter::FreqHz(r.from, r.fromUnit);
+    return from + (x - 30) * (filter::FreqHz(r.to, r.toUnit) - from) / (frmGraf::RightX - 30);
+}
+
+void press(frmGraf *g, QPoint p, Qt::MouseButtons held = Qt::LeftButton)
+{
+    QMouseEvent down(QEvent::MouseButtonPress, p, g->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(g, &down);
+}
+
+void move(frmGraf *g, QPoint p, Qt::MouseButtons held)
+{
+    QMouseEvent m(QEvent::MouseMove, p, g->mapToGlobal(p), Qt::NoButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(g, &m);
+}
+} // namespace
+
+class tst_FrmGraf : public QObject
+{
+    Q_OBJECT
+
+    frmDialog *dialog = nullptr;
+
+    // "Посмотреть АЧХ" as the user presses it, and the plot it brings.
+    frmGraf *view()
+    {
+        const int before = GrafLoaded ? GrafRef::get()->RedrawCount() : 0;
+        dialog->WievACHButton->click();
+        frmGraf *g = GrafRef::get();
+        if (!QTest::qWaitFor([&] { return g->RedrawCount() == before + 1; }))
+            return nullptr;
+        return g;
+    }
+
+    frmGraf *viewAt(QSize size)
+    {
+        frmGraf *g = view();
+        g->resize(size);
+        g->DrawCurve();
+        return g;
+    }
+
+  private slots:
+    void init()
+    {
+        dialog = EnterDesign(Design());
+        dialog->Show();
+        QVERIFY(dialog->WievACHButton->isEnabled());
+    }
+    void cleanup()
+    {
+        CloseAll();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
+    void viewButtonPlotsOncePerPress()
+    {
+        frmGraf *g = view();
+        QVERIFY(g);
+        QVERIFY(GrafLoaded);
+        QVERIFY(frmGraf::Plotted);
+        QVERIFY(dialog->Tag.isEmpty());
+        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QTRY_VERIFY(g->isActiveWindow());
+        // The window is active already: no new activation comes, the press still redraws.
+        dialog->WievACHButton->click();
+        QTRY_COMPARE(g->RedrawCount(), 2);
+        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
+        // The user turning to the window draws nothing.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        g->activateWindow();
+        QTRY_VERIFY(g->isActiveWindow());
+        QCOMPARE(g->RedrawCount(), 2);
+        // An activation that finds the tag consumes it and draws.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        dialog->Tag = QStringLiteral("WievACH");
+        g->activateWindow();
+        QTRY_COMPARE(g->RedrawCount(), 3);
+        QVERIFY(dialog->Tag.isEmpty());
+    }
+
+    void arrange_data()
+    {
+        QTest::addColumn<QSize>("screen"); // twips
+        QTest::addColumn<bool>("rangeShown");
+        QTest::newRow("wide screen, range hidden") << QSize(12000, 9000) << false;
+        QTest::newRow("wide screen, range shown") << QSize(12000, 9000) << true;
+        QTest::newRow("narrower than dialog and range") << QSize(6000, 9000) << true;
+    }
+    void arrange()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, rangeShown);
+        frmGraf *g = view();
+        QVERIFY(g);
+        frmParGraf *range = ParGrafRef::get();
+        range->setVisible(rangeShown);
+        twips::Move(dialog, 1500, 750);
+        twips::Move(range, 300, 300);
+        g->Arrange(screen);
+        const int wD = twips::Width(dialog), hD = twips::Height(dialog);
+        QCOMPARE(QPoint(twips::Left(dialog), twips::Top(dialog)), QPoint(0, 0));
+        QCOMPARE(QPoint(twips::Left(range), twips::Top(range)),
+                 rangeShown ? QPoint(wD, 0) : QPoint(300, 300));
+        QCOMPARE(QPoint(twips::Left(g), twips::Top(g)), QPoint(0, hD));
+        // Its width counts the range window, shown or not.
+        const int wSum = wD + twips::Width(range);
+        QCOMPARE(g->frameGeometry().width(), twips::ToPixels(std::min(wSum, screen.width())));
+        QCOMPARE(g->frameGeometry().height(), twips::ToPixels(screen.height() - hD - 400));
+    }
+
+    void fourHundredPixelsHigh()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        QCOMPARE(frmGraf::RightX, 599);
+        QCOMPARE(frmGraf::PlotHeight, 368);
+        QCOMPARE(frmGraf::BottomY, 393);
+        // Chebyshev 1 dB, N 5 over 0.5 to 100 kHz: ripple at the top, ends on the bottom line.
+        int last = -1;
+        for (int x = 30; x <= 599; ++x)
+            if (columnHasRed(g, x))
+                last = x;
+        QVERIFY(last > 300 && last < 599);
+        QCOMPARE(at(g, last, 393), Red);
+        QVERIFY(columnHasRed(g, 30));
+        QCOMPARE(at(g, 30, graph::ColumnRow(attenAt(500), 368, 40)), Red);
+    }
+
+    void redrawWaitsForTheLastResize()
+    {
+        frmGraf *g = view();
+        QVERIFY(g);
+        const int before = g->RedrawCount();
+        for (int i = 0; i < 10; ++i)
+            g->resize(500 + i, 350 + i);
+        QTRY_COMPARE(g->RedrawCount(), before + 1);
+        QVERIFY(!g->Timer1.isActive());
+        QCOMPARE(frmGraf::Ticks, 0);
+        QCOMPARE(frmGraf::RightX, 508);
+        QCOMPARE(g->LineY2(), 358);
+        // One tick counted, then a resize: the count starts again and nothing is drawn yet.
+        QSignalSpy ticks(&g->Timer1, &QTimer::timeout);
+        g->resize(520, 370);
+        QVERIFY(ticks.wait());
+        QCOMPARE(frmGraf::Ticks, 1);
+        g->resize(530, 380);
+        QCOMPARE(frmGraf::Ticks, 0);
+        QCOMPARE(g->RedrawCount(), before + 1);
+        QTRY_COMPARE(g->RedrawCount(), before + 2);
+        QVERIFY(!g->Timer1.isActive());
+    }
+
+    void noRedrawBeforeThePlotOrWithInvalidInputs()
+    {
+        frmGraf *g = GrafRef::get(); // loaded, not shown, not plotted
+        g->resize(300, 300);
+        QVERIFY(!g->Timer1.isActive());
+        GrafRef::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        g = view();
+        QVERIFY(g);
+        dialog->txtN->setText(QStringLiteral("abc"));
+        QVERIFY(!g->mnuRef->isEnabled());
+        const int y2 = g->LineY2();
+        g->resize(g->width() + 20, g->height() + 20);
+        QVERIFY(!g->Timer1.isActive());
+        QCOMPARE(g->LineY2(), y2);
+        dialog->txtN->setText(QStringLiteral("5"));
+        QVERIFY(g->mnuRef->isEnabled());
+        // Turned invalid while a redraw is pending: the plot stays.
+        const int drawn = g->RedrawCount();
+        QSignalSpy ticks(&g->Timer1, &QTimer::timeout);
+        g->resize(g->width() + 20, g->height());
+        dialog->txtN->setText(QStringLiteral("0"));
+        QTRY_COMPARE(ticks.count(), 2);
+        QVERIFY(!g->Timer1.isActive());
+        QCOMPARE(g->RedrawCount(), drawn);
+    }
+
+    void popupRefreshes()
+    {
+        frmGraf *g = view();
+        QVERIFY(g);
+        QTest::mouseRelease(g, Qt::RightButton, Qt::NoModifier, QPoint(200, 100));
+        QTRY_VERIFY(g->mnuForm->isVisible());
+        QCOMPARE(g->mnuRef->text(), QStringLiteral("Обновить"));
+        g->mnuForm->hide();
+        dialog->txtN->setText(QStringLiteral("3")); // takes effect by the recalculation
+        g->mnuRef->trigger();
+        QCOMPARE(g->RedrawCount(), 2);
+        QCOMPARE(mdl_Norm_Koef::Koef.size(), size_t(5));
+    }
+
+    void cursorAfterThePlot()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        QCOMPARE(g->Text_F->text(), QStringLiteral("50"));
+        QCOMPARE(g->ComboK->currentText(), QStringLiteral("кГц"));
+        // 50 kHz over 0.5 to 100 kHz.
+        QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 500) / (100000 - 500));
+        QCOMPARE(g->Label3->text(), QStringLiteral("-1 дБ")); // 1.0001 dB of ripple at the cut-off
+        QCOMPARE(g->LineY1(), 25);
+        QCOMPARE(g->LineY2(), 399);
+    }
+
+    void dragShowsThreeDecimalsOfTheUnit()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        g->ComboK->setCurrentIndex(0); // MHz
+        press(g, QPoint(200, 100));
+        QCOMPARE(g->LineX(), 200.0);
+        const double mhz = filter::RoundDecimals(columnHz(200) / 1e6, 3);
+        QCOMPARE(g->Text_F->text(), filter::NumberText(mhz));
+        QCOMPARE(g->Text_F->text(), QStringLiteral("0,03"));
+        // K belongs to the frequency as shown.
+        QCOMPARE(g->Label3->text(), filter::NumberText(-filter::RoundDecimals(attenAt(mhz * 1e6), 3) + 0.0) +
+                                        QStringLiteral(" дБ"));
+        move(g, QPoint(450, 150), Qt::LeftButton);
+        QCOMPARE(g->LineX(), 450.0);
+        move(g, QPoint(5000, 150), Qt::LeftButton); // held at the right end
+        QCOMPARE(g->LineX(), 599.0);
+        QCOMPARE(g->Text_F->text(), QStringLiteral("0,1"));
+        QVERIFY(g->Label3->text().startsWith(u'-')); // attenuating: K below 0
+    }
+
+    void pointLocaleCursor()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        frmGraf *g = viewAt(QSize(600, 400));
+        g->ComboK->setCurrentIndex(0);
+        const QString shown = g->Text_F->text();
+        press(g, QPoint(200, 100));
+        const QString dragged = g->Text_F->text();
+        g->Text_F->setText(QStringLiteral("0.075"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        const double x = g->LineX();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(shown, QStringLiteral("0.05"));
+        QCOMPARE(dragged, QStringLiteral("0.03"));
+        QCOMPARE(x, 30 + 569 * (75000.0 - 500) / 99500);
+    }
+
+    void pressesThatDoNotMoveTheCursor_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("held");
+        QTest::newRow("above row 25") << QPoint(300, 20) << int(Qt::LeftButton);
+        QTest::newRow("left of column 30") << QPoint(20, 200) << int(Qt::LeftButton);
+        QTest::newRow("left and right held") << QPoint(300, 200) << int(Qt::LeftButton | Qt::RightButton);
+    }
+    void pressesThatDoNotMoveTheCursor()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, held);
+        frmGraf *g = viewAt(QSize(600, 400));
+        const double x = g->LineX();
+        const QString text = g->Text_F->text();
+        if (held == Qt::LeftButton)
+            press(g, at);
+        else
+            move(g, at, Qt::MouseButtons(held));
+        QCOMPARE(g->LineX(), x);
+        QCOMPARE(g->Text_F->text(), text);
+    }
+
+    void pointerNearTheLine()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        const int x = int(g->LineX());
+        move(g, QPoint(x + 2, 200), Qt::NoButton);
+        QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
+        move(g, QPoint(x + 4, 200), Qt::NoButton);
+        QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void typedFrequency_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("column");
+        QTest::newRow("150 kHz beyond the range: right end") << "150" << 599.0;
+        QTest::newRow("75 kHz inside") << "75" << 30 + 569 * (75000.0 - 500) / 99500;
+        QTest::newRow("0,1 kHz below: left end") << "0,1" << 30.0;
+    }
+    void typedFrequency()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, column);
+        frmGraf *g = viewAt(QSize(600, 400));
+        g->Text_F->setText(typed);
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->LineX(), column);
+        QCOMPARE(g->Text_F->text(), typed);
+        const double hz = filter::LocaleNumber(typed).value() * 1000;
+        QCOMPARE(g->Label3->text(),
+                 filter::NumberText(-filter::RoundDecimals(attenAt(hz), 3) + 0.0) + QStringLiteral(" дБ"));
+    }
+
+    void unitChangeConvertsUnrounded()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        g->Text_F->setText(QStringLiteral("150,0004"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        const double x = g->LineX();
+        const QString k = g->Label3->text();
+        g->ComboK->setCurrentIndex(2); // Hz
+        QCOMPARE(g->Text_F->text(), QStringLiteral("150000,4"));
+        g->ComboK->setCurrentIndex(0); // MHz
+        QCOMPARE(g->Text_F->text(), QStringLiteral("0,1500004"));
+        g->ComboK->setCurrentIndex(1);
+        QCOMPARE(g->Text_F->text(), QStringLiteral("150,0004"));
+        QCOMPARE(g->LineX(), x);
+        QCOMPARE(g->Label3->text(), k);
+    }
+
+    void unitPickedByTheUserMovesTheFocus()
+    {
+        frmGraf *g = view();
+        QVERIFY(g);
+        QTRY_VERIFY(g->isActiveWindow());
+        g->ComboK->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), g->ComboK);
+        g->ComboK->setCurrentIndex(2);
+        QCOMPARE(QApplication::focusWidget(), g->Text_F);
+    }
+
+    void mirroredRange()
+    {
+        frmParGraf *range = ParGrafRef::get();
+        range->CheckAuto->setChecked(false);
+        range->txtOt->setText(QStringLiteral("100"));
+        range->txtDo->setText(QStringLiteral("0,5"));
+        frmGraf *g = GrafRef::get();
+        dialog->sub_Raschet();
+        g->resize(600, 400);
+        g->DrawCurve();
+        // The frequency falls to the right: a low-pass curve that starts beyond the depth is
+        // one point at the left end of the bottom line; the cursor maps the same way.
+        QCOMPARE(at(g, 30, 393), Red);
+        for (int x = 31; x <= 599; ++x)
+            QVERIFY(!columnHasRed(g, x));
+        QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 100000) / (500 - 100000));
+        g->Text_F->setText(QStringLiteral("90"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QVERIFY(g->LineX() < 100);
+    }
+
+    void cursorLineIsDottedAndInverted()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        const int x = int(g->LineX());
+        const QImage shot = g->grab().toImage();
+        const QImage &image = g->Image().image();
+        int inverted = 0;
+        for (int y = 25; y < 399; ++y) {
+            const QRgb under = image.pixel(x, y) & 0xFFFFFF;
+            const QRgb shown = shot.pixel(x, y) & 0xFFFFFF;
+            if ((y - 25) % 2 == 0) {
+                QCOMPARE(shown, under ^ 0xFFFFFF);
+                ++inverted;
+            } else {
+                QCOMPARE(shown, under);
+            }
+        }
+        QVERIFY(inverted > 150);
+        QCOMPARE(shot.pixel(x + 1, 200) & 0xFFFFFF, image.pixel(x + 1, 200) & 0xFFFFFF);
+    }
+
+    void closingRestoresCaptionAndRange()
+    {
+        frmGraf *g = view();
+        QVERIFY(g);
+        frmParGraf *range = ParGrafRef::get();
+        QVERIFY(!range->isVisible());
+        dialog->txtFgran->setText(QStringLiteral("20"));
+        QCOMPARE(range->txtDo->text(), QStringLiteral("100")); // not before the graph closes
+        QVERIFY(g->close());
+        QVERIFY(!GrafLoaded);
+        QVERIFY(!frmGraf::Plotted);
+        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
+        QCOMPARE(range->txtOt->text(), QStringLiteral("0,2"));
+        QCOMPARE(range->txtDo->text(), QStringLiteral("40"));
+        QVERIFY(!range->isVisible());
+        // A cut-off that is not a number when it closes keeps the last range.
+        g = view();
+        QVERIFY(g);
+        dialog->txtFgran->setText(QStringLiteral("abc"));
+        QVERIFY(g->close());
+        QCOMPARE(range->txtDo->text(), QStringLiteral("40"));
+    }
+
+    // Inputs the plot cannot be drawn from: no crash, a message or a sane picture.
+    void openPoints_data()
+    {
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("curve");
+        QTest::newRow("depth not a number") << "abc"
+                                            << "0,5"
+                                            << "100" << 600 << false;
+        QTest::newRow("depth 0") << "0"
+                                 << "0,5"
+                                 << "100" << 600 << false;
+        QTest::newRow("depth below 0") << "-5"
+                                       << "0,5"
+                                       << "100" << 600 << false;
+        QTest::newRow("from not a number") << "40"
+                                           << "x"
+                                           << "100" << 600 << false;
+        QTest::newRow("from equals to") << "40"
+                                        << "50"
+                                        << "50" << 600 << true;
+        QTest::newRow("RightX 30") << "40"
+                                   << "0,5"
+                                   << "100" << 31 << true;
+        QTest::newRow("too short for a division") << "40"
+                                                  << "0,5"
+                                                  << "100" << 600 << false;
+        QTest::newRow("scale labels from 1000") << "5000"
+                                                << "0,5"
+                                                << "100" << 600 << true;
+        QTest::newRow("small depth, rows beyond 16 bits") << "0,001"
+                                                          << "0,5"
+                                                          << "100" << 600 << true;
+    }
+    void openPoints()
+    {
+        QFETCH(QString, depth);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, width);
+        QFETCH(bool, curve);
+        frmGraf *g = view();
+        QVERIFY(g);
+        frmParGraf *range = ParGrafRef::get();
+        range->CheckAuto->setChecked(false);
+        range->txtGlub->setText(depth);
+        range->txtOt->setText(from);
+        range->txtDo->setText(to);
+        g->resize(width, QString::fromUtf8(QTest::currentDataTag()).startsWith(u't') ? 40 : 400);
+        g->DrawCurve();
+        QCOMPARE(columnHasRed(g, 30), curve);
+        QVERIFY(g->LineX() >= 30 && g->LineX() <= std::max<int>(30, frmGraf::RightX));
+        QVERIFY(g->Label3->text().endsWith(QStringLiteral("дБ")));
+        if (!curve) { // the plot area says why, in black
+            bool text = false;
+            for (int y = 25; y < 40 && !text; ++y)
+                for (int x = 30; x < 200 && !text; ++x)
+                    text = at(g, x, y) == 0;
+            QVERIFY(text || g->height() < 46);
+        }
+    }
+
+    void highPassFromZeroHertz()
+    {
+        Design d;
+        d.lowPass = false;
+        d.cutoff = QStringLiteral("0,04"); // automatic range from 0
+        dialog = EnterDesign(d);
+        CloseAll(); // the range window loads again with the new cut-off
+        dialog = EnterDesign(d);
+        dialog->Show();
+        frmGraf *g = view();
+        QVERIFY(g);
+        QCOMPARE(ParGrafRef::get()->txtOt->text(), QStringLiteral("0"));
+        g->resize(600, 400);
+        g->DrawCurve();
+        QVERIFY(!columnHasRed(g, 30)); // no power at 0 Hz: the curve starts further right
+        QVERIFY(columnHasRed(g, 599));
+        g->Text_F->setText(QStringLiteral("0"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->LineX(), 30.0);
+        QCOMPARE(g->Label3->text(), QStringLiteral("-∞ дБ"));
+    }
+
+    void cursorTextThatIsNotANumber()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        const double x = g->LineX();
+        g->Text_F->setText(QStringLiteral("abc"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->LineX(), x);
+        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+        g->ComboK->setCurrentIndex(2);
+        QCOMPARE(g->Text_F->text(), QStringLiteral("abc"));
+        g->DrawCurve();
+        QCOMPARE(g->LineX(), x);
+    }
+
+    void orderChangedAfterThePlot()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        dialog->txtN->setText(QStringLiteral("40")); // arrays still hold N = 5
+        g->Text_F->setText(QStringLiteral("60"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+    }
+};
+
+GRAPH_TEST_MAIN(tst_FrmGraf)
+#include "tst_frmgraf.moc"

@@ -1,0 +1,406 @@
+// The exports from the component values window: Qt's own save dialog answered by the
+// test, the files written, the temporary picture file, and the failure cases.
+#include "dialog/frmdialog.h"
+#include "filter/module.h"
+#include "platform/appfont.h"
+#include "platform/privatefiles.h"
+#include "platform/savedialog.h"
+#include "scheme/exports.h"
+#include "scheme/frmpar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace
+{
+
+frmPar *open(int n, bool lowPass = true)
+{
+    frmDialog *dialog = DialogRef::get();
+    (lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
+    dialog->optBat->setChecked(true);
+    dialog->optInd->setChecked(true);
+    dialog->txtN->setText(QString::number(n));
+    dialog->txtFgran->setText(QStringLiteral("15"));
+    dialog->comboxK->setCurrentIndex(1);
+    dialog->txtR->setText(QStringLiteral("50"));
+    dialog->sub_Raschet();
+    frmPar *par = ParRef::get();
+    par->Show();
+    return par;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Answers modal windows step by step while the code under test waits in their loops.
+class Answerer : public QObject
+{
+  public:
+    using Step = std::function<bool(QWidget *modal)>; // true when the step is done
+    explicit Answerer(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!m_steps.isEmpty() && modal && modal->isVisible() && m_steps.first()(modal))
+                m_steps.removeFirst();
+        });
+        m_timer.start(10);
+    }
+    bool finished() const { return m_steps.isEmpty(); }
+
+  private:
+    QList<Step> m_steps;
+    QTimer m_timer;
+};
+
+QLineEdit *fileNameEdit(QWidget *modal)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    return dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+}
+
+QStringList shownFilters(QFileDialog *dialog)
+{
+    QStringList shown;
+    if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+    return shown;
+}
+
+// Types a name into the file dialog and presses Save, later, from the event loop.
+Answerer::Step typeAndSave(const QString &name)
+{
+    return [name](QWidget *modal) {
+        QLineEdit *edit = fileNameEdit(modal);
+        if (!edit)
+            return false;
+        edit->setText(name);
+        QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+        return true;
+    };
+}
+
+Answerer::Step answerBox(QMessageBox::StandardButton button, QString *text = nullptr)
+{
+    return [button, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
+        if (text)
+            *text = box->text();
+        QMetaObject::invokeMethod(box->button(button), "click", Qt::QueuedConnection);
+        return true;
+    };
+}
+
+QMessageBox *failureBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Makes writes fail as they would for a folder the user may not write: as root, by
+// dropping the file-system identity; otherwise by the folder's mode.
+class Unwritable
+{
+  public:
+    explicit Unwritable(const QString &dir) : m_dir(dir)
+    {
+        if (geteuid() == 0)
+            setfsuid(65534);
+        else
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~Unwritable()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+        else
+            QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+  private:
+    QString m_dir;
+};
+
+} // namespace
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_out;
+    QString m_answer;
+    QList<platform::SaveDialogRequest> m_requests;
+
+    QString tempFile() const { return m_runtime.filePath(QStringLiteral("temp.tmp")); }
+
+  private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid() && m_out.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::Russian));
+        ApplyApplicationFont(*qApp);
+        DialogRef::get()->Show();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), DialogRef::get()->windowHandle());
+    }
+    void init()
+    {
+        m_requests.clear();
+        m_answer.clear();
+        platform::SetSaveDialog([this](QWidget *owner, const platform::SaveDialogRequest &request) {
+            [&] { QCOMPARE(owner, static_cast<QWidget *>(ParRef::get())); }();
+            m_requests << request;
+            return m_answer;
+        });
+    }
+    void cleanup()
+    {
+        platform::SetSaveDialog({});
+        if (QMessageBox *box = failureBox())
+            box->close();
+        ParRef::unload();
+        QTRY_VERIFY(!ParRef::loaded());
+    }
+
+    void realSaveDialog()
+    {
+        platform::SetSaveDialog({});
+        QTemporaryDir dir;
+        QString title, offered;
+        QStringList filters;
+        Answerer answer({[&](QWidget *modal) {
+                             auto *dialog = qobject_cast<QFileDialog *>(modal);
+                             if (!dialog)
+                                 return false;
+                             title = dialog->windowTitle();
+                             filters = shownFilters(dialog);
+                             offered = fileNameEdit(modal)->text();
+                             return true;
+                         },
+                         typeAndSave(dir.filePath(QStringLiteral("N_Bat_3_15kHz_50om")))});
+        const QString path =
+            scheme::AskSavePath(nullptr, QStringLiteral("N_Bat_3_15kHz_50om"), QStringLiteral("html"));
+        QVERIFY(answer.finished());
+        QCOMPARE(title, QStringLiteral("Сохранение Файла"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Странички HTML  (*.html)")});
+        QCOMPARE(offered, QStringLiteral("N_Bat_3_15kHz_50om"));
+        QCOMPARE(path, dir.filePath(QStringLiteral("N_Bat_3_15kHz_50om.html")));
+        QVERIFY(!QFile::exists(path)); // the dialog only chooses
+    }
+
+    void realSaveDialogPicture()
+    {
+        platform::SetSaveDialog({});
+        QTemporaryDir dir;
+        QStringList filters;
+        Answerer answer({[&](QWidget *modal) {
+                             auto *dialog = qobject_cast<QFileDialog *>(modal);
+                             if (dialog)
+                                 filters = shownFilters(dialog);
+                             return dialog != nullptr;
+                         },
+                         typeAndSave(dir.filePath(QStringLiteral("pic")))});
+        const QString path = scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("bmp"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Файлы Рисунков  (*.bmp)")});
+        QCOMPARE(path, dir.filePath(QStringLiteral("pic.bmp")));
+    }
+
+    void realSaveDialogCancel()
+    {
+        platform::SetSaveDialog({});
+        Answerer answer({[](QWidget *modal) {
+            if (!qobject_cast<QFileDialog *>(modal))
+                return false;
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            return true;
+        }});
+        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
+        QVERIFY(answer.finished());
+    }
+
+    void realSaveDialogConfirmsReplacing()
+    {
+        platform::SetSaveDialog({});
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("old.html"));
+        writeFile(existing, "old");
+        QString question;
+        Answerer answer({typeAndSave(existing), answerBox(QMessageBox::No, &question), typeAndSave(existing),
+                         answerBox(QMessageBox::Yes)});
+        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), existing);
+        QVERIFY(answer.finished());
+        QVERIFY(question.contains(QStringLiteral("old.html")));
+        QCOMPARE(contents(existing), QByteArray("old"));
+    }
+
+    void realSaveDialogNeedsAnExistingFolder()
+    {
+        platform::SetSaveDialog({});
+        QTemporaryDir dir;
+        QString warning;
+        Answerer answer({typeAndSave(dir.filePath(QStringLiteral("missing/a"))),
+                         answerBox(QMessageBox::Ok, &warning), [](QWidget *modal) {
+                             if (!qobject_cast<QFileDialog *>(modal))
+                                 return false;
+                             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                             return true;
+                         }});
+        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
+        QVERIFY(answer.finished());
+        QVERIFY(warning.contains(QStringLiteral("missing")));
+    }
+
+    void htmlExport()
+    {
+        frmPar *par = open(3);
+        m_answer = m_out.filePath(QStringLiteral("table.html"));
+        par->mnuHTML_Click();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].title, QStringLiteral("Сохранение Файла"));
+        QCOMPARE(m_requests[0].filter, QStringLiteral("Странички HTML  (*.html)"));
+        QCOMPARE(m_requests[0].defaultName, QStringLiteral("N_Bat_3_15kHz_50om"));
+        QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("html"));
+        const QByteArray bytes = contents(m_answer);
+        QVERIFY(bytes.startsWith("<HTML>\r\n"));
+        const QString text = QStringDecoder("windows-1251")(bytes);
+        QVERIFY(text.contains(QStringLiteral("\r\nФНЧ Батерворта.<br>Fгр=15 кГц.<br>\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n<td>530,5 µH</td>\r\n")));
+        QVERIFY(!failureBox());
+        QVERIFY(ParRef::loaded());
+    }
+
+    void cancelWritesNothing()
+    {
+        frmPar *par = open(3);
+        const QStringList before = QDir(m_out.path()).entryList(QDir::Files);
+        writeFile(tempFile(), "left over");
+        par->mnuHTML_Click();
+        par->mnuS_P_Click();
+        QCOMPARE(m_requests.size(), 2);
+        QCOMPARE(m_requests[1].filter, QStringLiteral("Файлы Рисунков  (*.bmp)"));
+        QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), before);
+        QVERIFY(!QFile::exists(tempFile())); // the leftover goes too
+    }
+
+    void pictureExportReadsBackEqual()
+    {
+        frmPar *par = open(3);
+        writeFile(tempFile(), "left over");
+        m_answer = m_out.filePath(QStringLiteral("ladder.bmp"));
+        par->mnuS_P_Click();
+        QVERIFY(!failureBox());
+        QVERIFY(!QFile::exists(tempFile()));
+        const QImage window = par->canvas().image();
+        const QByteArray bytes = contents(m_answer);
+        QCOMPARE(bytes.size(), 62 + scheme::MonoRowBytes(window.width()) * window.height());
+        QImage picture;
+        QVERIFY(picture.loadFromData(bytes, "BMP"));
+        QCOMPARE(picture.depth(), 1);
+        QCOMPARE(picture.size(), window.size());
+        int black = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QRgb c = window.pixel(x, y);
+                const QRgb expected = (qBlue(c) || qGreen(c)) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                QCOMPARE(picture.pixel(x, y), expected);
+                black += expected == qRgb(0, 0, 0);
+            }
+        QVERIFY(black > 300);
+    }
+
+    void pictureTargetFailureStillRemovesTheTemporaryFile()
+    {
+        QImage image(10, 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const auto failure =
+            scheme::ExportPicture(image, m_runtime.path(), m_out.filePath(QStringLiteral("no/x.bmp")));
+        QVERIFY(failure);
+        QVERIFY(!failure->isEmpty());
+        QVERIFY(!QFile::exists(tempFile()));
+        QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("no"))));
+    }
+
+    void privateTempDirIsPrivate()
+    {
+        QString error;
+        const auto dir = platform::PrivateTempDir(&error);
+        QVERIFY2(dir, qPrintable(error));
+        QCOMPARE(*dir, m_runtime.path());
+        // a runtime directory others may enter is never used as it is
+        QFile::setPermissions(m_runtime.path(), QFileDevice::Permissions(0x7777));
+        const auto open = platform::PrivateTempDir(&error);
+        if (open)
+            QCOMPARE(QFileInfo(*open).permissions() & 0x0077, QFileDevice::Permissions());
+        else
+            QVERIFY(!error.isEmpty());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+
+    void failuresAreShownAndKeepTheOldFile_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("html") << false;
+        QTest::newRow("picture") << true;
+    }
+    void failuresAreShownAndKeepTheOldFile()
+    {
+        QFETCH(bool, picture);
+        frmPar *par = open(3);
+        QTemporaryDir dir;
+        m_answer = dir.filePath(picture ? QStringLiteral("old.bmp") : QStringLiteral("old.html"));
+        writeFile(m_answer, "the old file");
+        {
+            const Unwritable guard(dir.path());
+            if (picture)
+                par->mnuS_P_Click();
+            else
+                par->mnuHTML_Click();
+        }
+        QTRY_VERIFY(failureBox());
+        QVERIFY(failureBox()->text().contains(m_answer));
+        QCOMPARE(contents(m_answer), QByteArray("the old file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(m_answer).fileName()});
+        QVERIFY(!QFile::exists(tempFile()));
+        QVERIFY(ParRef::loaded()); // its own message box does not close it
+        failureBox()->close();
+        // and it still works afterwards
+        m_answer = dir.filePath(QStringLiteral("new.html"));
+        par->mnuHTML_Click();
+        QVERIFY(contents(m_answer).startsWith("<HTML>"));
+    }
+};
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"

@@ -48,6 +48,31 @@ void VerifyConsistent(const frmDialog *d)
     QCOMPARE(d->NominalButton->isEnabled(), d->InputValid());
 }
 
+// Records the order in which windows are hidden, and whether the order "7" had already been
+// saved when the last of them went.
+class HideRecorder : public QObject
+{
+  public:
+    void Watch(QWidget *w, const char *name)
+    {
+        w->setProperty("recorderName", QString::fromLatin1(name));
+        w->installEventFilter(this);
+    }
+    QStringList order;
+    bool savedBeforeLastWindow = false;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            order.append(watched->property("recorderName").toString());
+            if (order.size() == 3)
+                savedBeforeLastWindow = ReadStored().value("N") == QStringLiteral("7");
+        }
+        return false;
+    }
+};
+
 struct Expected {
     bool lowPass, inductor, butterworth, buttons;
     int unit;
@@ -303,23 +328,42 @@ class tst_DialogSettings : public QObject
         QVERIFY(!d->NominalButton->isEnabled());
     }
 
-    // The close sequence: the other windows go, the range window is loaded to be told it
-    // may unload, and nothing of the program stays loaded.
+    // The close sequence: values window, graph window, range window, in this order, and the
+    // settings only after them; nothing of the program stays loaded.
     void closeSequence()
     {
         frmDialog *d = OpenDialog();
-        d->NominalButton->click();
         d->WievACHButton->click();
-        QVERIFY(ParRef::loaded());
+        d->SetACHButton->click();
+        d->NominalButton->click();
         QVERIFY(GrafLoaded);
+        QVERIFY(ParRef::loaded() && ParGrafRef::loaded());
         d->txtN->setText(QStringLiteral("7"));
+
+        HideRecorder recorder;
+        recorder.Watch(ParRef::get(), "values");
+        recorder.Watch(GrafRef::get(), "graph");
+        recorder.Watch(ParGrafRef::get(), "range");
         CloseDialog();
+        QCOMPARE(recorder.order, QStringList({"values", "graph", "range"}));
+        QVERIFY(!recorder.savedBeforeLastWindow);
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());
         QVERIFY(!GrafLoaded);
         QVERIFY(!ParGrafRef::loaded());
         QVERIFY(!DialogRef::loaded());
         QCOMPARE(ReadStored().value("N"), QStringLiteral("7"));
+    }
+
+    // A range window that was never opened is loaded by the close, and the close still ends.
+    void closeWithoutOtherWindows()
+    {
+        frmDialog *d = OpenDialog();
+        d->txtFgran->setText(QStringLiteral("abc")); // the automatic range cannot read it
+        CloseDialog();
+        QVERIFY(!ParGrafRef::loaded());
+        QVERIFY(!DialogRef::loaded());
+        QCOMPARE(ReadStored().value("Fgran"), QStringLiteral("abc"));
     }
 };
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program on a real X server: it shows its main dialog, a second start ends at once
+# The real program on a real X server: it shows its main dialog (fixed size, minimise without
+# maximise, its icon), a second start ends at once
 # and silently, a close saves the eight inputs, and a copy that was killed does not block the
 # next start.
 # Usage: e2e_dialog.sh <path to lcfilter>   (SCREENSHOT=<file.png> also keeps a screenshot)
@@ -96,6 +97,20 @@ start_copy first
 first=$last_pid
 wait_until 30 one_dialog || fail "no dialog titled '$title' appeared"
 [ -e "$ini" ] && fail "settings written before the close"
+id=$(shown_dialogs | head -n1)
+if [ -n "$id" ]; then
+    xwininfo -id "$id" | grep -q 'Width: 351' || fail "client width is not 5265 twips"
+    xwininfo -id "$id" | grep -q 'Height: 200' || fail "client height is not 3000 twips"
+    hints=$(xprop -id "$id" WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON)
+    grep -q 'minimum size: 351 by 200' <<<"$hints" && grep -q 'maximum size: 351 by 200' <<<"$hints" ||
+        fail "the border is not fixed: $hints"
+    # Motif functions: minimise (8) offered, maximise (16) not
+    functions=$(sed -n 's/^_MOTIF_WM_HINTS.* = [^,]*, \([^,]*\),.*/\1/p' <<<"$hints")
+    if [ -z "$functions" ] || (((functions & 8) == 0 || (functions & 16) != 0)); then
+        fail "window functions $functions: want minimise without maximise"
+    fi
+    grep -q 'Icon (32 x 32)' <<<"$hints" || fail "no 32 x 32 icon"
+fi
 if [ -n "${SCREENSHOT:-}" ]; then
     sleep 0.5
     import -window root "$SCREENSHOT"

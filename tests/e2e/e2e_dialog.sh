@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a real X server: it shows its main dialog (fixed size, minimise without
-# maximise, its icon), a second start ends at once
-# and silently, a close saves the eight inputs, and a copy that was killed does not block the
-# next start.
+# maximise, its icon), a second start ends at once and silently, a close saves the eight
+# inputs, and a copy that was killed does not block the next start.
 # Usage: e2e_dialog.sh <path to lcfilter>   (SCREENSHOT=<file.png> also keeps a screenshot)
 # The script starts its own Xvfb, which picks a free display itself (-displayfd): picking one
 # from outside, as xvfb-run -a does, races with other virtual servers started at that moment.

@@ -278,8 +278,13 @@ void frmPar::UnloadWhenOtherWindowActive(QWindow *focused)
         return;
     if (focused == windowHandle()) {
         m_ownWindowFocused = false;
+        m_beenActive = true;
         return;
     }
+    // A focus change still in flight from the click that opened this window is not the
+    // user turning away: only a window that has been active can be left.
+    if (!m_beenActive)
+        return;
     const bool fromOwnWindow = std::exchange(m_ownWindowFocused, false);
     if (ownsWindow(focused)) {
         m_ownWindowFocused = true;

@@ -65,6 +65,7 @@ class frmPar : public Form
     Canvas m_canvas;
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
+    bool m_beenActive = false;
 };
 
 using ParRef = FormRef<frmPar>;

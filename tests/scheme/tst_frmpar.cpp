@@ -31,7 +31,7 @@ struct Design {
     bool chebyshev = false;
 };
 
-frmPar *open(const Design &d)
+frmPar *open(const Design &d, bool activate = true)
 {
     frmDialog *dialog = DialogRef::get();
     (d.lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
@@ -44,7 +44,10 @@ frmPar *open(const Design &d)
     dialog->txtR->setText(QStringLiteral("50"));
     dialog->sub_Raschet();
     frmPar *par = ParRef::get();
-    par->Show();
+    if (activate)
+        par->Show();
+    else
+        par->show();
     return par;
 }
 
@@ -365,6 +368,21 @@ class TestFrmPar : public QObject
         par->activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
         DialogRef::get()->activateWindow();
+        QTRY_VERIFY(!ParRef::loaded());
+    }
+
+    void survivesTheFocusOfTheClickThatOpenedIt()
+    {
+        // The press on "Номиналы" activates the main dialog; under X that activation may
+        // arrive after the values window is shown and before it becomes active itself.
+        frmDialog *dialog = DialogRef::get();
+        frmPar *par = open({true, true, 3, false}, false);
+        emit qApp->focusWindowChanged(dialog->windowHandle());
+        QVERIFY(ParRef::loaded());
+
+        par->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), par->windowHandle());
+        dialog->activateWindow();
         QTRY_VERIFY(!ParRef::loaded());
     }
 };

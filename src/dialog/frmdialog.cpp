@@ -16,11 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cfloat>
 #include <cmath>
 
 namespace
@@ -28,15 +28,6 @@ namespace
 
 const QColor RippleBackColour(255, 255, 128); // &H0080FFFF&
 const QColor OutputTextColour(128, 0, 0);     // &H00000080&
-
-// The ripple is a single-precision number; one beyond its range becomes infinite, which the
-// prototype check rejects, instead of an undefined conversion.
-float ToSingle(double x)
-{
-    if (std::fabs(x) > double(FLT_MAX))
-        return x > 0 ? INFINITY : -INFINITY;
-    return float(x);
-}
 
 // The option captions are laid out as on the classic dialog: the text starts 4 pixels after
 // the indicator, which leaves the longest caption whole in its 97-pixel button.
@@ -226,20 +217,29 @@ bool frmDialog::LowPass() const
     return optNiz->isChecked();
 }
 
-void frmDialog::sub_Raschet()
+const QString &CalculationImpossibleText()
+{
+    static const QString text =
+        QStringLiteral("Расчёт невозможен: при таких данных значения элементов не представимы числами.");
+    return text;
+}
+
+bool frmDialog::sub_Raschet()
 {
     filter::DesignInputs in;
     in.n = Order();
     in.lowPass = optNiz->isChecked();
     in.inductorFirst = optInd->isChecked();
     in.butterworth = optBat->isChecked();
-    in.ripple = ToSingle(filter::LocaleNumber(txtPuls->text()).value_or(0));
+    in.ripple = filter::SingleOf(filter::LocaleNumber(txtPuls->text()).value_or(0));
     in.r = filter::LocaleNumber(txtR->text()).value_or(0);
     in.f = filter::LocaleNumber(txtFgran->text()).value_or(0);
     in.unit = int16_t(comboxK->currentIndex());
-    filter::Calculate(in, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
-    if (optCheb->isChecked() && filter::IsEven(in.n) && mdl_Norm_Koef::Koef.size() == size_t(in.n) + 2)
+    if (!filter::Calculate(in, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd))
+        return false;
+    if (optCheb->isChecked() && filter::IsEven(in.n))
         LabelOut->setText(filter::LoadResistanceText(mdl_Norm_Koef::Koef[in.n + 1]));
+    return true;
 }
 
 void frmDialog::CheckInput()
@@ -252,7 +252,7 @@ void frmDialog::CheckInput()
     // Chebyshev prototype exists (the response switch checks again).
     m_inputValid = f && n && p && r && *f > 0 && *n >= 1 && *p > 0 && *r > 0 &&
                    filter::IntegerPart(*n) == *n && *n <= filter::MaxOrder &&
-                   filter::PrototypeIsSound(int16_t(*n), optBat->isChecked(), ToSingle(*p));
+                   filter::PrototypeIsSound(int16_t(*n), optBat->isChecked(), filter::SingleOf(*p));
     NominalButton->setEnabled(m_inputValid);
     SetACHButton->setEnabled(m_inputValid);
     UpdateViewButton();
@@ -345,15 +345,27 @@ void frmDialog::comboxK_Click()
         txtFgran->setFocus(Qt::OtherFocusReason);
 }
 
+// Valid inputs can still give element values beyond the double range (1e300 ohms at
+// 1e-300 Hz): say so instead of opening a window with nothing to show.
+bool frmDialog::CalculateOrExplain()
+{
+    if (sub_Raschet())
+        return true;
+    QMessageBox::warning(this, windowTitle(), CalculationImpossibleText());
+    return false;
+}
+
 void frmDialog::NominalButton_Click()
 {
-    sub_Raschet();
+    if (!CalculateOrExplain())
+        return;
     ParRef::get()->Show();
 }
 
 void frmDialog::WievACHButton_Click()
 {
-    sub_Raschet();
+    if (!CalculateOrExplain())
+        return;
     Tag = QStringLiteral("WievACH");
     GrafRef::get()->Show();
     WievACHButton->setText(QStringLiteral("Обновить График"));

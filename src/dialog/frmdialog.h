@@ -35,8 +35,9 @@ class frmDialog : public Form
     QString Tag;
 
     // Reads the controls, re-creates and fills Koef and IsInd, writes LabelOut for an
-    // even-order Chebyshev design.
-    void sub_Raschet();
+    // even-order Chebyshev design. False, with no design held, when the element values
+    // leave the double range.
+    bool sub_Raschet();
 
     // Input checking and option coupling.
     void CheckInput();
@@ -75,6 +76,7 @@ class frmDialog : public Form
     void SetAccessibleNames();
     void ConnectHandlers();
     void UpdateViewButton();
+    bool CalculateOrExplain();
 
     // The close sequence: the other windows first, the settings last.
     void CloseOtherWindows();
@@ -87,6 +89,9 @@ class frmDialog : public Form
 };
 
 using DialogRef = FormRef<frmDialog>;
+
+// Shown when valid inputs still give element values beyond the double range.
+const QString &CalculationImpossibleText();
 
 // Sets an option button as the program does: true selects it (its Click runs when it was
 // not selected), false deselects it and may leave its frame with no selected button.

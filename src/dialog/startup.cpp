@@ -7,6 +7,8 @@
 #include "platform/quitsignals.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int RunProgram(int argc, char **argv)
 {
@@ -25,6 +27,11 @@ int RunProgram(int argc, char **argv)
         qWarning("lcfilter: single-instance check not possible: %s", qPrintable(lock.ErrorText()));
         break;
     }
+
+    // Every text of the program is Russian; Qt's own dialogs and menus should be too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
 
     ApplyApplicationFont(app);
     app.setWindowIcon(AppIcon());

@@ -221,16 +221,22 @@ void frmGraf::Timer1_Timer()
         // Inputs that turned invalid since the resize: the plot stays as it was drawn.
         if (!mnuRef->isEnabled())
             return;
-        if (frmDialog *dialog = graph::OpenDialog())
-            dialog->sub_Raschet();
-        DrawCurve();
+        RecalculateAndDraw();
     }
 }
 
 void frmGraf::mnuRef_Click()
 {
-    if (frmDialog *dialog = graph::OpenDialog())
-        dialog->sub_Raschet();
+    RecalculateAndDraw();
+}
+
+void frmGraf::RecalculateAndDraw()
+{
+    frmDialog *dialog = graph::OpenDialog();
+    if (dialog && !dialog->sub_Raschet()) {
+        ShowMessage(CalculationImpossibleText());
+        return;
+    }
     DrawCurve();
 }
 

@@ -72,6 +72,7 @@ class frmGraf : public Form
     void Handshake();
     void Timer1_Timer();
     void mnuRef_Click();
+    void RecalculateAndDraw();
     void Text_F_Enter();
     void ComboK_Click();
     void MouseAt(Qt::MouseButtons buttons, QPointF at);

@@ -113,7 +113,7 @@ void frmParGraf::CheckAuto_Click()
         // leaves the last range in place.
         const frmDialog *dialog = graph::OpenDialog();
         const auto cutoff = dialog ? filter::LocaleNumber(dialog->txtFgran->text()) : std::nullopt;
-        const float f = cutoff ? float(*cutoff) : 0;
+        const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
         if (cutoff && std::isfinite(f)) {
             const int16_t unit = graph::UnitIndex(dialog->comboxK);
             ComboOt->setCurrentIndex(unit);

@@ -3,7 +3,9 @@
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
+#include "filter/module.h"
 #include "graph/frmgraf.h"
+#include "scheme/frmpar.h"
 #include "platform/appfont.h"
 
 #include <QAbstractItemView>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 using namespace dialogtest;
@@ -529,6 +533,35 @@ class tst_frmDialog : public QObject
         d->txtN->setText(QStringLiteral("0"));
         d->SetRangeValid(true);
         QVERIFY(!d->WievACHButton->isEnabled());
+    }
+
+    void elementValuesBeyondDoublesExplainedNotOpened_data()
+    {
+        QTest::addColumn<bool>("values");
+        QTest::newRow("Номиналы") << true;
+        QTest::newRow("Посмотреть АЧХ") << false;
+    }
+    void elementValuesBeyondDoublesExplainedNotOpened()
+    {
+        QFETCH(bool, values);
+        frmDialog *d = ShownDialog();
+        d->txtR->setText(QStringLiteral("1e300"));
+        d->txtFgran->setText(QStringLiteral("1e-300"));
+        d->comboxK->setCurrentIndex(2);
+        QVERIFY(d->NominalButton->isEnabled()); // each input on its own is valid
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        (values ? d->NominalButton : d->WievACHButton)->click();
+        QCOMPARE(shown, CalculationImpossibleText());
+        QVERIFY(!ParRef::loaded());
+        QVERIFY(!GrafRef::loaded());
+        QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
+        QVERIFY(mdl_Norm_Koef::Koef.empty());
     }
 };
 

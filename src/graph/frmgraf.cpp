@@ -76,18 +76,18 @@ frmGraf::frmGraf()
         fillBackground(l, colour);
         return l;
     };
-    Label1 = label(QStringLiteral("F="), graph::TwipsRect(480, 30, 255, 255), systemWindow);
+    Label1 = label(QStringLiteral("F="), twips::RectToPixels(480, 30, 255, 255), systemWindow);
     Text_F = new QLineEdit(this);
-    Text_F->setGeometry(graph::TwipsRect(720, 0, 1575, 315));
+    Text_F->setGeometry(twips::RectToPixels(720, 0, 1575, 315));
     Text_F->setAccessibleName(QStringLiteral("F="));
     fillBackground(Text_F, entry);
     ComboK = new QComboBox(this);
     ComboK->addItems(graph::UnitItems());
-    ComboK->setGeometry(graph::TwipsRect(2280, 0, 735, 315));
+    ComboK->setGeometry(twips::RectToPixels(2280, 0, 735, 315));
     ComboK->setAccessibleName(QStringLiteral("Единицы частоты"));
     fillBackground(ComboK, entry);
-    Label2 = label(QStringLiteral("K пер.="), graph::TwipsRect(3240, 0, 615, 255), systemWindow);
-    Label3 = label(QStringLiteral("дБ"), graph::TwipsRect(3840, 0, 1215, 255), Qt::white);
+    Label2 = label(QStringLiteral("K пер.="), twips::RectToPixels(3240, 0, 615, 255), systemWindow);
+    Label3 = label(QStringLiteral("дБ"), twips::RectToPixels(3840, 0, 1215, 255), Qt::white);
     Label1->setBuddy(Text_F);
     setTabOrder(Text_F, ComboK);
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <cmath>
 
-using graph::TwipsRect;
+using twips::RectToPixels;
 
 namespace
 {
@@ -34,7 +34,7 @@ frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowT
     twips::Move(this, 45, 330);
 
     Frame1 = new QGroupBox(QStringLiteral("Диапазон частот"), this);
-    Frame1->setGeometry(TwipsRect(120, 120, 2775, 1215));
+    Frame1->setGeometry(RectToPixels(120, 120, 2775, 1215));
     auto label = [](QWidget *parent, const QString &caption, QRect r) {
         auto *l = new QLabel(caption, parent);
         l->setGeometry(r);
@@ -53,27 +53,27 @@ frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowT
         c->setAccessibleName(name);
         return c;
     };
-    Label1 = label(Frame1, QStringLiteral("От"), TwipsRect(120, 360, 255, 255));
-    txtOt = text(Frame1, QString(), TwipsRect(480, 360, 1215, 285), QStringLiteral("От"));
-    ComboOt = units(Frame1, TwipsRect(1920, 360, 735, 315), QStringLiteral("Единицы частоты От"));
-    Label2 = label(Frame1, QStringLiteral("До"), TwipsRect(120, 720, 255, 255));
-    txtDo = text(Frame1, QString(), TwipsRect(480, 720, 1215, 285), QStringLiteral("До"));
-    ComboDo = units(Frame1, TwipsRect(1920, 720, 735, 315), QStringLiteral("Единицы частоты До"));
-    Label3 = label(this, QStringLiteral("Глубина"), TwipsRect(600, 1560, 615, 195));
+    Label1 = label(Frame1, QStringLiteral("От"), RectToPixels(120, 360, 255, 255));
+    txtOt = text(Frame1, QString(), RectToPixels(480, 360, 1215, 285), QStringLiteral("От"));
+    ComboOt = units(Frame1, RectToPixels(1920, 360, 735, 315), QStringLiteral("Единицы частоты От"));
+    Label2 = label(Frame1, QStringLiteral("До"), RectToPixels(120, 720, 255, 255));
+    txtDo = text(Frame1, QString(), RectToPixels(480, 720, 1215, 285), QStringLiteral("До"));
+    ComboDo = units(Frame1, RectToPixels(1920, 720, 735, 315), QStringLiteral("Единицы частоты До"));
+    Label3 = label(this, QStringLiteral("Глубина"), RectToPixels(600, 1560, 615, 195));
     Label3->adjustSize();
-    txtGlub = text(this, QStringLiteral("40"), TwipsRect(1380, 1560, 495, 285), QStringLiteral("Глубина"));
-    Label4 = label(this, QStringLiteral("дБ"), TwipsRect(1995, 1560, 255, 255));
+    txtGlub = text(this, QStringLiteral("40"), RectToPixels(1380, 1560, 495, 285), QStringLiteral("Глубина"));
+    Label4 = label(this, QStringLiteral("дБ"), RectToPixels(1995, 1560, 255, 255));
     Label1->setBuddy(txtOt);
     Label2->setBuddy(txtDo);
     Label3->setBuddy(txtGlub);
 
     // A plain border; the check box is its sibling drawn over it.
     Frame2 = new QGroupBox(this);
-    Frame2->setGeometry(TwipsRect(120, 1920, 2775, 855));
+    Frame2->setGeometry(RectToPixels(120, 1920, 2775, 855));
     // The caption is wrapped by hand: a check box does not wrap its text.
     CheckAuto = new QCheckBox(QStringLiteral("Автоматический диапазон\nчастот при просмотре АЧХ."), this);
     CheckAuto->setAccessibleName(AutoCaption);
-    CheckAuto->setGeometry(TwipsRect(240, 2100, 2535, 615));
+    CheckAuto->setGeometry(RectToPixels(240, 2100, 2535, 615));
     CheckAuto->setChecked(true);
     CheckAuto->raise();
 

@@ -1,10 +1,9 @@
 #pragma once
-// What the two graph windows share: the way to the main dialog, unit lists, twips layout.
+// What the two graph windows share: the way to the main dialog and the unit lists.
 #include "dialog/frmdialog.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
-#include <QRect>
 #include <QStringList>
 
 namespace graph
@@ -27,13 +26,6 @@ inline int16_t UnitIndex(const QComboBox *list)
 inline QStringList UnitItems()
 {
     return {QStringLiteral("МГц"), QStringLiteral("кГц"), QStringLiteral("Гц")};
-}
-
-// A control's place given in twips.
-inline QRect TwipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips::ToPixels(left), twips::ToPixels(top), twips::ToPixels(width),
-                 twips::ToPixels(height));
 }
 
 } // namespace graph

@@ -237,6 +237,7 @@ bool frmDialog::sub_Raschet()
     in.unit = int16_t(comboxK->currentIndex());
     if (!filter::Calculate(in, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd))
         return false;
+    mdl_Norm_Koef::LowPass = in.lowPass;
     if (optCheb->isChecked() && filter::IsEven(in.n))
         LabelOut->setText(filter::LoadResistanceText(mdl_Norm_Koef::Koef[in.n + 1]));
     return true;

@@ -8,4 +8,7 @@ namespace mdl_Norm_Koef
 {
 extern filter::KoefArray Koef;
 extern filter::IsIndArray IsInd;
+// The filter type Koef was scaled for. The arrays give their order by their size, but not
+// their type: a reader whose dialog now shows the other type must not mix the two.
+extern bool LowPass;
 } // namespace mdl_Norm_Koef

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 bool GrafLoaded = false;
 
@@ -40,9 +41,12 @@ void fillBackground(QWidget *w, const QColor &colour)
     w->setAutoFillBackground(true);
 }
 
-// The attenuation of the design the arrays hold, read as the main dialog shows it now.
+// The attenuation of the design the arrays hold, read as the main dialog shows it now; NaN
+// once the dialog shows another order or filter type than the last calculation.
 double AttenuationNow(const frmDialog *dialog, double w)
 {
+    if (dialog->LowPass() != mdl_Norm_Koef::LowPass)
+        return std::numeric_limits<double>::quiet_NaN();
     return filter::AttenDb(w, dialog->Order(), dialog->LowPass(), mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
 }
 

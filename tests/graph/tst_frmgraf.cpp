@@ -533,10 +533,21 @@ class tst_FrmGraf : public QObject
         QCOMPARE(g->LineX(), x);
     }
 
-    void orderChangedAfterThePlot()
+    // The dialog no longer shows the design the arrays hold: K is not computed from a mix.
+    void designChangedAfterThePlot_data()
     {
+        QTest::addColumn<bool>("highPass");
+        QTest::newRow("order") << false;
+        QTest::newRow("filter type") << true;
+    }
+    void designChangedAfterThePlot()
+    {
+        QFETCH(bool, highPass);
         frmGraf *g = viewAt(QSize(600, 400));
-        dialog->txtN->setText(QStringLiteral("40")); // arrays still hold N = 5
+        if (highPass)
+            dialog->optVerh->setChecked(true); // arrays still hold the low-pass design
+        else
+            dialog->txtN->setText(QStringLiteral("40")); // arrays still hold N = 5
         g->Text_F->setText(QStringLiteral("60"));
         QTest::keyClick(g->Text_F, Qt::Key_Return);
         QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));

@@ -153,13 +153,6 @@ bool PrototypeIsSound(int16_t n, bool butterworth, float ripple)
     return allPositiveFinite(koef);
 }
 
-bool DesignIsSound(const DesignInputs &in)
-{
-    KoefArray koef;
-    IsIndArray isInd;
-    return Calculate(in, koef, isInd);
-}
-
 namespace
 {
 

@@ -38,19 +38,16 @@ void NormCheb(KoefArray &koef, int16_t n, float ripple);
 void Denorm(KoefArray &koef, const IsIndArray &isInd, int16_t n, bool lowPass, double r, double w);
 
 // The whole calculation: re-created arrays, kinds, prototype, scaling. Inputs outside the
-// working range (see DesignIsSound) leave both arrays empty and give false, so no reader
-// ever sees a design with infinite, zero or NaN values.
+// working range leave both arrays empty and give false, so no reader ever sees a design with
+// infinite, zero or NaN values. Within it are: a sound prototype, R and the cut-off finite
+// and above 0, a unit index of 0..2, and every scaled value (the load resistance included)
+// a finite double above 0.
 bool Calculate(const DesignInputs &in, KoefArray &koef, IsIndArray &isInd);
 
 // True when the prototype of this order and response is finite and positive throughout;
 // a Chebyshev ripple outside the working range (about 1e-15 dB up to 241..325 dB,
 // falling with N) fails here, and so does an order outside 1..MaxOrder.
 bool PrototypeIsSound(int16_t n, bool butterworth, float ripple);
-
-// True when Calculate would hold a design for these inputs: a sound prototype, R and the
-// cut-off finite and above 0, a unit index of 0..2, and every scaled value (the load
-// resistance included) a finite double above 0.
-bool DesignIsSound(const DesignInputs &in);
 
 // Transducer loss in dB at angular frequency w. An order that does not match the arrays,
 // or a NaN frequency, gives NaN; a high-pass design at w = 0, or a loss beyond the double

@@ -135,11 +135,6 @@ double Canvas::textWidth(const QString &text) const
     return QFontMetricsF(m_font).horizontalAdvance(text) * std::abs(unitsPerPixelX());
 }
 
-double Canvas::textHeight() const
-{
-    return QFontMetricsF(m_font).height() * std::abs(unitsPerPixelY());
-}
-
 void Canvas::print(const QString &text, bool newLine)
 {
     QPainter p(&m_image);

@@ -18,11 +18,7 @@ class Canvas
     QSize size() const { return m_image.size(); }
     const QImage &image() const { return m_image; }
 
-    QColor background() const { return m_background; }
-    void setBackground(QColor c) { m_background = c; }
-    QColor foreColor() const { return m_fore; }
     void setForeColor(QColor c) { m_fore = c; }
-    int drawWidth() const { return m_width; }
     void setDrawWidth(int w) { m_width = w; } // 1 or 3
     const QFont &font() const { return m_font; }
     void setFont(const QFont &f); // always drawn without antialiasing
@@ -35,9 +31,7 @@ class Canvas
     void setUserScale(double left, double top, double right, double bottom);
     double scaleLeft() const { return m_left; }
     void setScaleLeft(double left) { m_left = left; }
-    double scaleTop() const { return m_top; }
     double scaleWidth() const { return m_scaleWidth; }
-    double scaleHeight() const { return m_scaleHeight; }
     QPoint toPixel(double x, double y) const;
 
     double currentX() const { return m_currentX; }
@@ -57,9 +51,8 @@ class Canvas
     // Clears to the background and resets the print position.
     void clear();
 
-    // Text extent in scale units.
+    // Text width in scale units.
     double textWidth(const QString &text) const;
-    double textHeight() const;
 
   private:
     double unitsPerPixelX() const;

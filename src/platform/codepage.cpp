@@ -46,16 +46,4 @@ QByteArray ToWindows1251(const QString &text)
     return bytes;
 }
 
-QString FromWindows1251(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        const char16_t c = u < 0x80 ? char16_t(u) : UpperHalf[u - 0x80];
-        text.append(c ? QChar(c) : QChar::ReplacementCharacter);
-    }
-    return text;
-}
-
 } // namespace platform

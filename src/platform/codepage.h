@@ -8,6 +8,5 @@ namespace platform
 
 // One byte per character; a character the code page lacks becomes '?'.
 QByteArray ToWindows1251(const QString &text);
-QString FromWindows1251(const QByteArray &bytes);
 
 } // namespace platform

@@ -269,7 +269,6 @@ class tst_Ladder : public QObject
         QVERIFY(!filter::Calculate(in, k, ind));
         QVERIFY(k.empty());
         QVERIFY(ind.empty());
-        QVERIFY(!filter::DesignIsSound(in));
     }
 
     void largestOrderHoldsADesign()
@@ -277,7 +276,6 @@ class tst_Ladder : public QObject
         KoefArray k;
         IsIndArray ind;
         const DesignInputs in = design(filter::MaxOrder, false, true, true, 50, 15, 1, 1);
-        QVERIFY(filter::DesignIsSound(in));
         QVERIFY(filter::Calculate(in, k, ind));
         QCOMPARE(int(k.size()), 16385);
         QCOMPARE(int(ind.size()), 16384);

@@ -92,12 +92,13 @@ QPen penFor(QColor colour, int width)
 
 void Canvas::point(double x, double y)
 {
-    QPainter p(&m_image);
     const QPoint at = toPixel(x, y);
     if (m_width <= 1) {
-        p.setPen(m_fore);
-        p.drawPoint(at);
+        // One pixel: no painter to set up, which a dotted grid of thousands of points feels.
+        if (m_image.rect().contains(at))
+            m_image.setPixel(at, m_fore.rgb());
     } else {
+        QPainter p(&m_image);
         p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
     }
     setCurrent(x, y);

@@ -6,7 +6,9 @@
 #include "platform/settingsstore.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtGlobal>
@@ -34,6 +36,17 @@ int UnitIndex(const QString &text, int count)
     if (whole && *whole >= 0 && *whole < count)
         return *whole;
     return DefaultUnitIndex.toInt();
+}
+
+// The dialog is going when this shows, so the box has no parent; the program ends once the
+// user has closed it.
+void ShowNotSaved(const QString &file, const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Сохранение параметров"),
+                                QStringLiteral("Параметры не сохранены в файле:\n%1\n\n%2")
+                                    .arg(QDir::toNativeSeparators(file), reason));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 } // namespace
@@ -76,7 +89,9 @@ void frmDialog::SaveInputs()
     store.Write(Section, QStringLiteral("Firs_Element"), BooleanText(optInd->isChecked()));
     store.Write(Section, QStringLiteral("Har"), BooleanText(optBat->isChecked()));
     QString reason;
-    if (!store.Flush(&reason))
+    if (!store.Flush(&reason)) {
         qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),
                  qPrintable(reason));
+        ShowNotSaved(store.FileName(), reason);
+    }
 }

@@ -170,7 +170,7 @@ bool SettingsStore::Flush(QString *reason)
     if (m_settings.status() == QSettings::NoError)
         return true;
     if (reason)
-        *reason = m_settings.status() == QSettings::AccessError ? QStringLiteral("the file cannot be written")
-                                                                : QStringLiteral("the file cannot be read");
+        *reason = m_settings.status() == QSettings::AccessError ? QStringLiteral("файл не удаётся записать")
+                                                                : QStringLiteral("файл не удаётся прочитать");
     return false;
 }

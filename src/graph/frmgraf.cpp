@@ -31,16 +31,6 @@ int16_t toInt16(int v)
     return int16_t(std::clamp(v, -32768, 32767));
 }
 
-void fillBackground(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 // The attenuation of the design the arrays hold, read as the main dialog shows it now; NaN
 // once the dialog shows another order or filter type than the last calculation.
 double AttenuationNow(const frmDialog *dialog, double w)
@@ -77,19 +67,19 @@ frmGraf::frmGraf()
     auto label = [this](const QString &caption, QRect r, const QColor &colour) {
         auto *l = new QLabel(caption, this);
         l->setGeometry(r);
-        fillBackground(l, colour);
+        graph::SetBackColour(l, colour);
         return l;
     };
     Label1 = label(QStringLiteral("F="), twips::RectToPixels(480, 30, 255, 255), systemWindow);
     Text_F = new QLineEdit(this);
     Text_F->setGeometry(twips::RectToPixels(720, 0, 1575, 315));
     Text_F->setAccessibleName(QStringLiteral("F="));
-    fillBackground(Text_F, entry);
+    graph::SetBackColour(Text_F, entry);
     ComboK = new QComboBox(this);
     ComboK->addItems(graph::UnitItems());
     ComboK->setGeometry(twips::RectToPixels(2280, 0, 735, 315));
     ComboK->setAccessibleName(QStringLiteral("Единицы частоты"));
-    fillBackground(ComboK, entry);
+    graph::SetBackColour(ComboK, entry);
     Label2 = label(QStringLiteral("K пер.="), twips::RectToPixels(3240, 0, 615, 255), systemWindow);
     Label3 = label(QStringLiteral("дБ"), twips::RectToPixels(3840, 0, 1215, 255), Qt::white);
     Label1->setBuddy(Text_F);

@@ -17,14 +17,6 @@ using twips::RectToPixels;
 namespace
 {
 const QString AutoCaption = QStringLiteral("Автоматический диапазон частот при просмотре АЧХ.");
-
-void paintBackground(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-}
 } // namespace
 
 frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -123,7 +115,7 @@ void frmParGraf::CheckAuto_Click()
         }
     }
     for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
-        paintBackground(w, colour);
+        graph::SetBackColour(w, colour);
 }
 
 std::optional<frmParGraf::Range> frmParGraf::PlotRange() const

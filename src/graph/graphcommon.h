@@ -3,7 +3,10 @@
 #include "dialog/frmdialog.h"
 #include "platform/twips.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QPalette>
+#include <QWidget>
 #include <QStringList>
 
 namespace graph
@@ -26,6 +29,17 @@ inline int16_t UnitIndex(const QComboBox *list)
 inline QStringList UnitItems()
 {
     return {QStringLiteral("МГц"), QStringLiteral("кГц"), QStringLiteral("Гц")};
+}
+
+// A control's back colour, as the window system paints it for labels, boxes and lists.
+inline void SetBackColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
 }
 
 } // namespace graph

@@ -4,6 +4,7 @@
 #include "dialog/frmdialog.h"
 #include "platform/appfont.h"
 #include "scheme/frmpar.h"
+#include "../tests/scheme/schemefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,17 +21,7 @@ namespace
 
 void measure(int n)
 {
-    frmDialog *dialog = DialogRef::get();
-    dialog->optNiz->setChecked(true);
-    dialog->optBat->setChecked(true);
-    dialog->optInd->setChecked(true);
-    dialog->txtN->setText(QString::number(n));
-    dialog->txtFgran->setText(QStringLiteral("15"));
-    dialog->comboxK->setCurrentIndex(1);
-    dialog->txtR->setText(QStringLiteral("50"));
-    dialog->sub_Raschet();
-    frmPar *par = ParRef::get();
-    par->Show();
+    frmPar *par = schemetest::OpenValuesWindow({true, true, n, false});
     QScrollBar *bar = par->HScroll1;
     const int max = bar->maximum();
     // the best of several rounds: the machine may be busy with other work

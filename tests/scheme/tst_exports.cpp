@@ -7,6 +7,7 @@
 #include "platform/savedialog.h"
 #include "scheme/exports.h"
 #include "scheme/frmpar.h"
+#include "schemefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,18 +30,7 @@ namespace
 
 frmPar *open(int n, bool lowPass = true)
 {
-    frmDialog *dialog = DialogRef::get();
-    (lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
-    dialog->optBat->setChecked(true);
-    dialog->optInd->setChecked(true);
-    dialog->txtN->setText(QString::number(n));
-    dialog->txtFgran->setText(QStringLiteral("15"));
-    dialog->comboxK->setCurrentIndex(1);
-    dialog->txtR->setText(QStringLiteral("50"));
-    dialog->sub_Raschet();
-    frmPar *par = ParRef::get();
-    par->Show();
-    return par;
+    return schemetest::OpenValuesWindow({lowPass, true, n, false});
 }
 
 QByteArray contents(const QString &path)

@@ -5,6 +5,7 @@
 #include "platform/appfont.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
+#include "schemefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,31 +25,11 @@ namespace
 const QRgb Black = qRgb(0, 0, 0);
 const QRgb White = qRgb(255, 255, 255);
 
-struct Design {
-    bool lowPass = true;
-    bool inductorFirst = true;
-    int n = 3;
-    bool chebyshev = false;
-};
+using schemetest::Design;
 
 frmPar *open(const Design &d, bool activate = true)
 {
-    frmDialog *dialog = DialogRef::get();
-    (d.lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
-    (d.chebyshev ? dialog->optCheb : dialog->optBat)->setChecked(true);
-    (d.inductorFirst ? dialog->optInd : dialog->optCap)->setChecked(true);
-    dialog->txtPuls->setText(QStringLiteral("1"));
-    dialog->txtN->setText(QString::number(d.n));
-    dialog->txtFgran->setText(QStringLiteral("15"));
-    dialog->comboxK->setCurrentIndex(1);
-    dialog->txtR->setText(QStringLiteral("50"));
-    dialog->sub_Raschet();
-    frmPar *par = ParRef::get();
-    if (activate)
-        par->Show();
-    else
-        par->show();
-    return par;
+    return schemetest::OpenValuesWindow(d, activate);
 }
 
 QRgb at(const frmPar *par, double x, double y)

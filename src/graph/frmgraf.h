@@ -23,7 +23,7 @@ class frmGraf : public Form
 
     // Form::Show, and the handshake also when the window was active already (no new
     // activation comes then) or the window system does not activate it.
-    void Show();
+    void Show() override;
 
     // Enabled state of the pop-up item "Обновить" (the main dialog's input check sets it).
     void SetRefreshEnabled(bool enabled);

@@ -12,7 +12,7 @@ public:
     explicit Form(Qt::WindowFlags flags = Qt::Window);
 
     // Visible, raised and active: Activate follows, also when it was open already.
-    void Show();
+    virtual void Show();
     // Asks the form to unload; false when its QueryUnload refused.
     bool Unload();
     bool isUnloading() const { return m_unloading; }

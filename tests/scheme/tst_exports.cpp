@@ -95,6 +95,17 @@ Answerer::Step typeAndSave(const QString &name)
     };
 }
 
+// Presses Cancel in the file dialog.
+Answerer::Step cancelFileDialog()
+{
+    return [](QWidget *modal) {
+        if (!qobject_cast<QFileDialog *>(modal))
+            return false;
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        return true;
+    };
+}
+
 Answerer::Step answerBox(QMessageBox::StandardButton button, QString *text = nullptr)
 {
     return [button, text](QWidget *modal) {
@@ -228,12 +239,7 @@ class TestExports : public QObject
     void realSaveDialogCancel()
     {
         platform::SetSaveDialog({});
-        Answerer answer({[](QWidget *modal) {
-            if (!qobject_cast<QFileDialog *>(modal))
-                return false;
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-            return true;
-        }});
+        Answerer answer({cancelFileDialog()});
         QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
         QVERIFY(answer.finished());
     }
@@ -259,12 +265,7 @@ class TestExports : public QObject
         QTemporaryDir dir;
         QString warning;
         Answerer answer({typeAndSave(dir.filePath(QStringLiteral("missing/a"))),
-                         answerBox(QMessageBox::Ok, &warning), [](QWidget *modal) {
-                             if (!qobject_cast<QFileDialog *>(modal))
-                                 return false;
-                             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-                             return true;
-                         }});
+                         answerBox(QMessageBox::Ok, &warning), cancelFileDialog()});
         QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
         QVERIFY(answer.finished());
         QVERIFY(warning.contains(QStringLiteral("missing")));

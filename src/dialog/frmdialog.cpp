@@ -235,9 +235,12 @@ bool frmDialog::sub_Raschet()
     in.r = filter::LocaleNumber(txtR->text()).value_or(0);
     in.f = filter::LocaleNumber(txtFgran->text()).value_or(0);
     in.unit = int16_t(comboxK->currentIndex());
-    if (!filter::Calculate(in, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd))
+    auto design = filter::Design::Make(in);
+    if (!design) {
+        mdl_Norm_Koef::SetCurrent(nullptr);
         return false;
-    mdl_Norm_Koef::LowPass = in.lowPass;
+    }
+    mdl_Norm_Koef::SetCurrent(std::make_shared<const filter::Design>(std::move(*design)));
     if (optCheb->isChecked() && filter::IsEven(in.n))
         LabelOut->setText(filter::LoadResistanceText(mdl_Norm_Koef::Koef[in.n + 1]));
     return true;

@@ -5,4 +5,23 @@ namespace mdl_Norm_Koef
 filter::KoefArray Koef;
 filter::IsIndArray IsInd;
 bool LowPass = true;
+
+namespace
+{
+filter::DesignPtr s_current;
+}
+
+filter::DesignPtr Current()
+{
+    return s_current;
+}
+
+void SetCurrent(filter::DesignPtr d)
+{
+    s_current = std::move(d);
+    Koef = s_current ? s_current->koef() : filter::KoefArray{};
+    IsInd = s_current ? s_current->isInd() : filter::IsIndArray{};
+    if (s_current)
+        LowPass = s_current->lowPass();
+}
 } // namespace mdl_Norm_Koef

@@ -1,8 +1,8 @@
 #pragma once
-// mdl_Norm_Koef: the one design the program holds. sub_Raschet is its only writer; every
-// reader takes the order and filter type from the main dialog and must bound its index by
-// the arrays' real size, because the dialog may show another order than the one computed.
-#include "ladder.h"
+// mdl_Norm_Koef: the one design the program holds. sub_Raschet is its only writer. Koef,
+// IsInd and LowPass are a view of Current kept for the code that names them; new readers
+// take Current (or a design handed to them) instead.
+#include "design.h"
 
 namespace mdl_Norm_Koef
 {
@@ -11,4 +11,9 @@ extern filter::IsIndArray IsInd;
 // The filter type Koef was scaled for. The arrays give their order by their size, but not
 // their type: a reader whose dialog now shows the other type must not mix the two.
 extern bool LowPass;
+
+// The last calculated design; null before the first calculation or after one that failed.
+filter::DesignPtr Current();
+// Makes d the current design and the arrays its view; null clears both.
+void SetCurrent(filter::DesignPtr d);
 } // namespace mdl_Norm_Koef

@@ -111,4 +111,12 @@ double NearestStandard(double value, Series s)
     return scaled(chosen, k);
 }
 
+std::optional<Design> StandardDesign(const Design &d, Series s)
+{
+    std::vector<double> values;
+    for (int16_t i = 1; i <= d.order(); ++i)
+        values.push_back(NearestStandard(d.value(i), s));
+    return d.withValues(values);
+}
+
 } // namespace filter

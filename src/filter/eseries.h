@@ -1,5 +1,7 @@
 #pragma once
 // Standard part values of the IEC 60063 series (E6 … E192) and rounding to them.
+#include "design.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +27,9 @@ const std::vector<int> &SeriesMembers(Series s);
 // goes to the lower. Calculated, or a value that is not finite and above 0, gives the
 // value unchanged.
 double NearestStandard(double value, Series s);
+
+// The design with every element rounded to the series; Calculated gives it unchanged.
+// Nothing when a rounded value leaves the double range.
+std::optional<Design> StandardDesign(const Design &d, Series s);
 
 } // namespace filter

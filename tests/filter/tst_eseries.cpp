@@ -115,6 +115,13 @@ class tst_ESeries : public QObject
         QCOMPARE(e->sourceOhms(), d->sourceOhms());
         QVERIFY(!d->withValues({1e-3, 0, 3e-3}));
         QVERIFY(!d->withValues({1e-3}));
+
+        const auto e24 = filter::StandardDesign(*d, Series::E24);
+        QVERIFY(e24);
+        for (int16_t i = 1; i <= 3; ++i)
+            QCOMPARE(e24->value(i), filter::NearestStandard(d->value(i), Series::E24));
+        QCOMPARE(e24->loadOhms(), d->loadOhms());
+        QCOMPARE(filter::StandardDesign(*d, Series::Calculated)->koef(), d->koef());
     }
 };
 

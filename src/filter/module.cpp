@@ -9,7 +9,8 @@ bool LowPass = true;
 namespace
 {
 filter::DesignPtr s_current;
-}
+filter::Series s_series = filter::Series::Calculated;
+} // namespace
 
 filter::DesignPtr Current()
 {
@@ -23,5 +24,15 @@ void SetCurrent(filter::DesignPtr d)
     IsInd = s_current ? s_current->isInd() : filter::IsIndArray{};
     if (s_current)
         LowPass = s_current->lowPass();
+}
+
+filter::Series ChosenSeries()
+{
+    return s_series;
+}
+
+void SetChosenSeries(filter::Series s)
+{
+    s_series = s;
 }
 } // namespace mdl_Norm_Koef

@@ -3,6 +3,7 @@
 // IsInd and LowPass are a view of Current kept for the code that names them; new readers
 // take Current (or a design handed to them) instead.
 #include "design.h"
+#include "eseries.h"
 
 namespace mdl_Norm_Koef
 {
@@ -16,4 +17,9 @@ extern bool LowPass;
 filter::DesignPtr Current();
 // Makes d the current design and the arrays its view; null clears both.
 void SetCurrent(filter::DesignPtr d);
+
+// The standard series the user chose in the values window ("Расчётные" by default); the
+// windows that show standard values read it here.
+filter::Series ChosenSeries();
+void SetChosenSeries(filter::Series s);
 } // namespace mdl_Norm_Koef

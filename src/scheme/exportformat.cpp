@@ -25,8 +25,9 @@ QString DefaultName(const DesignTexts &d)
 
 QString SaveFilter(const QString &extension)
 {
-    const QString kind = extension == QLatin1String("html") ? QStringLiteral("Странички HTML")
-                                                            : QStringLiteral("Файлы Рисунков");
+    const QString kind = extension == QLatin1String("html")  ? QStringLiteral("Странички HTML")
+                         : extension == QLatin1String("cir") ? QStringLiteral("Схема SPICE")
+                                                             : QStringLiteral("Файлы Рисунков");
     return kind + QStringLiteral("  (*.") + extension + u')';
 }
 

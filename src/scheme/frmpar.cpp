@@ -4,10 +4,12 @@
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/valuetext.h"
+#include "graph/frmpargraf.h"
 #include "platform/privatefiles.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
+#include "scheme/spiceformat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +66,8 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     mnuHTML = mnuForm->addAction(QStringLiteral("Параметры в таблицу HTML"));
     connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
     connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
+    mnuSpice = mnuForm->addAction(QStringLiteral("Схема для SPICE"));
+    connect(mnuSpice, &QAction::triggered, this, [this] { mnuSpice_Click(); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
@@ -247,6 +251,33 @@ void frmPar::mnuHTML_Click()
     const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path);
+}
+
+void frmPar::mnuSpice_Click()
+{
+    const filter::DesignPtr design = mdl_Norm_Koef::Current();
+    if (!design)
+        return;
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("cir"));
+    if (path.isEmpty())
+        return;
+    // The range the graph shows; the automatic one until the range window exists, and
+    // while it holds no usable range.
+    scheme::SweepRange sweep = scheme::AutomaticSweep(*design);
+    if (ParGrafRef::loaded())
+        if (const auto range = ParGrafRef::get()->PlotRange()) {
+            const double from = filter::FreqHz(range->from, range->fromUnit);
+            const double to = filter::FreqHz(range->to, range->toUnit);
+            if (from >= 0 && from < to && std::isfinite(to))
+                sweep = {from, to};
+        }
+    const auto netlist =
+        scheme::SpiceNetlist(*design, mdl_Norm_Koef::ChosenSeries(), sweep.fromHz, sweep.toHz);
+    const auto failure = netlist
+                             ? platform::WriteWholeFile(path, *netlist)
+                             : std::optional<QString>(QStringLiteral("номиналы вне допустимого диапазона"));
+    if (failure)
+        scheme::ShowWriteFailure(this, path, *failure);
 }
 
 void frmPar::mnuS_P_Click()

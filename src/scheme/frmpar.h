@@ -26,6 +26,7 @@ class frmPar : public Form
     QMenu *mnuForm = nullptr;
     QAction *mnuS_P = nullptr;
     QAction *mnuHTML = nullptr;
+    QAction *mnuSpice = nullptr;
 
     int16_t RailY = scheme::RailYPlain;
     float SchemeWidth = 0;
@@ -44,6 +45,8 @@ class frmPar : public Form
     // The two exports of the pop-up menu.
     void mnuS_P_Click();
     void mnuHTML_Click();
+    // The ladder as a SPICE netlist over the graph's range.
+    void mnuSpice_Click();
 
   protected:
     void Activate() override;

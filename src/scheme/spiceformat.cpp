@@ -1,5 +1,6 @@
 #include "spiceformat.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace scheme
@@ -8,16 +9,17 @@ namespace scheme
 namespace
 {
 
-// 17 significant digits in exponent form, whatever the locale: a double read back is the same.
+// Exponent form with the fewest digits that read back as the same double, whatever the
+// locale: 560 µH stays "5.6e-04" rather than 17 digits of binary noise.
 QByteArray Exact(double x)
 {
-    return QByteArray::number(x, 'e', 16);
+    return QByteArray::number(x, 'e', QLocale::FloatingPointShortest);
 }
 
 // Plain numbers for the header, which people read.
 QByteArray Plain(double x)
 {
-    return QByteArray::number(x, 'g', 17);
+    return QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
 QByteArray SeriesLabel(filter::Series s)

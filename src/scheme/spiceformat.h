@@ -15,7 +15,8 @@ constexpr int SpicePoints = 1920;
 // A comment header with the design, the AC source (1 V), the source resistance, the elements
 // (rounded to the series unless it is Calculated) from the input to the node "out", the load
 // resistance, the sweep from fromHz to toHz and ".end". LF line ends. Values are written in
-// exponent form with 17 significant digits: SPICE's scale suffixes are a trap ("M" is milli).
+// exponent form with as many digits as the double needs to read back unchanged (up to 17):
+// SPICE's scale suffixes are a trap ("M" is milli).
 // Nothing when the sweep is not 0 <= fromHz < toHz, finite, or the series rounding fails.
 std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Series series, double fromHz,
                                        double toHz);

@@ -68,12 +68,12 @@ void tst_SpiceFormat::firstStartDesign()
                                   "* first element: inductor\n"
                                   "* element values: calculated\n"
                                   "V1 in 0 DC 0 AC 1\n"
-                                  "Rs in n1 5.0000000000000000e+01\n"
-                                  "L1 n1 n2 5.3051647697298463e-04\n"
-                                  "C1 n2 0 4.2441318157838800e-07\n"
-                                  "L2 n2 out 5.3051647697298734e-04\n"
-                                  "RL out 0 5.0000000000000000e+01\n"
-                                  ".ac lin 1920 1.5000000000000000e+02 3.0000000000000000e+04\n"
+                                  "Rs in n1 5e+01\n"
+                                  "L1 n1 n2 5.305164769729846e-04\n"
+                                  "C1 n2 0 4.24413181578388e-07\n"
+                                  "L2 n2 out 5.305164769729873e-04\n"
+                                  "RL out 0 5e+01\n"
+                                  ".ac lin 1920 1.5e+02 3e+04\n"
                                   ".end\n"));
 }
 

@@ -28,7 +28,7 @@ struct DesignTexts {
 // "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
 QString DefaultName(const DesignTexts &d);
 
-// The save dialog's one filter for an extension: "Странички HTML  (*.html)".
+// The save dialog's one filter for an extension: "Странички HTML  (*.html)", "Схема SPICE  (*.cir)".
 QString SaveFilter(const QString &extension);
 
 // The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the

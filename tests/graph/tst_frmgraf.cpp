@@ -584,8 +584,8 @@ class tst_FrmGraf : public QObject
         const auto standard = filter::StandardDesign(*mdl_Norm_Koef::Current(), filter::Series::E12);
         QVERIFY(standard);
         const auto attenE12 = [&](double hz) {
-            return filter::AttenDb(2 * filter::Pi * hz, standard->order(), standard->lowPass(), standard->koef(),
-                                   standard->isInd());
+            return filter::AttenDb(2 * filter::Pi * hz, standard->order(), standard->lowPass(),
+                                   standard->koef(), standard->isInd());
         };
         int checked = 0;
         for (int x = 40; x < frmGraf::RightX; x += 37) {
@@ -612,9 +612,10 @@ class tst_FrmGraf : public QObject
         // it follows the cursor
         g->Text_F->setText(QStringLiteral("60"));
         QTest::keyClick(g->Text_F, Qt::Key_Return);
-        QCOMPARE(g->LabelStd->text(), QStringLiteral("E12: ") +
-                                          filter::NumberText(-filter::RoundDecimals(attenE12(60000), 3) + 0.0) +
-                                          QStringLiteral(" дБ"));
+        QCOMPARE(g->LabelStd->text(),
+                 QStringLiteral("E12: ") +
+                     filter::NumberText(-filter::RoundDecimals(attenE12(60000), 3) + 0.0) +
+                     QStringLiteral(" дБ"));
 
         // Back to the calculated values: the plot of before, pixel for pixel.
         platform::ChooseSeries(filter::Series::Calculated);

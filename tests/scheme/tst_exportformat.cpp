@@ -396,7 +396,8 @@ class TestExportFormat : public QObject
             koef[size_t(i)] = standard;
             const QString cell = QStringLiteral("<td>") + filter::ValueText(int16_t(i), koef, d.isInd()) +
                                  QStringLiteral("</td>");
-            const QString value = QStringLiteral("<td>") + filter::ValueText(int16_t(i), d.koef(), d.isInd()) +
+            const QString value = QStringLiteral("<td>") +
+                                  filter::ValueText(int16_t(i), d.koef(), d.isInd()) +
                                   QStringLiteral("</td>");
             const int at = lines.indexOf(value, from);
             QVERIFY(at > 0);

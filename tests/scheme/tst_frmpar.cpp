@@ -1,8 +1,8 @@
 // The component values window on the offscreen platform: sizing, scrolling, the menu, the
 // unload rule, and the drawn pixels of its persistent image.
 #include "dialog/frmdialog.h"
-#include "filter/module.h"
 #include "filter/eseries.h"
+#include "filter/module.h"
 #include "platform/appfont.h"
 #include "platform/seriesnotice.h"
 #include "platform/twips.h"
@@ -11,8 +11,8 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
-// The main dialog. Its controls are the one home of the design: every calculation,
-// drawing and export reads them at the moment it runs; sub_Raschet is the one writer of
-// the design arrays in mdl_Norm_Koef.
+// The main dialog, where the design is entered. sub_Raschet turns its controls into the one
+// calculated design (mdl_Norm_Koef::Current), which the other windows take; they read no
+// control of this window.
 #include "platform/form.h"
 
 #include <QString>
@@ -34,8 +34,8 @@ class frmDialog : public Form
 
     QString Tag;
 
-    // Reads the controls, re-creates and fills Koef and IsInd, writes LabelOut for an
-    // even-order Chebyshev design. False, with no design held, when the element values
+    // Reads the controls, makes the current design (Koef and IsInd its view), writes
+    // LabelOut for an even-order Chebyshev design. False, with no design held, when the element values
     // leave the double range.
     bool sub_Raschet();
 

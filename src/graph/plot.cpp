@@ -11,7 +11,6 @@ namespace
 {
 const QColor Blue(0, 0, 255);
 const QColor Black(0, 0, 0);
-const QColor Red(255, 0, 0);
 } // namespace
 
 int16_t DivisionCount(int16_t bottomY, int16_t fontSize)
@@ -68,9 +67,9 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth)
     return std::nearbyint(plotHeight * attenDb / depth + TopY);
 }
 
-int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb)
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb, const QColor &colour)
 {
-    canvas.setForeColor(Red);
+    canvas.setForeColor(colour);
     const double bottom = span.plotHeight + TopY;
     bool started = false;
     double w = span.wFrom;

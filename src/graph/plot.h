@@ -4,6 +4,8 @@
 // one pixel column at a time. frmGraf reads the windows and passes the values in.
 #include "platform/canvas.h"
 
+#include <QColor>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,7 +51,11 @@ using Attenuation = std::function<double(double w)>;
 // The red curve. Low-pass: from the first column until it reaches the bottom line, where it
 // ends. High-pass: from the first column within the depth, which starts on the bottom line,
 // to the last column; columns below the bottom line are left out. An attenuation that is
-// not a number ends the curve. Returns how many columns were computed.
-int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb);
+// not a number ends the curve. Returns how many columns were computed. The standard-value
+// ladder's curve is the same walk in dark green, drawn first so the red one stays whole.
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb,
+                     const QColor &colour = QColor(255, 0, 0));
+
+const QColor StandardCurveColour(0, 128, 0);
 
 } // namespace graph

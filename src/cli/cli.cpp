@@ -39,8 +39,11 @@ QByteArray Output(const Request &r, const filter::Design &d)
         return JsonFormat(d, r.ripple, r.series);
     case Format::Csv:
         return CsvFormat(d, r.series);
-    case Format::Html:
-        return scheme::HtmlTable(TextsOf(r), d.order(), d.koef(), d.isInd());
+    case Format::Html: {
+        // The numbers as given on the command line stand where the dialog's typed texts would.
+        const scheme::DesignTexts t = TextsOf(r);
+        return scheme::HtmlTable(d.withTexts({t.ripple, t.order, t.cutoff, t.resistance}), r.series);
+    }
     case Format::Spice: {
         const auto sweep = scheme::AutomaticSweep(d);
         return scheme::SpiceNetlist(d, r.series, sweep.fromHz, sweep.toHz).value_or(QByteArray());

@@ -21,11 +21,13 @@ UsageError invalid(const QString &option, const QString &expected, const QString
 // The unit index of a cut-off suffix: 0 MHz, 1 kHz, 2 Hz. "mHz" is not megahertz.
 int UnitIndex(const QString &suffix)
 {
-    if (suffix == QLatin1String("MHz") || suffix == QLatin1String("MHZ") || suffix == QStringLiteral("МГц"))
+    if (const int shown = int(filter::UnitNames().indexOf(suffix)); shown >= 0)
+        return shown; // the dialog's own names: МГц, кГц, Гц
+    if (suffix == QLatin1String("MHz") || suffix == QLatin1String("MHZ"))
         return 0;
-    if (suffix.compare(QLatin1String("kHz"), Qt::CaseInsensitive) == 0 || suffix == QStringLiteral("кГц"))
+    if (suffix.compare(QLatin1String("kHz"), Qt::CaseInsensitive) == 0)
         return 1;
-    if (suffix.compare(QLatin1String("Hz"), Qt::CaseInsensitive) == 0 || suffix == QStringLiteral("Гц"))
+    if (suffix.compare(QLatin1String("Hz"), Qt::CaseInsensitive) == 0)
         return 2;
     return -1;
 }
@@ -207,7 +209,6 @@ Parsed ParseDesignOptions(const QStringList &args)
 
 scheme::DesignTexts TextsOf(const Request &r)
 {
-    static const char *const units[] = {"МГц", "кГц", "Гц"};
     const filter::DesignInputs &in = r.inputs;
     scheme::DesignTexts t;
     t.lowPass = in.lowPass;
@@ -218,7 +219,7 @@ scheme::DesignTexts TextsOf(const Request &r)
     t.order = QString::number(in.n);
     t.cutoff = filter::NumberText(in.f);
     t.unitIndex = in.unit;
-    t.unitShown = QString::fromUtf8(units[in.unit]);
+    t.unitShown = filter::UnitNames().at(in.unit);
     t.resistance = filter::NumberText(in.r);
     return t;
 }

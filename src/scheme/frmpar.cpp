@@ -354,15 +354,15 @@ void frmPar::mnuHTML_Click()
 
 void frmPar::mnuSpice_Click()
 {
-    const filter::DesignPtr design = mdl_Norm_Koef::Current();
-    if (!design)
+    if (!m_design)
         return;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("cir"));
+    const filter::Design &design = *m_design;
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows; the automatic one until the range window exists, and
     // while it holds no usable range.
-    scheme::SweepRange sweep = scheme::AutomaticSweep(*design);
+    scheme::SweepRange sweep = scheme::AutomaticSweep(design);
     if (ParGrafRef::loaded())
         if (const auto range = ParGrafRef::get()->PlotRange()) {
             const double from = filter::FreqHz(range->from, range->fromUnit);
@@ -370,8 +370,7 @@ void frmPar::mnuSpice_Click()
             if (from >= 0 && from < to && std::isfinite(to))
                 sweep = {from, to};
         }
-    const auto netlist =
-        scheme::SpiceNetlist(*design, mdl_Norm_Koef::ChosenSeries(), sweep.fromHz, sweep.toHz);
+    const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     const auto failure = netlist
                              ? platform::WriteWholeFile(path, *netlist)
                              : std::optional<QString>(QStringLiteral("номиналы вне допустимого диапазона"));

@@ -4,6 +4,7 @@
 #include "filter/module.h"
 #include "graph/frmpargraf.h"
 #include "platform/savedialog.h"
+#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 #include "scheme/spiceformat.h"
 #include "schemefixture.h"
@@ -72,7 +73,7 @@ class tst_SpiceExport : public QObject
     void cleanup()
     {
         platform::SetSaveDialog({});
-        mdl_Norm_Koef::SetChosenSeries(filter::Series::Calculated);
+        platform::ChooseSeries(filter::Series::Calculated);
         if (QMessageBox *box = messageBox())
             box->close();
         ParRef::unload();
@@ -111,7 +112,7 @@ class tst_SpiceExport : public QObject
     void chosenSeriesIsWritten()
     {
         frmPar *par = schemetest::OpenValuesWindow({});
-        mdl_Norm_Koef::SetChosenSeries(filter::Series::E12);
+        platform::ChooseSeries(filter::Series::E12);
         m_answer = m_out.filePath(QStringLiteral("e12.cir"));
         par->mnuSpice_Click();
         const QByteArray bytes = contents(m_answer);

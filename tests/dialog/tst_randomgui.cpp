@@ -38,7 +38,7 @@ namespace
 {
 
 qint64 g_seedOverride = -1; // from the command line or the environment
-int g_steps = 60;
+int g_steps = 300;
 
 // The program's own limits beyond the plain rules: 2N - 1 must fit 16 bits, and a Chebyshev
 // prototype exists for ripples of about 1e-15 up to 241 dB; between the bounds here and
@@ -238,6 +238,15 @@ const QStringList Pieces = {QStringLiteral("0"),
                             QStringLiteral("40000"),
                             QStringLiteral("250")};
 
+// Whole texts at the edges of the rules: zero and below, the other separator, the order's
+// limits, a single-precision overflow, doubles at and beyond their range.
+const QStringList EdgeTexts = {
+    QStringLiteral("0"),    QStringLiteral("-1"),    QStringLiteral("0,5"),   QStringLiteral("0.5"),
+    QStringLiteral("2,5"),  QStringLiteral("2.5"),   QStringLiteral(""),      QStringLiteral(" 7 "),
+    QStringLiteral("1e-3"), QStringLiteral("16383"), QStringLiteral("16384"), QStringLiteral("32768"),
+    QStringLiteral("1Е5"),  QStringLiteral("1e39"),  QStringLiteral("1e308"), QStringLiteral("1e400"),
+    QStringLiteral("250"),  QStringLiteral("500"),   QStringLiteral("1e-7"),  QStringLiteral("-0")};
+
 // Whole texts that make a usable design, so that the windows open often.
 const QStringList GoodTexts = {QStringLiteral("1"),  QStringLiteral("3"),  QStringLiteral("5"),
                                QStringLiteral("8"),  QStringLiteral("15"), QStringLiteral("50"),
@@ -307,7 +316,7 @@ class RandomRun
         if (!box->isVisible() || !box->isEnabled())
             return;
         clickInto(box);
-        const int how = pick(6);
+        const int how = pick(8);
         if (how == 0)
             QTest::keyClick(box, Qt::Key_End);
         else if (how == 1)
@@ -315,8 +324,12 @@ class RandomRun
         else
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // replace the whole text
         // Mostly a whole usable text, so that valid designs and open windows are common.
-        const QString text = how >= 3 ? GoodTexts[pick(GoodTexts.size())] : randomText();
+        const QString text = how >= 5   ? GoodTexts[pick(GoodTexts.size())]
+                             : how >= 3 ? EdgeTexts[pick(EdgeTexts.size())]
+                                        : randomText();
         m_lastAction = QStringLiteral("type [%1] into %2").arg(text, box->accessibleName());
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
         // keyClicks takes Latin-1 only; Cyrillic goes in as the key's text.
         for (QChar c : text)
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -389,7 +402,7 @@ class RandomRun
         frmParGraf *range = ParGrafRef::loaded() ? ParGrafRef::get() : nullptr;
         frmGraf *graph = GrafRef::loaded() ? GrafRef::get() : nullptr;
         frmPar *values = ParRef::loaded() ? ParRef::get() : nullptr;
-        switch (pick(20)) {
+        switch (pick(22)) {
         case 0:
         case 1:
         case 2:
@@ -399,7 +412,8 @@ class RandomRun
             return type(boxes[pick(4)]);
         }
         case 5:
-        case 6: {
+        case 6:
+        case 20: {
             QRadioButton *options[] = {d->optNiz, d->optVerh, d->optInd, d->optCap, d->optBat, d->optCheb};
             return click(options[pick(6)]);
         }
@@ -414,11 +428,16 @@ class RandomRun
         case 12:
             return click(d->SetACHButton);
         case 13:
+        case 21:
             if (range) {
                 QLineEdit *boxes[] = {range->txtOt, range->txtDo, range->txtGlub};
                 QComboBox *lists[] = {range->ComboOt, range->ComboDo};
                 const int k = pick(6);
-                return k < 3 ? type(boxes[k]) : k < 5 ? pickUnit(lists[k - 3]) : click(range->CheckAuto);
+                // The range boxes take input in the manual mode only: switch to it first.
+                const bool manual = range->txtOt->isEnabled();
+                if (k == 5 || (k != 2 && !manual))
+                    return click(range->CheckAuto);
+                return k < 3 ? type(boxes[k]) : pickUnit(lists[k - 3]);
             }
             return;
         case 14:
@@ -549,7 +568,10 @@ class RandomRun
         if (ParGrafRef::loaded()) {
             frmParGraf *g = ParGrafRef::get();
             watchRange(g);
-            range = m_rangeChecked ? RangeValid(g, m_units, m_decimal) : Verdict(false);
+            // Until a range text changes no range check has run, and the dialog's own check
+            // decides alone (a cut-off beyond single precision leaves the new window's range
+            // empty without one).
+            range = m_rangeChecked ? RangeValid(g, m_units, m_decimal) : Verdict(true);
         }
         if (inputs && (!*inputs || range)) {
             const bool expected = *inputs && *range;

@@ -73,10 +73,9 @@ Reading Read(const QString &text, QChar decimal)
     }
     if (!digit || t.count(decimal) > 1)
         return {Reading::NotNumber};
-    static const QRegularExpression plain(QStringLiteral("^[+-]?[0-9]+(D[0-9]+)?([eE][+-]?[0-9]+)?$"));
-    QString pattern = plain.pattern();
-    pattern.replace(u'D', decimal == u'.' ? QStringLiteral("\\.") : QStringLiteral(","));
-    if (!QRegularExpression(pattern).match(t).hasMatch())
+    static const QRegularExpression withComma(QStringLiteral("^[+-]?[0-9]+(,[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression withPoint(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    if (!(decimal == u',' ? withComma : withPoint).match(t).hasMatch())
         return {Reading::Open};
     QByteArray c = t.toLatin1();
     c.replace(',', '.');

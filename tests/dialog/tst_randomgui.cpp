@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -189,8 +190,16 @@ class ModalCanceller : public QObject
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            ++answered;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
+            // One that refuses Cancel is hidden, which ends its loop, and fails the step.
+            m_tries = modal == m_last ? m_tries + 1 : 0;
+            m_last = modal;
+            if (m_tries == 0)
+                ++answered;
+            if (m_tries > 20) {
+                refused =
+                    modal->windowTitle().isEmpty() ? modal->metaObject()->className() : modal->windowTitle();
+                modal->hide();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else
                 modal->close();
@@ -198,9 +207,12 @@ class ModalCanceller : public QObject
         m_timer.start(5);
     }
     int answered = 0;
+    QString refused; // the title of a modal window that Cancel did not close
 
   private:
     QTimer m_timer;
+    QPointer<QWidget> m_last;
+    int m_tries = 0;
 };
 
 // Texts a user might type or paste, in pieces: digits, separators of both kinds, signs,
@@ -254,7 +266,10 @@ const QStringList GoodTexts = {QStringLiteral("1"),  QStringLiteral("3"),  QStri
 class RandomRun
 {
   public:
-    RandomRun(quint64 seed, QChar decimal) : m_random(seed), m_decimal(decimal) {}
+    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller)
+        : m_random(seed), m_decimal(decimal), m_canceller(canceller)
+    {
+    }
 
     void run(int steps)
     {
@@ -530,6 +545,9 @@ class RandomRun
                                   .arg(step)
                                   .arg(m_lastAction, Describe(InputsOf(d)));
         QVERIFY2(DialogRef::loaded() && d->isVisible(), qPrintable(where));
+        QVERIFY2(
+            m_canceller.refused.isEmpty(),
+            qPrintable(where + QStringLiteral(": Cancel did not close \"%1\"").arg(m_canceller.refused)));
 
         // Only the program's own windows are open; every modal and menu was answered.
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -587,6 +605,7 @@ class RandomRun
 
     QRandomGenerator m_random;
     QChar m_decimal;
+    const ModalCanceller &m_canceller;
     frmDialog *m_dialog = nullptr;
     QString m_lastAction;
     bool m_rangeSeen = false, m_rangeChecked = false;
@@ -618,7 +637,7 @@ class tst_RandomGui : public QObject
         QFETCH(bool, russian);
         QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
         ModalCanceller canceller;
-        RandomRun run(seed, russian ? u',' : u'.');
+        RandomRun run(seed, russian ? u',' : u'.', canceller);
         run.run(g_steps);
         const auto &s = run.stats;
         qInfo("seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d; open: values window %d, graph "

@@ -1,5 +1,6 @@
 #include "frmpar.h"
 
+#include "analysis/analysishooks.h"
 #include "dialog/frmdialog.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
@@ -64,6 +65,8 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     mnuHTML = mnuForm->addAction(QStringLiteral("Параметры в таблицу HTML"));
     connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
     connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
+    if (analysis::OpenWindow) // only where the program links the analysis window
+        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, [] { analysis::OpenWindow(); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });

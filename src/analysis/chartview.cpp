@@ -55,6 +55,26 @@ QLineSeries *lineOf(const std::vector<double> &hz, const std::vector<double> &y,
     return s;
 }
 
+// The legend leaves the unit to the axis title: "Фаза — E24" for "Фаза, ° — E24".
+QString legendName(const QString &name)
+{
+    const qsizetype dash = name.indexOf(QStringLiteral(" — "));
+    const qsizetype comma = name.lastIndexOf(QStringLiteral(", "), dash);
+    return comma >= 0 && dash > comma ? name.left(comma) + name.mid(dash) : name;
+}
+
+// 1, 2 or 5 times a power of ten, at least span.
+double roundStep(double span)
+{
+    if (!(span > 0) || !std::isfinite(span))
+        return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(span)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * decade >= span * (1 - 1e-9))
+            return m * decade;
+    return 10 * decade;
+}
+
 // The left axis: dB views start at 0 and stop where a plot still shows the pass band.
 void fitAxis(QValueAxis *axis, Span span, double floor, double cap)
 {
@@ -98,15 +118,18 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
     if (logarithmic) {
         auto *lx = new QLogValueAxis;
         lx->setBase(10);
-        lx->setLabelFormat(QStringLiteral("%g"));
+        lx->setLabelFormat(QStringLiteral("%.6g"));
         lx->setMinorTickCount(8);
         lx->setRange(hzFrom / m_xScale, hzTo / m_xScale);
         x = lx;
     } else {
         auto *vx = new QValueAxis;
-        vx->setLabelFormat(QStringLiteral("%g"));
+        vx->setLabelFormat(QStringLiteral("%.6g"));
         vx->setRange(hzFrom / m_xScale, hzTo / m_xScale);
-        vx->setTickCount(11);
+        // ticks on round numbers, about ten of them
+        vx->setTickType(QValueAxis::TicksDynamic);
+        vx->setTickAnchor(0);
+        vx->setTickInterval(roundStep((hzTo - hzFrom) / m_xScale / 10));
         x = vx;
     }
     x->setTitleText(QStringLiteral("Частота, ") + xs.prefix + QStringLiteral("Гц"));
@@ -120,7 +143,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
     const bool match = !v.rightTitle.isEmpty() && v.rightUnit.isEmpty();
     auto *y0 = new QValueAxis;
     y0->setTitleText(v.leftTitle);
-    y0->setLabelFormat(QStringLiteral("%g"));
+    y0->setLabelFormat(QStringLiteral("%.6g"));
     // attenuation and return loss from 0; an ideal match would send return loss to infinity
     fitAxis(y0, left, db ? 0 : std::nan(""), match ? 60 : db ? 150 : std::numeric_limits<double>::infinity());
     c->addAxis(y0, Qt::AlignLeft);
@@ -128,7 +151,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
     double rightScale = 1;
     if (!v.rightTitle.isEmpty()) {
         y1 = new QValueAxis;
-        y1->setLabelFormat(QStringLiteral("%g"));
+        y1->setLabelFormat(QStringLiteral("%.6g"));
         QString title = v.rightTitle;
         if (!v.rightUnit.isEmpty()) {
             const SiScale ys = ScaleFor(std::max(std::fabs(right.lo), std::fabs(right.hi)));
@@ -141,9 +164,12 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             fitAxis(y1, right, 1, 10); // VSWR: 1 is a perfect match
         }
         y1->setTitleText(title);
+        y1->setGridLineVisible(false); // its ticks need not meet the left axis's grid
         c->addAxis(y1, Qt::AlignRight);
     }
 
+    // a tolerance run's many entries fit better one under another
+    c->legend()->setAlignment(v.curves.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     std::vector<bool> envelopeNamed(2, false);
     for (size_t i = 0; i < v.curves.size(); ++i) {
         const Curve &curve = v.curves[i];
@@ -162,7 +188,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             fill.setAlpha(60);
             area->setBrush(fill);
             area->setPen(QPen(fill.darker(), 0));
-            area->setName(QStringLiteral("5–95 %, дБ — ") + label);
+            area->setName(QStringLiteral("5–95 % — ") + label);
             series = area;
         } else {
             const bool onRight = curve.axis == 1;
@@ -173,13 +199,13 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             if (curve.kind == Curve::Envelope)
                 pen.setStyle(Qt::DotLine);
             line->setPen(pen);
-            line->setName(curve.name);
+            line->setName(legendName(curve.name));
             if (curve.kind == Curve::Envelope) {
                 // the min and max lines share one legend entry
                 const size_t d = size_t(std::clamp(curve.design, 0, 1));
                 hiddenMarker = envelopeNamed[d];
                 envelopeNamed[d] = true;
-                line->setName(QStringLiteral("мин–макс, дБ — ") + label);
+                line->setName(QStringLiteral("мин–макс — ") + label);
             }
             series = line;
         }

@@ -55,14 +55,6 @@ QLineSeries *lineOf(const std::vector<double> &hz, const std::vector<double> &y,
     return s;
 }
 
-// The legend leaves the unit to the axis title: "Фаза — E24" for "Фаза, ° — E24".
-QString legendName(const QString &name)
-{
-    const qsizetype dash = name.indexOf(QStringLiteral(" — "));
-    const qsizetype comma = name.lastIndexOf(QStringLiteral(", "), dash);
-    return comma >= 0 && dash > comma ? name.left(comma) + name.mid(dash) : name;
-}
-
 // 1, 2 or 5 times a power of ten, at least span.
 double roundStep(double span)
 {
@@ -199,7 +191,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             if (curve.kind == Curve::Envelope)
                 pen.setStyle(Qt::DotLine);
             line->setPen(pen);
-            line->setName(legendName(curve.name));
+            line->setName(ShortName(curve.name));
             if (curve.kind == Curve::Envelope) {
                 // the min and max lines share one legend entry
                 const size_t d = size_t(std::clamp(curve.design, 0, 1));

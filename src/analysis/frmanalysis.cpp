@@ -70,7 +70,9 @@ QString ValueText(const ViewData &v, const analysis::Curve &c, double y)
         return QStringLiteral("—");
     if (std::isinf(y))
         return y > 0 ? QStringLiteral("∞") : QStringLiteral("−∞");
-    return QLocale().toString(y, 'f', 3);
+    // the unit the name no longer carries
+    const QString unit = c.name.section(QStringLiteral(" — "), 0, 0).section(QStringLiteral(", "), 1);
+    return QLocale().toString(y, 'f', 3) + (unit.isEmpty() ? QString() : u' ' + unit);
 }
 
 } // namespace
@@ -508,7 +510,8 @@ void frmAnalysis::Readout(double hz)
     const ViewData &v = Data(CurrentView());
     QStringList parts{QStringLiteral("f = ") + analysis::SiText(hz, QStringLiteral("Гц"))};
     for (const analysis::Curve &c : v.curves)
-        parts << c.name + QStringLiteral(": ") + ValueText(v, c, analysis::ValueAt(v, c, hz));
+        parts << analysis::ShortName(c.name) + QStringLiteral(": ") +
+                     ValueText(v, c, analysis::ValueAt(v, c, hz));
     LabelReadout->setText(parts.join(QStringLiteral(";   ")));
 }
 

@@ -113,6 +113,13 @@ ViewData ToleranceView(const std::vector<NamedRun> &runs)
     return v;
 }
 
+QString ShortName(const QString &name)
+{
+    const qsizetype dash = name.indexOf(QStringLiteral(" — "));
+    const qsizetype comma = name.lastIndexOf(QStringLiteral(", "), dash);
+    return comma >= 0 && dash > comma ? name.left(comma) + name.mid(dash) : name;
+}
+
 double ValueAt(const ViewData &v, const Curve &c, double hz)
 {
     if (v.hz.empty() || c.y.size() != v.hz.size())

@@ -51,6 +51,10 @@ ViewData MatchView(const std::vector<Named> &designs);
 ViewData PhaseView(const std::vector<Named> &designs);
 ViewData ToleranceView(const std::vector<NamedRun> &runs);
 
+// The name without its unit, for the legend and the readout, where the axis or the value
+// carries it: "Фаза — E24" for "Фаза, ° — E24".
+QString ShortName(const QString &name);
+
 // The curve at hz, linearly between grid points; NaN outside the grid.
 double ValueAt(const ViewData &v, const Curve &c, double hz);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <thread>
 
 namespace filter
@@ -13,6 +12,7 @@ namespace
 
 constexpr int PassPoints = 200; // samples of the pass band for the yield
 constexpr int Chunk = 4;        // trials a worker takes at a time
+constexpr size_t Block = 128;   // frequencies between two looks at the cancel flag
 
 uint64_t mix(uint64_t z)
 {
@@ -115,25 +115,33 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     if (stopCheck)
         w.push_back((o.stopHz * 2) * Pi);
 
-    // trials × points, filled row by row; not zeroed, every cell is written before it is read
-    const std::unique_ptr<double[]> table(new double[size_t(trials) * points]);
+    // one row per finished trial: a cancelled run holds, and frees, only what it computed
+    std::vector<std::vector<double>> table(static_cast<size_t>(trials));
     std::vector<char> passed(size_t(trials), 0);
     std::atomic<int> next{0};
     std::atomic<int> finished{0};
     auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     onWorkers(workers, [&] {
         KoefArray koef = d.koef();
+        std::vector<double> db(w.size());
+        std::vector<double> block;
         for (;;) {
             const int first = next.fetch_add(Chunk);
             if (first >= trials)
                 return;
             for (int t = first; t < std::min(first + Chunk, trials); ++t) {
-                if (stop())
-                    return;
                 const std::vector<double> values = TrialValues(d, o, t);
                 std::copy(values.begin(), values.end(), koef.begin() + 1);
-                const std::vector<double> db = AttenDbCurve(w, d.order(), d.lowPass(), koef, d.isInd());
-                std::copy(db.begin(), db.begin() + long(points), table.get() + size_t(t) * points);
+                // in blocks, so that a cancel need not wait for a whole curve of a long ladder
+                for (size_t k = 0; k < w.size(); k += Block) {
+                    if (stop())
+                        return;
+                    block.assign(w.begin() + long(k), w.begin() + long(std::min(k + Block, w.size())));
+                    const std::vector<double> part =
+                        AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd());
+                    std::copy(part.begin(), part.end(), db.begin() + long(k));
+                }
+                table[size_t(t)].assign(db.begin(), db.begin() + long(points));
                 bool ok = std::all_of(db.begin() + long(points), db.begin() + long(points + pass.size()),
                                       [&](double a) { return a <= o.passLimitDb; });
                 if (stopCheck)
@@ -165,7 +173,7 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
         std::vector<double> v(static_cast<size_t>(trials));
         for (size_t c; (c = column.fetch_add(1)) < points;) {
             for (int t = 0; t < trials; ++t)
-                v[size_t(t)] = table[size_t(t) * points + c];
+                v[size_t(t)] = table[size_t(t)][c];
             const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
             r.min[c] = *lo;
             r.max[c] = *hi;

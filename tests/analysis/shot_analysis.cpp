@@ -1,11 +1,12 @@
 // The analysis window for a Chebyshev 0.5 dB, N = 5 low-pass design with E24 values chosen,
 // each view saved as a PNG into the folder given (default: the current one), for a look under
-// Xvfb. Not a test: run it by hand.
+// Xvfb; "log" as a second argument switches to the logarithmic scale. Not a test: run it by hand.
 #include "analysis/frmanalysis.h"
 #include "filter/module.h"
 #include "platform/appfont.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLocale>
 #include <QTabWidget>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     frmAnalysis *w = AnalysisRef::get();
     w->OpenCurrent();
     w->move(0, 0);
+    const bool log = argc > 2 && QByteArray(argv[2]) == "log";
+    w->CheckLog->setChecked(log);
     const char *names[] = {"attenuation", "match", "phase", "tolerance"};
     for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
         w->Tabs->setCurrentIndex(v);
@@ -44,7 +47,7 @@ int main(int argc, char **argv)
         analysis::ChartView *chart = w->Chart(v);
         QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
         QTest::qWait(200);
-        w->grab().save(out.filePath(QStringLiteral("analysis_%1.png").arg(names[v])));
+        w->grab().save(out.filePath(QStringLiteral("analysis_%1%2.png").arg(names[v], log ? "_log" : "")));
     }
     AnalysisRef::unload();
     return 0;

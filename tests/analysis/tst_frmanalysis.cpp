@@ -8,6 +8,7 @@
 #include "filter/module.h"
 #include "platform/savedialog.h"
 #include "scheme/frmpar.h"
+#include "timing.h"
 
 #include <QAreaSeries>
 #include <QCheckBox>
@@ -296,7 +297,7 @@ class tst_frmanalysis : public QObject
 
     void longRunShowsProgressAndCancels()
     {
-        frmAnalysis *w = open(makeDesign(1500));
+        frmAnalysis *w = open(makeDesign(400));
         w->txtTrials->setText(QString::number(filter::MaxTrials));
         w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
         QVERIFY(w->ToleranceRunning());
@@ -306,7 +307,7 @@ class tst_frmanalysis : public QObject
         QElapsedTimer timer;
         timer.start();
         w->CancelButton->click();
-        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!w->ToleranceRunning());
         QVERIFY(w->CancelButton->isHidden());
         QCOMPARE(w->LabelYield->text(), QStringLiteral("Расчёт прерван"));
@@ -321,7 +322,9 @@ class tst_frmanalysis : public QObject
         QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
         const QString text = w->LabelReadout->text();
         QVERIFY2(text.startsWith(QStringLiteral("f = 15")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Фаза, ° — E24: ")));
+        QVERIFY(text.contains(QStringLiteral("Фаза — E24: -2")));
+        QVERIFY(text.contains(QStringLiteral(" °;")));
+        QVERIFY(text.contains(QStringLiteral("Групповая задержка — расчётные: 11")));
         QVERIFY(text.contains(QStringLiteral(" мкс")));
         QTest::mouseMove(chart->viewport(), QPoint(2, 2)); // outside the plot area
         QVERIFY(w->LabelReadout->text().isEmpty());

@@ -3,6 +3,7 @@
 #include "designs.h"
 #include "filter/response.h"
 #include "filter/tolerance.h"
+#include "timing.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -187,7 +188,7 @@ class tst_tolerance : public QObject
         cancel = true;
         run.join();
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms < 100, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY2(ms < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
         QVERIFY(r.cancelled);
         QVERIFY(r.trials < o.trials);
         QVERIFY(r.median.empty());

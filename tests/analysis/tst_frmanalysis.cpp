@@ -12,13 +12,16 @@
 
 #include <QAreaSeries>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QValueAxis>
 
 #include <memory>
 
@@ -247,6 +250,43 @@ class tst_frmanalysis : public QObject
                           attenAt(*filter::StandardDesign(*d, filter::Series::E24), 150)) < 1e-9);
         QVERIFY(lines[frmAnalysis::Points].startsWith("30000,"));
         QVERIFY(lines.last().isEmpty());
+    }
+
+    void pictureAndClipboard()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.png"));
+        QVERIFY(w->SavePng(path));
+        const QImage saved(path);
+        const QImage shown = w->Chart(frmAnalysis::Match)->grab().toImage();
+        QCOMPARE(saved.size(), shown.size());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+        QGuiApplication::clipboard()->clear();
+        w->CopyButton->click();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 shown.convertToFormat(QImage::Format_RGB32));
+        // a folder that does not exist: a message, no file
+        QVERIFY(!w->SavePng(dir.filePath(QStringLiteral("no/such/m.png"))));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QApplication::activeModalWidget()->close();
+    }
+
+    void zoomAndReset()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QChart *chart = w->Chart(frmAnalysis::Attenuation)->chart();
+        auto *x = qobject_cast<QValueAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QCOMPARE(x->min(), 0.15);
+        QCOMPARE(x->max(), 30.0);
+        const QRectF area = chart->plotArea();
+        chart->zoomIn(QRectF(area.center(), area.size() / 4)); // what the rubber band does
+        QVERIFY(x->min() > 10 && x->max() < 25);
+        w->ResetZoomButton->click();
+        QCOMPARE(x->min(), 0.15);
+        QCOMPARE(x->max(), 30.0);
     }
 
     // The table itself: quoting, the decimal point whatever the locale, non-finite values.

@@ -99,8 +99,10 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
 {
     QChart *c = chart();
     c->removeAllSeries();
-    for (QAbstractAxis *a : c->axes())
-        c->removeAxis(a), delete a;
+    for (QAbstractAxis *a : c->axes()) {
+        c->removeAxis(a);
+        delete a;
+    }
     m_line->hide();
     m_empty = v.curves.empty();
 

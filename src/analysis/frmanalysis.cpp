@@ -88,7 +88,6 @@ struct frmAnalysis::Job {
 
 frmAnalysis::frmAnalysis()
 {
-    Q_UNUSED(hooked);
     setWindowTitle(QStringLiteral("Анализ"));
     CreateControls();
     m_poll.setInterval(30);

@@ -177,11 +177,15 @@ void frmAnalysis::CreateControls()
             if (txtFrom->isModified() || txtTo->isModified()) {
                 txtFrom->setModified(false);
                 txtTo->setModified(false);
+                m_defaultRange = false;
                 ApplyRange();
             }
         });
     for (QComboBox *c : {ComboFrom, ComboTo})
-        connect(c, &QComboBox::activated, this, [this] { ApplyRange(); });
+        connect(c, &QComboBox::activated, this, [this] {
+            m_defaultRange = false;
+            ApplyRange();
+        });
     connect(CheckLog, &QCheckBox::toggled, this, [this] { ApplyRange(); });
     connect(ResetZoomButton, &QPushButton::clicked, this, [this] { Chart(CurrentView())->ResetZoom(); });
     connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
@@ -259,6 +263,7 @@ void frmAnalysis::OpenCurrent()
 {
     TakeDesign();
     DefaultRange();
+    m_defaultRange = true;
     DefaultToleranceInputs();
     ApplyRange();
     Show();
@@ -592,10 +597,20 @@ void frmAnalysis::Activate()
 {
     // the dialog may have calculated another design, or the values window chosen a series
     const filter::Series series = mdl_Norm_Koef::ChosenSeries();
-    if (mdl_Norm_Koef::Current() != m_design || filter::SeriesName(series) != m_seriesLabel) {
-        TakeDesign();
-        Recompute();
+    const bool newDesign = mdl_Norm_Koef::Current() != m_design;
+    if (!newDesign && filter::SeriesName(series) == m_seriesLabel)
+        return;
+    TakeDesign();
+    if (newDesign) {
+        // what was derived from the old design follows the new one; a range the user set stays
+        DefaultToleranceInputs();
+        if (m_defaultRange) {
+            DefaultRange();
+            if (ApplyRange())
+                return;
+        }
     }
+    Recompute();
 }
 
 void frmAnalysis::UnloadHandler()

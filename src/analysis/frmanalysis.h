@@ -95,6 +95,7 @@ class frmAnalysis : public Form
     QString m_seriesLabel;
     double m_fromHz = 0, m_toHz = 0;
     bool m_log = false;
+    bool m_defaultRange = true; // the graph's range, not one typed here
     std::array<analysis::ChartView *, ViewCount> m_charts{};
     std::array<analysis::ViewData, ViewCount> m_data;
     std::unique_ptr<Job> m_job;

@@ -28,7 +28,7 @@
 namespace
 {
 
-filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = false)
+filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = false, double f = 15)
 {
     filter::DesignInputs in;
     in.n = n;
@@ -36,7 +36,7 @@ filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = 
     in.inductorFirst = lowPass;
     in.butterworth = butterworth;
     in.ripple = 0.5f;
-    in.f = 15;
+    in.f = f;
     in.unit = 1;
     in.r = 50;
     return std::make_shared<filter::Design>(*filter::Design::Make(in));
@@ -370,18 +370,31 @@ class tst_frmanalysis : public QObject
         QVERIFY(w->LabelReadout->text().isEmpty());
     }
 
-    // A new design or series reaches the window when it becomes active again.
+    // A new design or series reaches the window when it becomes active again; the range
+    // follows the new cut-off unless the user set one here.
     void followsTheDesign()
     {
         frmAnalysis *w = open(makeDesign(5));
-        mdl_Norm_Koef::SetCurrent(makeDesign(7, false, true));
+        mdl_Norm_Koef::SetCurrent(makeDesign(7, false, true, 20));
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(w, &activate);
         QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Баттерворта, N = 7")));
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 1);
+        QCOMPARE(w->ToHz(), 40000.0);
+        QCOMPARE(w->txtStopF->text(), QStringLiteral("10")); // an octave below a high-pass cut-off
+        QCOMPARE(w->txtPassLimit->text(), QStringLiteral("3,5"));
         mdl_Norm_Koef::SetChosenSeries(filter::Series::E12);
         QCoreApplication::sendEvent(w, &activate);
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
+        // a range typed in the window stays for the next design
+        w->txtTo->setText(QStringLiteral("50"));
+        w->txtTo->setModified(true);
+        emit w->txtTo->editingFinished();
+        QCOMPARE(w->ToHz(), 50000.0);
+        mdl_Norm_Koef::SetCurrent(makeDesign(5));
+        QCoreApplication::sendEvent(w, &activate);
+        QCOMPARE(w->ToHz(), 50000.0);
+        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ")));
     }
 
     void openedFromBothMenus()

@@ -1,5 +1,6 @@
 #include "frmdialog.h"
 
+#include "analysis/analysishooks.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/numbers.h"
@@ -417,4 +418,6 @@ void frmDialog::CloseOtherWindows()
     ParGrafRef::get()->Tag = QStringLiteral("Unload");
     GrafRef::unload();
     ParGrafRef::unload();
+    if (analysis::CloseWindow)
+        analysis::CloseWindow();
 }

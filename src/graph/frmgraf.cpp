@@ -1,5 +1,6 @@
 #include "frmgraf.h"
 
+#include "analysis/analysishooks.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
@@ -120,6 +121,8 @@ frmGraf::frmGraf()
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &frmGraf::Timer1_Timer);
     connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
+    if (analysis::OpenWindow) // only where the program links the analysis window
+        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, [] { analysis::OpenWindow(); });
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
     connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,

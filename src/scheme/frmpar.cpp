@@ -1,5 +1,6 @@
 #include "frmpar.h"
 
+#include "analysis/analysishooks.h"
 #include "dialog/frmdialog.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
@@ -90,6 +91,8 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     mnuSeriesItems->actions().first()->setChecked(true);
     connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
             [this](filter::Series s) { SeriesChosen(s); });
+    if (analysis::OpenWindow) // only where the program links the analysis window
+        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, [] { analysis::OpenWindow(); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });

@@ -1,0 +1,112 @@
+// Times the numbers behind the analysis window. The first three views (attenuation, match,
+// phase and delay) come from one ComputeResponse per design: the window computes two (the
+// calculated and the E24 design) at 1000 points, and should do it within one 60 Hz frame.
+// The tolerance view is a Monte Carlo run on worker threads: 1000 trials × 500 points at
+// N = 10 should take under 100 ms on two cores. Not a test: read the table.
+#include "filter/eseries.h"
+#include "filter/response.h"
+#include "filter/tolerance.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+
+filter::Design makeDesign(int16_t n, bool lowPass, bool butterworth)
+{
+    filter::DesignInputs in;
+    in.n = n;
+    in.lowPass = lowPass;
+    in.inductorFirst = lowPass; // the series element first, as a Chebyshev design needs
+    in.butterworth = butterworth;
+    in.ripple = 0.5f;
+    in.r = 50;
+    in.f = 15;
+    in.unit = 1;
+    return *filter::Design::Make(in);
+}
+
+std::vector<double> automaticRange(int points)
+{
+    return filter::FrequencyGrid(150, 30000, points, false);
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Best of rounds: the machine is shared, the best is the one least disturbed.
+template <class F> double best(int rounds, F f)
+{
+    double b = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = wallSeconds();
+        f();
+        b = std::min(b, wallSeconds() - start);
+    }
+    return b;
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("Response views: ComputeResponse at 1000 points over 0.01..2 times the cut-off; wall time, "
+                "best of 20\n");
+    std::printf("%-6s %-12s %-5s %14s %20s\n", "N", "response", "type", "ms (1 design)", "ms (design + E24)");
+    const auto hz = automaticRange(1000);
+    double worst = 0;
+    for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000)}) {
+        for (bool butterworth : {true, false}) {
+            for (bool lowPass : {true, false}) {
+                const filter::Design d = makeDesign(n, lowPass, butterworth);
+                const filter::Design e24 = *filter::StandardDesign(d, filter::Series::E24);
+                volatile double sink = 0;
+                const double one =
+                    best(20, [&] { sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500]; });
+                const double two = best(20, [&] {
+                    sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500];
+                    sink = sink + filter::ComputeResponse(e24, hz).phaseDeg[500];
+                });
+                if (n == 100)
+                    worst = std::max(worst, two);
+                std::printf("%-6d %-12s %-5s %14.3f %20.3f\n", n, butterworth ? "Butterworth" : "Chebyshev",
+                            lowPass ? "low" : "high", one * 1e3, two * 1e3);
+            }
+        }
+    }
+    std::printf("target: N = 100, design + E24, within one 60 Hz frame (16.7 ms): slowest %.3f ms, %s\n\n",
+                worst * 1e3, worst < 1 / 60.0 ? "met" : "MISSED");
+
+    std::printf(
+        "Tolerance run: 1000 trials x 500 points, 5 %% uniform, stop-band check; wall time, best of 5\n");
+    std::printf("%-6s %-12s %-5s %10s %12s %12s\n", "N", "response", "type", "workers", "ms", "yield %");
+    const auto hz500 = automaticRange(500);
+    double worstTwo = 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (int16_t n : {int16_t(10), int16_t(100)}) {
+        for (bool lowPass : {true, false}) {
+            const filter::Design d = makeDesign(n, lowPass, false);
+            filter::ToleranceOptions o;
+            o.passLimitDb = filter::DefaultPassLimitDb(d);
+            o.stopHz = lowPass ? 30000 : 7500;
+            o.stopMinDb = 20;
+            for (int workers : {1, 2}) {
+                filter::ToleranceResult r;
+                const double t = best(5, [&] { r = filter::RunTolerance(d, hz500, o, workers); });
+                if (n == 10 && workers == 2)
+                    worstTwo = std::max(worstTwo, t);
+                std::printf("%-6d %-12s %-5s %10d %12.2f %12.1f\n", n, "Chebyshev", lowPass ? "low" : "high",
+                            workers, t * 1e3, r.yieldPercent());
+            }
+        }
+    }
+    std::printf("target: N = 10 on 2 workers within 100 ms (%u cores here): slowest %.2f ms, %s\n", cores,
+                worstTwo * 1e3, worstTwo < 0.1 ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,619 @@
+#include "frmanalysis.h"
+
+#include "analysishooks.h"
+#include "filter/eseries.h"
+#include "filter/module.h"
+#include "filter/numbers.h"
+#include "graph/frmpargraf.h"
+#include "graph/graphcommon.h"
+#include "platform/privatefiles.h"
+#include "platform/savedialog.h"
+#include "scheme/exports.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using analysis::ViewData;
+
+namespace
+{
+
+// The window is reached through these from the windows that cannot link it.
+const bool hooked = [] {
+    analysis::OpenWindow = [] { AnalysisRef::get()->OpenCurrent(); };
+    analysis::CloseWindow = [] { return AnalysisRef::unload(); };
+    return true;
+}();
+
+const char *const TabNames[] = {"Затухание", "Согласование", "Фаза и задержка", "Допуски"};
+
+QString UnitName(int16_t unit)
+{
+    return filter::UnitNames().value(std::clamp<int>(unit, 0, 2));
+}
+
+QString DesignText(const filter::Design &d)
+{
+    const filter::DesignInputs &in = d.inputs();
+    QString t = in.lowPass ? QStringLiteral("ФНЧ") : QStringLiteral("ФВЧ");
+    t += in.butterworth ? QStringLiteral(" Баттерворта")
+                        : QStringLiteral(" Чебышева, неравномерность ") +
+                              filter::NumberTextSingle(in.ripple) + QStringLiteral(" дБ");
+    t += QStringLiteral(", N = %1, fср = %2 %3, R = %4 Ом, Rн = %5 Ом")
+             .arg(in.n)
+             .arg(filter::NumberText(in.f), UnitName(in.unit), filter::NumberText(in.r),
+                  filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
+    return t;
+}
+
+QString ValueText(const ViewData &v, const analysis::Curve &c, double y)
+{
+    if (c.axis == 1 && !v.rightUnit.isEmpty())
+        return analysis::SiText(y, v.rightUnit);
+    if (std::isnan(y))
+        return QStringLiteral("—");
+    if (std::isinf(y))
+        return y > 0 ? QStringLiteral("∞") : QStringLiteral("−∞");
+    // the unit the name no longer carries
+    const QString unit = c.name.section(QStringLiteral(" — "), 0, 0).section(QStringLiteral(", "), 1);
+    return QLocale().toString(y, 'f', 3) + (unit.isEmpty() ? QString() : u' ' + unit);
+}
+
+} // namespace
+
+struct frmAnalysis::Job {
+    std::thread thread;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    std::atomic<bool> finished{false};
+    std::vector<analysis::NamedRun> runs;
+    size_t expected = 0;
+};
+
+frmAnalysis::frmAnalysis()
+{
+    setWindowTitle(QStringLiteral("Анализ"));
+    CreateControls();
+    m_poll.setInterval(30);
+    connect(&m_poll, &QTimer::timeout, this, [this] { PollTolerance(); });
+}
+
+frmAnalysis::~frmAnalysis()
+{
+    CancelTolerance();
+}
+
+void frmAnalysis::CreateControls()
+{
+    auto *root = new QVBoxLayout(this);
+    LabelDesign = new QLabel(this);
+    LabelDesign->setWordWrap(true);
+    root->addWidget(LabelDesign);
+
+    auto *rangeRow = new QHBoxLayout;
+    auto unitList = [this](const QString &name) {
+        auto *c = new QComboBox(this);
+        c->addItems(filter::UnitNames());
+        c->setAccessibleName(name);
+        return c;
+    };
+    auto addLabelled = [this](QHBoxLayout *row, const QString &text, QWidget *w) {
+        auto *l = new QLabel(text, this);
+        l->setBuddy(w);
+        row->addWidget(l);
+        row->addWidget(w);
+    };
+    txtFrom = new QLineEdit(this);
+    txtTo = new QLineEdit(this);
+    txtFrom->setAccessibleName(QStringLiteral("От"));
+    txtTo->setAccessibleName(QStringLiteral("До"));
+    for (QLineEdit *e : {txtFrom, txtTo})
+        e->setMaximumWidth(110);
+    ComboFrom = unitList(QStringLiteral("Единицы нижней частоты"));
+    ComboTo = unitList(QStringLiteral("Единицы верхней частоты"));
+    addLabelled(rangeRow, QStringLiteral("&От"), txtFrom);
+    rangeRow->addWidget(ComboFrom);
+    addLabelled(rangeRow, QStringLiteral("&До"), txtTo);
+    rangeRow->addWidget(ComboTo);
+    CheckLog = new QCheckBox(QStringLiteral("&Логарифмическая шкала"), this);
+    rangeRow->addWidget(CheckLog);
+    ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
+    rangeRow->addWidget(ResetZoomButton);
+    rangeRow->addStretch();
+    CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
+    PngButton = new QPushButton(QStringLiteral("PNG…"), this);
+    CopyButton = new QPushButton(QStringLiteral("&Копировать рисунок"), this);
+    CsvButton->setToolTip(QStringLiteral("Сохранить кривые вида в таблицу CSV"));
+    PngButton->setToolTip(QStringLiteral("Сохранить рисунок вида в файл PNG"));
+    for (QPushButton *b : {CsvButton, PngButton, CopyButton})
+        rangeRow->addWidget(b);
+    root->addLayout(rangeRow);
+
+    LabelMessage = new QLabel(this);
+    QPalette red = LabelMessage->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    LabelMessage->setPalette(red);
+    LabelMessage->hide();
+    root->addWidget(LabelMessage);
+
+    Tabs = new QTabWidget(this);
+    for (int v = 0; v < ViewCount; ++v) {
+        auto *page = new QWidget;
+        auto *layout = new QHBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_charts[size_t(v)] = new analysis::ChartView(page);
+        if (v == Tolerance)
+            layout->addWidget(CreateToleranceInputs());
+        layout->addWidget(m_charts[size_t(v)], 1);
+        Tabs->addTab(page, QString::fromUtf8(TabNames[v]));
+        m_charts[size_t(v)]->onHover = [this](double hz) { Readout(hz); };
+        m_charts[size_t(v)]->onMenu = [this](const QPoint &at) { ShowMenu(at); };
+    }
+    root->addWidget(Tabs, 1);
+    LabelReadout = new QLabel(this);
+    LabelReadout->setWordWrap(true);
+    LabelReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelReadout->setMinimumHeight(fontMetrics().height() * 2);
+    root->addWidget(LabelReadout);
+
+    for (QLineEdit *e : {txtFrom, txtTo})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (txtFrom->isModified() || txtTo->isModified()) {
+                txtFrom->setModified(false);
+                txtTo->setModified(false);
+                m_defaultRange = false;
+                ApplyRange();
+            }
+        });
+    for (QComboBox *c : {ComboFrom, ComboTo})
+        connect(c, &QComboBox::activated, this, [this] {
+            m_defaultRange = false;
+            ApplyRange();
+        });
+    connect(CheckLog, &QCheckBox::toggled, this, [this] { ApplyRange(); });
+    connect(ResetZoomButton, &QPushButton::clicked, this, [this] { Chart(CurrentView())->ResetZoom(); });
+    connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
+    connect(PngButton, &QPushButton::clicked, this, [this] { AskPng(); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] { CopyPicture(); });
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        LabelReadout->clear();
+        if (index == Tolerance && !m_job && m_data[Tolerance].curves.empty() && m_design)
+            RunTolerance();
+    });
+    resize(1100, 720);
+}
+
+QWidget *frmAnalysis::CreateToleranceInputs()
+{
+    auto *box = new QWidget;
+    auto *form = new QFormLayout(box);
+    auto edit = [box](const QString &name) {
+        auto *e = new QLineEdit(box);
+        e->setAccessibleName(name);
+        e->setMaximumWidth(120);
+        return e;
+    };
+    txtTolL = edit(QStringLiteral("Допуск катушек, %"));
+    txtTolC = edit(QStringLiteral("Допуск конденсаторов, %"));
+    ComboSpread = new QComboBox(box);
+    ComboSpread->addItems({QStringLiteral("равномерное"), QStringLiteral("нормальное, σ = допуск/3")});
+    txtTrials = edit(QStringLiteral("Число испытаний"));
+    txtSeed = edit(QStringLiteral("Начальное число"));
+    txtPassLimit = edit(QStringLiteral("Предел в полосе пропускания, дБ"));
+    txtStopF = edit(QStringLiteral("Частота задерживания"));
+    ComboStopUnit = new QComboBox(box);
+    ComboStopUnit->addItems(filter::UnitNames());
+    ComboStopUnit->setAccessibleName(QStringLiteral("Единицы частоты задерживания"));
+    txtStopMin = edit(QStringLiteral("Затухание не менее, дБ"));
+    form->addRow(QStringLiteral("Допуск L, %"), txtTolL);
+    form->addRow(QStringLiteral("Допуск C, %"), txtTolC);
+    form->addRow(QStringLiteral("Распределение"), ComboSpread);
+    form->addRow(QStringLiteral("Испытаний"), txtTrials);
+    form->addRow(QStringLiteral("Начальное число"), txtSeed);
+    form->addRow(QStringLiteral("Потери в полосе\nпропускания ≤, дБ"), txtPassLimit);
+    auto *stop = new QHBoxLayout;
+    stop->addWidget(txtStopF);
+    stop->addWidget(ComboStopUnit);
+    form->addRow(QStringLiteral("Частота\nзадерживания"), stop);
+    form->addRow(QStringLiteral("Затухание там ≥, дБ"), txtStopMin);
+    RunButton = new QPushButton(QStringLiteral("&Рассчитать"), box);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), box);
+    Progress = new QProgressBar(box);
+    CancelButton->hide();
+    Progress->hide();
+    form->addRow(RunButton);
+    form->addRow(Progress);
+    form->addRow(CancelButton);
+    LabelYield = new QLabel(box);
+    LabelYield->setWordWrap(true);
+    LabelYield->setMinimumWidth(220);
+    form->addRow(LabelYield);
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunTolerance(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelTolerance(); });
+    txtTolL->setText(QStringLiteral("5"));
+    txtTolC->setText(QStringLiteral("5"));
+    txtTrials->setText(QStringLiteral("1000"));
+    txtSeed->setText(QStringLiteral("1"));
+    return box;
+}
+
+void frmAnalysis::Load()
+{
+    if (const frmDialog *dialog = MainDialog())
+        setWindowIcon(dialog->windowIcon());
+}
+
+void frmAnalysis::OpenCurrent()
+{
+    TakeDesign();
+    DefaultRange();
+    m_defaultRange = true;
+    DefaultToleranceInputs();
+    ApplyRange();
+    Show();
+}
+
+void frmAnalysis::TakeDesign()
+{
+    CancelTolerance();
+    m_design = mdl_Norm_Koef::Current();
+    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    m_standard.reset();
+    m_seriesLabel = filter::SeriesName(series);
+    if (m_design && series != filter::Series::Calculated)
+        m_standard = filter::StandardDesign(*m_design, series);
+    if (!m_design) {
+        LabelDesign->setText(QStringLiteral("Нет рассчитанного фильтра"));
+        return;
+    }
+    QString text = DesignText(*m_design);
+    if (m_standard)
+        text +=
+            QStringLiteral(". Красные кривые — расчётные номиналы, зелёные — ряд ") + m_seriesLabel + u'.';
+    LabelDesign->setText(text);
+}
+
+void frmAnalysis::DefaultRange()
+{
+    if (ParGrafRef::loaded()) {
+        const frmParGraf *range = ParGrafRef::get();
+        txtFrom->setText(range->txtOt->text());
+        txtTo->setText(range->txtDo->text());
+        ComboFrom->setCurrentIndex(graph::UnitIndex(range->ComboOt));
+        ComboTo->setCurrentIndex(graph::UnitIndex(range->ComboDo));
+        return;
+    }
+    if (!m_design)
+        return;
+    // the graph's automatic range: 0.01 to 2 times the cut-off, in the cut-off's unit
+    const float f = filter::SingleOf(m_design->inputs().f);
+    txtFrom->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
+    txtTo->setText(filter::NumberTextSingle(f * 2));
+    ComboFrom->setCurrentIndex(m_design->inputs().unit);
+    ComboTo->setCurrentIndex(m_design->inputs().unit);
+}
+
+void frmAnalysis::DefaultToleranceInputs()
+{
+    if (!m_design)
+        return;
+    const filter::Design &d = *m_design;
+    txtPassLimit->setText(filter::NumberText(filter::DefaultPassLimitDb(d)));
+    // a stop-band point an octave beyond the cut-off, asking a little less than the design gives
+    const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
+    txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
+    ComboStopUnit->setCurrentIndex(d.inputs().unit);
+    const double hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
+    const double loss = filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
+    txtStopMin->setText(filter::NumberText(std::isfinite(loss) ? std::max(0.0, std::floor(loss) - 1) : 0));
+}
+
+bool frmAnalysis::ApplyRange()
+{
+    const auto from = filter::LocaleNumber(txtFrom->text());
+    const auto to = filter::LocaleNumber(txtTo->text());
+    const bool log = CheckLog->isChecked();
+    if (!from || !to) {
+        ShowMessage(QStringLiteral("Диапазон частот задан не числами"));
+        return false;
+    }
+    const double fromHz = filter::FreqHz(*from, graph::UnitIndex(ComboFrom));
+    const double toHz = filter::FreqHz(*to, graph::UnitIndex(ComboTo));
+    if (!std::isfinite(fromHz) || !std::isfinite(toHz) || !(fromHz < toHz)) {
+        ShowMessage(QStringLiteral("Нижняя частота диапазона должна быть меньше верхней"));
+        return false;
+    }
+    if (fromHz < 0) {
+        ShowMessage(QStringLiteral("Частота не может быть отрицательной"));
+        return false;
+    }
+    if (log && !(fromHz > 0)) {
+        ShowMessage(QStringLiteral("Для логарифмической шкалы нижняя частота должна быть больше 0"));
+        return false;
+    }
+    ShowMessage(QString());
+    m_fromHz = fromHz;
+    m_toHz = toHz;
+    m_log = log;
+    Recompute();
+    return true;
+}
+
+void frmAnalysis::Recompute()
+{
+    CancelTolerance();
+    std::vector<analysis::Named> designs;
+    if (m_design && m_toHz > m_fromHz) {
+        const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log);
+        designs.push_back({QStringLiteral("расчётные"), filter::ComputeResponse(*m_design, hz)});
+        if (m_standard)
+            designs.push_back({m_seriesLabel, filter::ComputeResponse(*m_standard, hz)});
+    }
+    m_data[Attenuation] = analysis::AttenuationView(designs);
+    m_data[Match] = analysis::MatchView(designs);
+    m_data[Phase] = analysis::PhaseView(designs);
+    for (int v : {Attenuation, Match, Phase})
+        Chart(v)->Show(m_data[size_t(v)], m_fromHz, m_toHz, m_log);
+    ClearTolerance();
+    if (CurrentView() == Tolerance && m_design)
+        RunTolerance();
+}
+
+void frmAnalysis::ClearTolerance()
+{
+    m_data[Tolerance] = ViewData();
+    Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+    LabelYield->setText(QStringLiteral("Выход годных: —"));
+}
+
+void frmAnalysis::RunTolerance()
+{
+    if (m_job || !m_design || !(m_toHz > m_fromHz))
+        return;
+    auto number = [](const QLineEdit *e) { return filter::LocaleNumber(e->text()); };
+    filter::ToleranceOptions o;
+    const auto tolL = number(txtTolL), tolC = number(txtTolC);
+    if (!tolL || !tolC || !(*tolL >= 0 && *tolL <= 50) || !(*tolC >= 0 && *tolC <= 50)) {
+        ShowMessage(QStringLiteral("Допуск должен быть числом от 0 до 50 %"));
+        return;
+    }
+    const auto trials = number(txtTrials);
+    if (!trials || *trials != std::floor(*trials) || *trials < 1 || *trials > filter::MaxTrials) {
+        ShowMessage(QStringLiteral("Число испытаний должно быть целым от 1 до %1").arg(filter::MaxTrials));
+        return;
+    }
+    bool seedOk = false;
+    const qulonglong seed = txtSeed->text().trimmed().toULongLong(&seedOk);
+    if (!seedOk) {
+        ShowMessage(QStringLiteral("Начальное число должно быть целым от 0 до 18446744073709551615"));
+        return;
+    }
+    const auto limit = number(txtPassLimit);
+    if (!limit || !(*limit > 0) || !std::isfinite(*limit)) {
+        ShowMessage(QStringLiteral("Предел потерь в полосе пропускания должен быть числом больше 0"));
+        return;
+    }
+    if (!txtStopF->text().trimmed().isEmpty()) {
+        const auto stopF = number(txtStopF);
+        const auto stopMin = number(txtStopMin);
+        const double stopHz = stopF ? filter::FreqHz(*stopF, graph::UnitIndex(ComboStopUnit)) : 0;
+        if (!stopF || !(stopHz > 0) || !std::isfinite(stopHz) || !stopMin) {
+            ShowMessage(QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
+                                       "затухание там — числом"));
+            return;
+        }
+        o.stopHz = stopHz;
+        o.stopMinDb = *stopMin;
+    }
+    ShowMessage(QString());
+    o.inductorPercent = *tolL;
+    o.capacitorPercent = *tolC;
+    o.spread = ComboSpread->currentIndex() == 1 ? filter::Spread::Normal : filter::Spread::Uniform;
+    o.trials = int(*trials);
+    o.seed = seed;
+    o.passLimitDb = *limit;
+
+    std::vector<std::pair<QString, filter::Design>> designs{{QStringLiteral("расчётные"), *m_design}};
+    if (m_standard)
+        designs.emplace_back(m_seriesLabel, *m_standard);
+    const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, TolerancePoints, m_log);
+    m_job = std::make_unique<Job>();
+    m_job->expected = designs.size();
+    Progress->setRange(0, o.trials * int(designs.size()));
+    Progress->setValue(0);
+    RunButton->setEnabled(false);
+    LabelYield->setText(QStringLiteral("Выход годных: считается…"));
+    Job *job = m_job.get();
+    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
+    job->thread = std::thread([job, designs, hz, o, workers] {
+        for (const auto &[label, design] : designs) {
+            filter::ToleranceResult r =
+                filter::RunTolerance(design, hz, o, workers, &job->cancel, &job->done);
+            if (r.cancelled)
+                break;
+            job->runs.push_back({label, std::move(r)});
+        }
+        job->finished = true;
+    });
+    m_jobClock.start();
+    m_poll.start();
+}
+
+void frmAnalysis::PollTolerance()
+{
+    if (!m_job)
+        return;
+    Progress->setValue(m_job->done.load());
+    if (!m_job->finished) {
+        // a quick run shows no bar; a long one shows it and a way out
+        if (m_jobClock.elapsed() > 250 && Progress->isHidden()) {
+            Progress->show();
+            CancelButton->show();
+        }
+        return;
+    }
+    m_job->thread.join();
+    std::unique_ptr<Job> job = std::move(m_job);
+    m_poll.stop();
+    Progress->hide();
+    CancelButton->hide();
+    RunButton->setEnabled(true);
+    if (job->runs.size() < job->expected)
+        LabelYield->setText(QStringLiteral("Расчёт прерван"));
+    else
+        ShowToleranceResult(std::move(job->runs));
+}
+
+void frmAnalysis::CancelTolerance()
+{
+    if (!m_job)
+        return;
+    m_job->cancel = true;
+    m_job->thread.join();
+    m_job.reset();
+    m_poll.stop();
+    Progress->hide();
+    CancelButton->hide();
+    RunButton->setEnabled(true);
+    LabelYield->setText(QStringLiteral("Расчёт прерван"));
+}
+
+void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs)
+{
+    QStringList yields;
+    for (const analysis::NamedRun &r : runs)
+        yields << QStringLiteral("%1 % — %2").arg(QLocale().toString(r.run.yieldPercent(), 'f', 1), r.label);
+    const int trials = runs.empty() ? 0 : runs.front().run.trials;
+    LabelYield->setText(QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n'));
+    m_data[Tolerance] = analysis::ToleranceView(runs);
+    Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+}
+
+void frmAnalysis::Readout(double hz)
+{
+    if (std::isnan(hz)) {
+        LabelReadout->clear();
+        return;
+    }
+    const ViewData &v = Data(CurrentView());
+    QStringList parts{QStringLiteral("f = ") + analysis::SiText(hz, QStringLiteral("Гц"))};
+    for (const analysis::Curve &c : v.curves)
+        parts << analysis::ShortName(c.name) + QStringLiteral(": ") +
+                     ValueText(v, c, analysis::ValueAt(v, c, hz));
+    LabelReadout->setText(parts.join(QStringLiteral(";   ")));
+}
+
+void frmAnalysis::ShowMenu(const QPoint &global)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Сбросить масштаб"), this, [this] { Chart(CurrentView())->ResetZoom(); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Сохранить CSV…"), this, [this] { AskCsv(); });
+    menu->addAction(QStringLiteral("Сохранить PNG…"), this, [this] { AskPng(); });
+    menu->addAction(QStringLiteral("Копировать рисунок"), this, [this] { CopyPicture(); });
+    menu->popup(global);
+}
+
+void frmAnalysis::AskCsv()
+{
+    platform::SaveDialogRequest request;
+    request.title = QStringLiteral("Сохранение Файла");
+    request.filter = QStringLiteral("Таблицы CSV  (*.csv)");
+    request.defaultName = QString::fromUtf8(TabNames[CurrentView()]) + QStringLiteral(".csv");
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString path = platform::AskSaveFile(this, request);
+    if (!path.isEmpty())
+        SaveCsv(path);
+}
+
+void frmAnalysis::AskPng()
+{
+    platform::SaveDialogRequest request;
+    request.title = QStringLiteral("Сохранение Файла");
+    request.filter = QStringLiteral("Рисунки PNG  (*.png)");
+    request.defaultName = QString::fromUtf8(TabNames[CurrentView()]) + QStringLiteral(".png");
+    request.defaultSuffix = QStringLiteral("png");
+    const QString path = platform::AskSaveFile(this, request);
+    if (!path.isEmpty())
+        SavePng(path);
+}
+
+bool frmAnalysis::SaveCsv(const QString &path)
+{
+    if (const auto failure = platform::WriteWholeFile(path, analysis::Csv(Data(CurrentView())))) {
+        scheme::ShowWriteFailure(this, path, *failure);
+        return false;
+    }
+    return true;
+}
+
+bool frmAnalysis::SavePng(const QString &path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Chart(CurrentView())->grab().toImage().save(&buffer, "PNG");
+    if (const auto failure = platform::WriteWholeFile(path, bytes)) {
+        scheme::ShowWriteFailure(this, path, *failure);
+        return false;
+    }
+    return true;
+}
+
+void frmAnalysis::CopyPicture()
+{
+    QGuiApplication::clipboard()->setImage(Chart(CurrentView())->grab().toImage());
+}
+
+void frmAnalysis::ShowMessage(const QString &text)
+{
+    LabelMessage->setText(text);
+    LabelMessage->setVisible(!text.isEmpty());
+}
+
+int frmAnalysis::CurrentView() const
+{
+    return std::clamp(Tabs->currentIndex(), 0, ViewCount - 1);
+}
+
+void frmAnalysis::Activate()
+{
+    // the dialog may have calculated another design, or the values window chosen a series
+    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    const bool newDesign = mdl_Norm_Koef::Current() != m_design;
+    if (!newDesign && filter::SeriesName(series) == m_seriesLabel)
+        return;
+    TakeDesign();
+    if (newDesign) {
+        // what was derived from the old design follows the new one; a range the user set stays
+        DefaultToleranceInputs();
+        if (m_defaultRange) {
+            DefaultRange();
+            if (ApplyRange())
+                return;
+        }
+    }
+    Recompute();
+}
+
+void frmAnalysis::UnloadHandler()
+{
+    CancelTolerance();
+}

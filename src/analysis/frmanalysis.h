@@ -1,0 +1,106 @@
+#pragma once
+// The window "Анализ": the current design (and beside it the standard-value design when a
+// series is chosen) in four views: attenuation, match, phase and delay, tolerance. The
+// numbers come from the core; the charts only draw them.
+#include "chartview.h"
+#include "filter/design.h"
+#include "platform/form.h"
+#include "views.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+class frmAnalysis : public Form
+{
+  public:
+    enum View { Attenuation, Match, Phase, Tolerance, ViewCount };
+    static constexpr int Points = 1000;         // per curve in the first three views
+    static constexpr int TolerancePoints = 500; // per curve of a tolerance run
+
+    frmAnalysis();
+    ~frmAnalysis() override;
+    void Load() override;
+
+    // The current design over the graph's range, shown and active.
+    void OpenCurrent();
+
+    QTabWidget *Tabs = nullptr;
+    QLabel *LabelDesign = nullptr, *LabelMessage = nullptr, *LabelReadout = nullptr;
+    QLineEdit *txtFrom = nullptr, *txtTo = nullptr;
+    QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
+    QCheckBox *CheckLog = nullptr;
+    QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
+    // tolerance inputs
+    QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
+    QLineEdit *txtPassLimit = nullptr, *txtStopF = nullptr, *txtStopMin = nullptr;
+    QComboBox *ComboSpread = nullptr, *ComboStopUnit = nullptr;
+    QPushButton *RunButton = nullptr, *CancelButton = nullptr;
+    QProgressBar *Progress = nullptr;
+    QLabel *LabelYield = nullptr;
+
+    analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
+    const analysis::ViewData &Data(int view) const { return m_data[size_t(view)]; }
+    // The range the curves were drawn over, in Hz.
+    double FromHz() const { return m_fromHz; }
+    double ToHz() const { return m_toHz; }
+
+    // Reads the range controls and redraws; false, with the reason shown, when they do not
+    // make a range (the curves stay as they were).
+    bool ApplyRange();
+    void RunTolerance();
+    void CancelTolerance();
+    bool ToleranceRunning() const { return m_job != nullptr; }
+
+    bool SaveCsv(const QString &path);
+    bool SavePng(const QString &path);
+    void CopyPicture();
+
+  protected:
+    void Activate() override;
+    void UnloadHandler() override;
+
+  private:
+    struct Job;
+
+    void CreateControls();
+    QWidget *CreateToleranceInputs();
+    void TakeDesign();
+    void DefaultRange();
+    void DefaultToleranceInputs();
+    void Recompute();
+    void ShowToleranceResult(std::vector<analysis::NamedRun> runs);
+    void ClearTolerance();
+    void PollTolerance();
+    void Readout(double hz);
+    void ShowMenu(const QPoint &global);
+    void AskCsv();
+    void AskPng();
+    void ShowMessage(const QString &text);
+    int CurrentView() const;
+
+    filter::DesignPtr m_design;
+    std::optional<filter::Design> m_standard;
+    QString m_seriesLabel;
+    double m_fromHz = 0, m_toHz = 0;
+    bool m_log = false;
+    bool m_defaultRange = true; // the graph's range, not one typed here
+    std::array<analysis::ChartView *, ViewCount> m_charts{};
+    std::array<analysis::ViewData, ViewCount> m_data;
+    std::unique_ptr<Job> m_job;
+    QTimer m_poll;
+    QElapsedTimer m_jobClock;
+};
+
+using AnalysisRef = FormRef<frmAnalysis>;

@@ -1,0 +1,184 @@
+#include "views.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis
+{
+
+SiScale ScaleFor(double magnitude)
+{
+    static const SiScale scales[] = {{1e9, QStringLiteral("Г")},  {1e6, QStringLiteral("М")},
+                                     {1e3, QStringLiteral("к")},  {1, QString()},
+                                     {1e-3, QStringLiteral("м")}, {1e-6, QStringLiteral("мк")},
+                                     {1e-9, QStringLiteral("н")}, {1e-12, QStringLiteral("п")}};
+    magnitude = std::fabs(magnitude);
+    if (!(magnitude > 0) || !std::isfinite(magnitude))
+        return {1, QString()};
+    for (const SiScale &s : scales) {
+        // 999.95 shows as "1000" at 4 digits: take the next prefix up from there
+        if (magnitude >= s.factor * (1 - 5e-5))
+            return s;
+    }
+    return scales[std::size(scales) - 1];
+}
+
+QString SiText(double value, const QString &unit)
+{
+    if (!std::isfinite(value))
+        return value > 0 ? QStringLiteral("∞") : value < 0 ? QStringLiteral("−∞") : QStringLiteral("—");
+    const SiScale s = ScaleFor(value);
+    return QLocale().toString(value / s.factor, 'g', 4) + u' ' + s.prefix + unit;
+}
+
+namespace
+{
+
+QString named(const QString &what, const QString &label)
+{
+    return what + QStringLiteral(" — ") + label;
+}
+
+} // namespace
+
+ViewData AttenuationView(const std::vector<Named> &designs)
+{
+    ViewData v;
+    v.leftTitle = QStringLiteral("Затухание, дБ");
+    int index = 0;
+    for (const Named &d : designs) {
+        if (v.hz.empty())
+            v.hz = d.response.hz;
+        v.curves.push_back({named(QStringLiteral("Затухание, дБ"), d.label), d.response.lossDb, index++, 0});
+    }
+    return v;
+}
+
+ViewData MatchView(const std::vector<Named> &designs)
+{
+    ViewData v;
+    v.leftTitle = QStringLiteral("Обратные потери, дБ");
+    v.rightTitle = QStringLiteral("КСВ");
+    int index = 0;
+    for (const Named &d : designs) {
+        if (v.hz.empty())
+            v.hz = d.response.hz;
+        v.curves.push_back(
+            {named(QStringLiteral("Обратные потери, дБ"), d.label), d.response.returnLossDb, index, 0});
+        v.curves.push_back({named(QStringLiteral("КСВ"), d.label), d.response.vswr, index, 1});
+        ++index;
+    }
+    return v;
+}
+
+ViewData PhaseView(const std::vector<Named> &designs)
+{
+    ViewData v;
+    v.leftTitle = QStringLiteral("Фаза, °");
+    v.rightTitle = QStringLiteral("Групповая задержка");
+    v.rightUnit = QStringLiteral("с");
+    int index = 0;
+    for (const Named &d : designs) {
+        if (v.hz.empty())
+            v.hz = d.response.hz;
+        v.curves.push_back({named(QStringLiteral("Фаза, °"), d.label), d.response.phaseDeg, index, 0});
+        v.curves.push_back(
+            {named(QStringLiteral("Групповая задержка, с"), d.label), d.response.groupDelay, index, 1});
+        ++index;
+    }
+    return v;
+}
+
+ViewData ToleranceView(const std::vector<NamedRun> &runs)
+{
+    ViewData v;
+    v.leftTitle = QStringLiteral("Затухание, дБ");
+    int index = 0;
+    for (const NamedRun &r : runs) {
+        if (v.hz.empty())
+            v.hz = r.run.hz;
+        v.curves.push_back(
+            {named(QStringLiteral("Медиана, дБ"), r.label), r.run.median, index, 0, Curve::Line});
+        v.curves.push_back({named(QStringLiteral("5 %, дБ"), r.label), r.run.low5, index, 0, Curve::BandLow});
+        v.curves.push_back(
+            {named(QStringLiteral("95 %, дБ"), r.label), r.run.high95, index, 0, Curve::BandHigh});
+        v.curves.push_back(
+            {named(QStringLiteral("Минимум, дБ"), r.label), r.run.min, index, 0, Curve::Envelope});
+        v.curves.push_back(
+            {named(QStringLiteral("Максимум, дБ"), r.label), r.run.max, index, 0, Curve::Envelope});
+        ++index;
+    }
+    return v;
+}
+
+QString ShortName(const QString &name)
+{
+    const qsizetype dash = name.indexOf(QStringLiteral(" — "));
+    const qsizetype comma = name.lastIndexOf(QStringLiteral(", "), dash);
+    return comma >= 0 && dash > comma ? name.left(comma) + name.mid(dash) : name;
+}
+
+double ValueAt(const ViewData &v, const Curve &c, double hz)
+{
+    if (v.hz.empty() || c.y.size() != v.hz.size())
+        return std::nan("");
+    const bool rising = v.hz.back() >= v.hz.front();
+    const double lo = rising ? v.hz.front() : v.hz.back();
+    const double hi = rising ? v.hz.back() : v.hz.front();
+    if (!(hz >= lo && hz <= hi))
+        return std::nan("");
+    if (v.hz.size() == 1)
+        return c.y[0];
+    const auto it = rising ? std::lower_bound(v.hz.begin(), v.hz.end(), hz)
+                           : std::lower_bound(v.hz.begin(), v.hz.end(), hz, std::greater<double>());
+    size_t k = size_t(it - v.hz.begin());
+    if (k == 0)
+        return c.y[0];
+    const double f0 = v.hz[k - 1], f1 = v.hz[k];
+    const double y0 = c.y[k - 1], y1 = c.y[k];
+    if (hz == f1 || !std::isfinite(y0) || !std::isfinite(y1))
+        return hz - f0 < f1 - hz ? y0 : y1;
+    return y0 + (y1 - y0) * ((hz - f0) / (f1 - f0));
+}
+
+namespace
+{
+
+QByteArray number(double x)
+{
+    if (std::isnan(x))
+        return "nan";
+    if (std::isinf(x))
+        return x > 0 ? "inf" : "-inf";
+    return QByteArray::number(x, 'g', 12);
+}
+
+QByteArray field(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"'))
+        return text.toUtf8();
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return '"' + quoted.toUtf8() + '"';
+}
+
+} // namespace
+
+QByteArray Csv(const ViewData &v)
+{
+    QByteArray out = field(QStringLiteral("Частота, Гц"));
+    for (const Curve &c : v.curves)
+        out += ',' + field(c.name);
+    out += '\n';
+    for (size_t k = 0; k < v.hz.size(); ++k) {
+        out += number(v.hz[k]);
+        for (const Curve &c : v.curves)
+            out += ',' + (k < c.y.size() ? number(c.y[k]) : QByteArray("nan"));
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace analysis

@@ -1,0 +1,66 @@
+#pragma once
+// The numbers behind the analysis window's four views, apart from any chart: every curve on
+// one frequency grid, with the names the legend and the CSV header use.
+#include "filter/response.h"
+#include "filter/tolerance.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace analysis
+{
+
+// A value with an SI prefix: "15 кГц", "52,76 мкс"; in the default locale, 4 digits.
+struct SiScale {
+    double factor; // 1e-12 … 1e9
+    QString prefix;
+};
+SiScale ScaleFor(double magnitude);
+QString SiText(double value, const QString &unit);
+
+struct Curve {
+    enum Kind { Line, BandLow, BandHigh, Envelope };
+    QString name;
+    std::vector<double> y;
+    int design = 0; // 0 the calculated values, 1 the standard ones
+    int axis = 0;   // 0 left, 1 right
+    Kind kind = Line;
+};
+
+struct ViewData {
+    std::vector<double> hz;
+    std::vector<Curve> curves;
+    QString leftTitle, rightTitle; // right empty: one axis
+    QString rightUnit;             // unit of the right axis when it takes an SI prefix ("с")
+};
+
+// One design's response or tolerance run, and the name it goes by in the legend.
+struct Named {
+    QString label; // "расчётные", "E24"
+    filter::Response response;
+};
+struct NamedRun {
+    QString label;
+    filter::ToleranceResult run;
+};
+
+ViewData AttenuationView(const std::vector<Named> &designs);
+ViewData MatchView(const std::vector<Named> &designs);
+ViewData PhaseView(const std::vector<Named> &designs);
+ViewData ToleranceView(const std::vector<NamedRun> &runs);
+
+// The name without its unit, for the legend and the readout, where the axis or the value
+// carries it: "Фаза — E24" for "Фаза, ° — E24".
+QString ShortName(const QString &name);
+
+// The curve at hz, linearly between grid points; NaN outside the grid.
+double ValueAt(const ViewData &v, const Curve &c, double hz);
+
+// Header line "Частота, Гц" and every curve's name, then one line per frequency; numbers with
+// a decimal point and up to 12 significant digits, "inf"/"-inf"/"nan" where the value is not
+// finite; commas separate, names with a comma are quoted; UTF-8, lines end in "\n".
+QByteArray Csv(const ViewData &v);
+
+} // namespace analysis

@@ -1,0 +1,188 @@
+#include "tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace filter
+{
+
+namespace
+{
+
+constexpr int PassPoints = 200; // samples of the pass band for the yield
+constexpr int Chunk = 4;        // trials a worker takes at a time
+constexpr size_t Block = 128;   // frequencies between two looks at the cancel flag
+
+uint64_t mix(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// SplitMix64: small, fast, and the same numbers on every platform, which the standard
+// library's distributions do not promise.
+class Generator
+{
+  public:
+    Generator(uint64_t seed, uint64_t index) : m_state(mix(seed + 0x9E3779B97F4A7C15ull) ^ mix(~index)) {}
+    uint64_t next() { return mix(m_state += 0x9E3779B97F4A7C15ull); }
+    double unit() { return double(next() >> 11) * 0x1.0p-53; } // [0, 1)
+    double normal()
+    {
+        const double u1 = 1 - unit(); // (0, 1]
+        const double u2 = unit();
+        return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979323846 * u2);
+    }
+
+  private:
+    uint64_t m_state;
+};
+
+double quantile(std::vector<double> &v, double q)
+{
+    const double position = q * double(v.size() - 1);
+    const size_t lo = size_t(position);
+    const double frac = position - double(lo);
+    std::nth_element(v.begin(), v.begin() + long(lo), v.end());
+    const double a = v[lo];
+    if (frac == 0 || lo + 1 >= v.size())
+        return a;
+    const double b = *std::min_element(v.begin() + long(lo) + 1, v.end());
+    return a == b ? a : a + (b - a) * frac;
+}
+
+// The pass band as the yield samples it: up to the cut-off for a low-pass design, from the
+// cut-off up to 200 times it for a high-pass one (the mirror image on 1/f).
+std::vector<double> passBandHz(const Design &d)
+{
+    const double fc = FreqHz(d.inputs().f, d.inputs().unit);
+    std::vector<double> hz(PassPoints);
+    for (int k = 1; k <= PassPoints; ++k)
+        hz[size_t(k - 1)] = d.lowPass() ? fc * k / PassPoints : fc * PassPoints / k;
+    return hz;
+}
+
+template <class F> void onWorkers(int workers, F f)
+{
+    std::vector<std::thread> threads;
+    for (int t = 1; t < workers; ++t)
+        threads.emplace_back(f);
+    f();
+    for (std::thread &t : threads)
+        t.join();
+}
+
+} // namespace
+
+double DefaultPassLimitDb(const Design &d)
+{
+    return d.butterworth() ? 3.5 : double(d.inputs().ripple) + 0.5;
+}
+
+std::vector<double> TrialValues(const Design &d, const ToleranceOptions &o, int index)
+{
+    Generator g(o.seed, uint64_t(index));
+    std::vector<double> values(size_t(d.order()));
+    for (int16_t i = 1; i <= d.order(); ++i) {
+        const double tol = (d.isInductor(i) ? o.inductorPercent : o.capacitorPercent) / 100;
+        const double e = o.spread == Spread::Uniform ? tol * (2 * g.unit() - 1) : tol / 3 * g.normal();
+        const double v = d.value(i);
+        // a part cannot go to or below zero, however wide the tolerance
+        values[size_t(i - 1)] = std::max(v * (1 + e), v * 1e-6);
+    }
+    return values;
+}
+
+ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, const ToleranceOptions &o,
+                             int workers, const std::atomic<bool> *cancel, std::atomic<int> *done)
+{
+    ToleranceResult r;
+    r.hz = hz;
+    const int trials = std::clamp(o.trials, 0, MaxTrials);
+    workers = std::max(1, workers);
+    const size_t points = hz.size();
+    const std::vector<double> pass = passBandHz(d);
+    const bool stopCheck = o.stopHz > 0;
+    // one attenuation call per trial: the plotted frequencies, the pass band, the stop point
+    std::vector<double> w;
+    w.reserve(points + pass.size() + 1);
+    for (double f : hz)
+        w.push_back((f * 2) * Pi);
+    for (double f : pass)
+        w.push_back((f * 2) * Pi);
+    if (stopCheck)
+        w.push_back((o.stopHz * 2) * Pi);
+
+    // one row per finished trial: a cancelled run holds, and frees, only what it computed
+    std::vector<std::vector<double>> table(static_cast<size_t>(trials));
+    std::vector<char> passed(size_t(trials), 0);
+    std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    onWorkers(workers, [&] {
+        KoefArray koef = d.koef();
+        std::vector<double> db(w.size());
+        std::vector<double> block;
+        for (;;) {
+            const int first = next.fetch_add(Chunk);
+            if (first >= trials)
+                return;
+            for (int t = first; t < std::min(first + Chunk, trials); ++t) {
+                const std::vector<double> values = TrialValues(d, o, t);
+                std::copy(values.begin(), values.end(), koef.begin() + 1);
+                // in blocks, so that a cancel need not wait for a whole curve of a long ladder
+                for (size_t k = 0; k < w.size(); k += Block) {
+                    if (stop())
+                        return;
+                    block.assign(w.begin() + long(k), w.begin() + long(std::min(k + Block, w.size())));
+                    const std::vector<double> part =
+                        AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd());
+                    std::copy(part.begin(), part.end(), db.begin() + long(k));
+                }
+                table[size_t(t)].assign(db.begin(), db.begin() + long(points));
+                bool ok = std::all_of(db.begin() + long(points), db.begin() + long(points + pass.size()),
+                                      [&](double a) { return a <= o.passLimitDb; });
+                if (stopCheck)
+                    ok = ok && db.back() >= o.stopMinDb;
+                passed[size_t(t)] = ok;
+                finished.fetch_add(1);
+                if (done)
+                    done->fetch_add(1);
+            }
+        }
+    });
+    r.trials = finished.load();
+    if (stop() || r.trials < trials) {
+        r.cancelled = true;
+        r.passed = 0;
+        return r;
+    }
+    r.passed = int(std::count(passed.begin(), passed.end(), 1));
+    if (trials == 0)
+        return r;
+
+    r.median.resize(points);
+    r.low5.resize(points);
+    r.high95.resize(points);
+    r.min.resize(points);
+    r.max.resize(points);
+    std::atomic<size_t> column{0};
+    onWorkers(workers, [&] {
+        std::vector<double> v(static_cast<size_t>(trials));
+        for (size_t c; (c = column.fetch_add(1)) < points;) {
+            for (int t = 0; t < trials; ++t)
+                v[size_t(t)] = table[size_t(t)][c];
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            r.min[c] = *lo;
+            r.max[c] = *hi;
+            r.median[c] = quantile(v, 0.5);
+            r.low5[c] = quantile(v, 0.05);
+            r.high95[c] = quantile(v, 0.95);
+        }
+    });
+    return r;
+}
+
+} // namespace filter

@@ -1,0 +1,54 @@
+// The analysis window for a Chebyshev 0.5 dB, N = 5 low-pass design with E24 values chosen,
+// each view saved as a PNG into the folder given (default: the current one), for a look under
+// Xvfb; "log" as a second argument switches to the logarithmic scale. Not a test: run it by hand.
+#include "analysis/frmanalysis.h"
+#include "filter/module.h"
+#include "platform/appfont.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    ApplyApplicationFont(app);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    filter::DesignInputs in;
+    in.n = 5;
+    in.butterworth = false;
+    in.ripple = 0.5f;
+    in.f = 15;
+    in.unit = 1;
+    in.r = 50;
+    mdl_Norm_Koef::SetCurrent(std::make_shared<filter::Design>(*filter::Design::Make(in)));
+    mdl_Norm_Koef::SetChosenSeries(filter::Series::E24);
+    frmAnalysis *w = AnalysisRef::get();
+    w->OpenCurrent();
+    w->move(0, 0);
+    const bool log = argc > 2 && QByteArray(argv[2]) == "log";
+    w->CheckLog->setChecked(log);
+    const char *names[] = {"attenuation", "match", "phase", "tolerance"};
+    for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
+        w->Tabs->setCurrentIndex(v);
+        QTest::qWait(400);
+        for (int wait = 0; wait < 200 && w->ToleranceRunning(); ++wait)
+            QTest::qWait(100);
+        // the crosshair at the cut-off
+        analysis::ChartView *chart = w->Chart(v);
+        QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
+        QTest::qWait(200);
+        w->grab().save(out.filePath(QStringLiteral("analysis_%1%2.png").arg(names[v], log ? "_log" : "")));
+    }
+    AnalysisRef::unload();
+    return 0;
+}

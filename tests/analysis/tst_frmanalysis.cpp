@@ -1,0 +1,433 @@
+// The analysis window offscreen: its views and curves with and without a standard series,
+// the range rules, CSV bytes, the tolerance run and its cancel, the menus that open it and
+// the dialog's close sequence that closes it.
+#include "../graph/graphfixture.h"
+#include "analysis/analysishooks.h"
+#include "analysis/frmanalysis.h"
+#include "filter/eseries.h"
+#include "filter/module.h"
+#include "platform/savedialog.h"
+#include "scheme/frmpar.h"
+#include "timing.h"
+
+#include <QAreaSeries>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include <memory>
+
+namespace
+{
+
+filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = false, double f = 15)
+{
+    filter::DesignInputs in;
+    in.n = n;
+    in.lowPass = lowPass;
+    in.inductorFirst = lowPass;
+    in.butterworth = butterworth;
+    in.ripple = 0.5f;
+    in.f = f;
+    in.unit = 1;
+    in.r = 50;
+    return std::make_shared<filter::Design>(*filter::Design::Make(in));
+}
+
+frmAnalysis *open(filter::DesignPtr d, filter::Series series = filter::Series::Calculated)
+{
+    mdl_Norm_Koef::SetCurrent(std::move(d));
+    mdl_Norm_Koef::SetChosenSeries(series);
+    analysis::OpenWindow(); // as the pop-up items do
+    return AnalysisRef::get();
+}
+
+double attenAt(const filter::Design &d, double hz)
+{
+    return filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
+}
+
+QAction *analysisItem(QMenu *menu)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("Анализ…"))
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+class tst_frmanalysis : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void cleanup()
+    {
+        AnalysisRef::unload();
+        if (ParRef::loaded())
+            ParRef::unload();
+        CloseAll();
+        QTRY_VERIFY(!AnalysisRef::loaded());
+        mdl_Norm_Koef::SetChosenSeries(filter::Series::Calculated);
+    }
+
+    void tabs()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Анализ"));
+        QCOMPARE(w->Tabs->count(), 4);
+        const QStringList names{QStringLiteral("Затухание"), QStringLiteral("Согласование"),
+                                QStringLiteral("Фаза и задержка"), QStringLiteral("Допуски")};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->Tabs->tabText(i), names[i]);
+        QVERIFY(
+            w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5")));
+    }
+
+    // Every view shows the standard-value design beside the calculated one when a series is chosen.
+    void curvesPerSeries_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<int>("designs");
+        QTest::newRow("calculated") << int(filter::Series::Calculated) << 1;
+        QTest::newRow("E24") << int(filter::Series::E24) << 2;
+        QTest::newRow("E6") << int(filter::Series::E6) << 2;
+    }
+    void curvesPerSeries()
+    {
+        QFETCH(int, series);
+        QFETCH(int, designs);
+        const filter::DesignPtr d = makeDesign(5);
+        frmAnalysis *w = open(d, filter::Series(series));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance); // starts the run
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        // attenuation 1, match and phase 2 each, tolerance 4 (median, band, min, max) per design
+        const int perDesign[] = {1, 2, 2, 4};
+        for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
+            QCOMPARE(w->Chart(v)->chart()->series().size(), perDesign[v] * designs);
+            QCOMPARE(int(w->Data(v).curves.size()),
+                     (v == frmAnalysis::Tolerance ? 5 : perDesign[v]) * designs);
+        }
+        QVERIFY(qobject_cast<QAreaSeries *>(w->Chart(frmAnalysis::Tolerance)->chart()->series().at(1)));
+        const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
+        QCOMPARE(att.hz.size(), size_t(frmAnalysis::Points));
+        QVERIFY(std::fabs(att.curves[0].y[500] - attenAt(*d, att.hz[500])) < 1e-9);
+        if (designs == 2) {
+            const auto standard = filter::StandardDesign(*d, filter::Series(series));
+            QVERIFY(std::fabs(att.curves[1].y[500] - attenAt(*standard, att.hz[500])) < 1e-9);
+            QVERIFY(att.curves[1].y != att.curves[0].y);
+            QVERIFY(att.curves[1].name.endsWith(filter::SeriesName(filter::Series(series))));
+            QVERIFY(w->LabelDesign->text().contains(filter::SeriesName(filter::Series(series))));
+        }
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("%")));
+    }
+
+    void defaultRange()
+    {
+        // the graph's automatic range when the range window is not loaded
+        frmAnalysis *w = open(makeDesign(5));
+        QCOMPARE(w->txtFrom->text(), QStringLiteral("0,15"));
+        QCOMPARE(w->txtTo->text(), QStringLiteral("30"));
+        QCOMPARE(w->ComboFrom->currentIndex(), 1);
+        QCOMPARE(w->FromHz(), 150.0);
+        QCOMPARE(w->ToHz(), 30000.0);
+        AnalysisRef::unload();
+        // the range window's own values when it is loaded
+        frmParGraf *range = ParGrafRef::get();
+        range->CheckAuto->setChecked(false);
+        range->txtOt->setText(QStringLiteral("2"));
+        range->ComboOt->setCurrentIndex(2);
+        range->txtDo->setText(QStringLiteral("0,1"));
+        range->ComboDo->setCurrentIndex(0);
+        w = open(makeDesign(5));
+        QCOMPARE(w->txtFrom->text(), QStringLiteral("2"));
+        QCOMPARE(w->txtTo->text(), QStringLiteral("0,1"));
+        QCOMPARE(w->FromHz(), 2.0);
+        QCOMPARE(w->ToHz(), 100000.0);
+    }
+
+    // The range window's number rules: the locale's decimal comma, blanks around, no group
+    // separators; a range that does not make sense keeps the curves as they were.
+    void rangeRules_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("fromUnit");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("log");
+        QTest::addColumn<double>("fromHz"); // 0: refused
+        QTest::addColumn<QString>("message");
+        const QString notNumbers = QStringLiteral("Диапазон частот задан не числами");
+        QTest::newRow("comma") << "1,5" << 1 << "30" << false << 1500.0 << "";
+        QTest::newRow("blanks") << " 2 " << 1 << "30" << false << 2000.0 << "";
+        QTest::newRow("units differ") << "150" << 2 << "30" << false << 150.0 << "";
+        QTest::newRow("zero, linear") << "0" << 1 << "30" << false << 0.0 << "";
+        QTest::newRow("point") << "1.5" << 1 << "30" << false << -1.0 << notNumbers;
+        QTest::newRow("group separator") << "1 000" << 2 << "30" << false << -1.0 << notNumbers;
+        QTest::newRow("empty") << "" << 1 << "30" << false << -1.0 << notNumbers;
+        QTest::newRow("reversed") << "40" << 1 << "30" << false << -1.0
+                                  << "Нижняя частота диапазона должна быть меньше верхней";
+        QTest::newRow("equal") << "30" << 1 << "30" << false << -1.0
+                               << "Нижняя частота диапазона должна быть меньше верхней";
+        QTest::newRow("negative") << "-1" << 1 << "30" << false << -1.0
+                                  << "Частота не может быть отрицательной";
+        QTest::newRow("zero, logarithmic") << "0" << 1 << "30" << true << -1.0
+                                           << "Для логарифмической шкалы нижняя частота должна быть больше 0";
+        QTest::newRow("logarithmic") << "0,3" << 1 << "30" << true << 300.0 << "";
+    }
+    void rangeRules()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, fromUnit);
+        QFETCH(QString, to);
+        QFETCH(bool, log);
+        QFETCH(double, fromHz);
+        QFETCH(QString, message);
+        frmAnalysis *w = open(makeDesign(5));
+        const analysis::ViewData before = w->Data(frmAnalysis::Attenuation);
+        {
+            const QSignalBlocker quiet(w->CheckLog);
+            w->CheckLog->setChecked(log);
+        }
+        w->txtFrom->setText(from);
+        w->ComboFrom->setCurrentIndex(fromUnit);
+        w->txtTo->setText(to);
+        const bool accepted = w->ApplyRange();
+        QCOMPARE(accepted, fromHz >= 0);
+        QCOMPARE(w->LabelMessage->text(), message);
+        QCOMPARE(w->LabelMessage->isVisibleTo(w), !message.isEmpty());
+        const analysis::ViewData &after = w->Data(frmAnalysis::Attenuation);
+        if (!accepted) {
+            QCOMPARE(w->FromHz(), 150.0);
+            QCOMPARE(after.hz, before.hz);
+            return;
+        }
+        QCOMPARE(w->FromHz(), fromHz);
+        QCOMPARE(after.hz.front(), fromHz);
+        QCOMPARE(after.hz.back(), 30000.0);
+        const auto *axis = w->Chart(frmAnalysis::Attenuation)->chart()->axes(Qt::Horizontal).value(0);
+        QCOMPARE(qobject_cast<const QLogValueAxis *>(axis) != nullptr, log);
+        // a logarithmic grid has equal ratios, a linear one equal steps
+        const double a = after.hz[1] - after.hz[0], b = after.hz[2] - after.hz[1];
+        if (log)
+            QVERIFY(std::fabs(after.hz[1] / after.hz[0] - after.hz[2] / after.hz[1]) < 1e-12);
+        else
+            QVERIFY(std::fabs(a - b) < 1e-9 * b);
+    }
+
+    void csvOfOneView()
+    {
+        const filter::DesignPtr d = makeDesign(5);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.csv"));
+        const auto previous = platform::SetSaveDialog([&](QWidget *, const platform::SaveDialogRequest &r) {
+            [&] { QCOMPARE(r.defaultName, QStringLiteral("Затухание.csv")); }();
+            return path;
+        });
+        w->CsvButton->click();
+        platform::SetSaveDialog(previous);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), frmAnalysis::Points + 2); // header, rows, the empty piece after the last "\n"
+        QCOMPARE(
+            lines[0],
+            QStringLiteral("\"Частота, Гц\",\"Затухание, дБ — расчётные\",\"Затухание, дБ — E24\"").toUtf8());
+        const QList<QByteArray> first = lines[1].split(',');
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[0], QByteArray("150"));
+        QVERIFY(std::fabs(first[1].toDouble() - attenAt(*d, 150)) < 1e-9);
+        QVERIFY(std::fabs(first[2].toDouble() -
+                          attenAt(*filter::StandardDesign(*d, filter::Series::E24), 150)) < 1e-9);
+        QVERIFY(lines[frmAnalysis::Points].startsWith("30000,"));
+        QVERIFY(lines.last().isEmpty());
+    }
+
+    void pictureAndClipboard()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.png"));
+        QVERIFY(w->SavePng(path));
+        const QImage saved(path);
+        const QImage shown = w->Chart(frmAnalysis::Match)->grab().toImage();
+        QCOMPARE(saved.size(), shown.size());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+        QGuiApplication::clipboard()->clear();
+        w->CopyButton->click();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 shown.convertToFormat(QImage::Format_RGB32));
+        // a folder that does not exist: a message, no file
+        QVERIFY(!w->SavePng(dir.filePath(QStringLiteral("no/such/m.png"))));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QApplication::activeModalWidget()->close();
+    }
+
+    void zoomAndReset()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QChart *chart = w->Chart(frmAnalysis::Attenuation)->chart();
+        auto *x = qobject_cast<QValueAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QCOMPARE(x->min(), 0.15);
+        QCOMPARE(x->max(), 30.0);
+        const QRectF area = chart->plotArea();
+        chart->zoomIn(QRectF(area.center(), area.size() / 4)); // what the rubber band does
+        QVERIFY(x->min() > 10 && x->max() < 25);
+        w->ResetZoomButton->click();
+        QCOMPARE(x->min(), 0.15);
+        QCOMPARE(x->max(), 30.0);
+    }
+
+    // The table itself: quoting, the decimal point whatever the locale, non-finite values.
+    void csvFormat()
+    {
+        analysis::ViewData v;
+        v.hz = {1, 2.5};
+        v.curves.push_back({QStringLiteral("КСВ"), {1.25, std::numeric_limits<double>::infinity()}});
+        v.curves.push_back({QStringLiteral("a, \"b\""), {-1e-20, std::nan("")}});
+        QCOMPARE(
+            analysis::Csv(v),
+            QStringLiteral("\"Частота, Гц\",КСВ,\"a, \"\"b\"\"\"\n1,1.25,-1e-20\n2.5,inf,nan\n").toUtf8());
+    }
+
+    void toleranceRun()
+    {
+        frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        // tolerance 0: no spread, and the default limits hold for the design itself
+        w->txtTolL->setText(QStringLiteral("0"));
+        w->txtTolC->setText(QStringLiteral("0"));
+        w->txtTrials->setText(QStringLiteral("10"));
+        w->RunButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QCOMPARE(w->LabelYield->text(),
+                 QStringLiteral("Выход годных (10 испытаний):\n100,0 % — расчётные\n") +
+                     w->LabelYield->text().section(u'\n', 2));
+        const analysis::ViewData &t = w->Data(frmAnalysis::Tolerance);
+        QCOMPARE(t.curves[1].y, t.curves[2].y); // 5 % and 95 %
+        QCOMPARE(t.curves[3].y, t.curves[4].y); // min and max
+        // a stop-band demand beyond the design: nothing passes
+        w->txtStopMin->setText(QStringLiteral("1000"));
+        w->RunButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("0,0 % — расчётные")));
+        // inputs outside their rules start nothing and say why
+        w->txtTolL->setText(QStringLiteral("60"));
+        w->RunButton->click();
+        QVERIFY(!w->ToleranceRunning());
+        QCOMPARE(w->LabelMessage->text(), QStringLiteral("Допуск должен быть числом от 0 до 50 %"));
+        w->txtTolL->setText(QStringLiteral("5"));
+        w->txtTrials->setText(QStringLiteral("2,5"));
+        w->RunButton->click();
+        QVERIFY(!w->ToleranceRunning());
+        QVERIFY(w->LabelMessage->text().startsWith(QStringLiteral("Число испытаний должно быть целым")));
+    }
+
+    void longRunShowsProgressAndCancels()
+    {
+        frmAnalysis *w = open(makeDesign(400));
+        w->txtTrials->setText(QString::number(filter::MaxTrials));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QVERIFY(w->ToleranceRunning());
+        QVERIFY(w->Progress->isHidden()); // not for the first fraction of a second
+        QTRY_VERIFY(w->CancelButton->isVisible());
+        QVERIFY(w->Progress->isVisible());
+        QElapsedTimer timer;
+        timer.start();
+        w->CancelButton->click();
+        QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!w->ToleranceRunning());
+        QVERIFY(w->CancelButton->isHidden());
+        QCOMPARE(w->LabelYield->text(), QStringLiteral("Расчёт прерван"));
+        QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
+    }
+
+    void crosshairReadout()
+    {
+        frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Phase);
+        w->Tabs->setCurrentIndex(frmAnalysis::Phase);
+        QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
+        const QString text = w->LabelReadout->text();
+        QVERIFY2(text.startsWith(QStringLiteral("f = 15")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Фаза — E24: -2")));
+        QVERIFY(text.contains(QStringLiteral(" °;")));
+        QVERIFY(text.contains(QStringLiteral("Групповая задержка — расчётные: 11")));
+        QVERIFY(text.contains(QStringLiteral(" мкс")));
+        QTest::mouseMove(chart->viewport(), QPoint(2, 2)); // outside the plot area
+        QVERIFY(w->LabelReadout->text().isEmpty());
+    }
+
+    // A new design or series reaches the window when it becomes active again; the range
+    // follows the new cut-off unless the user set one here.
+    void followsTheDesign()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        mdl_Norm_Koef::SetCurrent(makeDesign(7, false, true, 20));
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w, &activate);
+        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Баттерворта, N = 7")));
+        QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 1);
+        QCOMPARE(w->ToHz(), 40000.0);
+        QCOMPARE(w->txtStopF->text(), QStringLiteral("10")); // an octave below a high-pass cut-off
+        QCOMPARE(w->txtPassLimit->text(), QStringLiteral("3,5"));
+        mdl_Norm_Koef::SetChosenSeries(filter::Series::E12);
+        QCoreApplication::sendEvent(w, &activate);
+        QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
+        // a range typed in the window stays for the next design
+        w->txtTo->setText(QStringLiteral("50"));
+        w->txtTo->setModified(true);
+        emit w->txtTo->editingFinished();
+        QCOMPARE(w->ToHz(), 50000.0);
+        mdl_Norm_Koef::SetCurrent(makeDesign(5));
+        QCoreApplication::sendEvent(w, &activate);
+        QCOMPARE(w->ToHz(), 50000.0);
+        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ")));
+    }
+
+    void openedFromBothMenus()
+    {
+        frmDialog *dialog = EnterDesign(Design());
+        QVERIFY(dialog->sub_Raschet());
+        frmGraf *graf = GrafRef::get();
+        QAction *item = analysisItem(graf->mnuForm);
+        QVERIFY(item);
+        item->trigger();
+        QVERIFY(AnalysisRef::loaded());
+        QVERIFY(AnalysisRef::get()->isVisible());
+        QCOMPARE(AnalysisRef::get()->LabelDesign->text().left(22), QStringLiteral("ФНЧ Чебышева, неравном"));
+        AnalysisRef::unload();
+        frmPar *par = ParRef::get();
+        item = analysisItem(par->mnuForm);
+        QVERIFY(item);
+        QCOMPARE(par->mnuForm->actions().indexOf(item), par->mnuForm->actions().size() - 1);
+        item->trigger();
+        QVERIFY(AnalysisRef::loaded());
+    }
+
+    void closesWithTheDialog()
+    {
+        frmDialog *dialog = EnterDesign(Design());
+        QVERIFY(dialog->sub_Raschet());
+        analysis::OpenWindow();
+        QVERIFY(AnalysisRef::loaded());
+        AnalysisRef::get()->Tabs->setCurrentIndex(frmAnalysis::Tolerance); // a run under way
+        QVERIFY(DialogRef::unload());
+        QVERIFY(!AnalysisRef::loaded());
+    }
+};
+
+GRAPH_TEST_MAIN(tst_frmanalysis)
+#include "tst_frmanalysis.moc"

@@ -1,0 +1,199 @@
+// Monte Carlo over element tolerances: exact at tolerance 0, the same on any number of
+// threads, the draws as asked, and a cancel that ends the run at once.
+#include "designs.h"
+#include "filter/response.h"
+#include "filter/tolerance.h"
+#include "timing.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace analysistest;
+
+namespace
+{
+
+double attenAt(const filter::Design &d, double hz)
+{
+    return filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
+}
+
+} // namespace
+
+class tst_tolerance : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void defaultPassLimit()
+    {
+        QCOMPARE(filter::DefaultPassLimitDb(make(5, true, true)), 3.5);
+        QCOMPARE(filter::DefaultPassLimitDb(make(5, true, false, 0.5f)), 1.0);
+        QCOMPARE(filter::DefaultPassLimitDb(make(4, false, false, 2.0f)), 2.5);
+    }
+
+    // Tolerance 0: every trial is the design itself, so the band has no width and the
+    // yield is all or nothing as the limits say.
+    void zeroToleranceYield_data()
+    {
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("butterworth");
+        QTest::addColumn<double>("passLimitOffset"); // against the default limit
+        QTest::addColumn<double>("stopMinOffset");   // against the design's loss at the stop frequency
+        QTest::addColumn<double>("yield");
+        for (const bool lowPass : {true, false}) {
+            for (const bool butterworth : {true, false}) {
+                const QString name = QStringLiteral("%1 %2 ").arg(lowPass ? "LP" : "HP",
+                                                                  butterworth ? "Butterworth" : "Chebyshev");
+                QTest::newRow(qPrintable(name + "met")) << lowPass << butterworth << 0.0 << -0.1 << 100.0;
+                QTest::newRow(qPrintable(name + "stop band short"))
+                    << lowPass << butterworth << 0.0 << 0.1 << 0.0;
+                // 0.49 dB under the default: the ripple still fits, Butterworth's 3.01 dB at the cut-off not
+                QTest::newRow(qPrintable(name + "tight pass limit"))
+                    << lowPass << butterworth << -0.49 << -0.1 << (butterworth ? 0.0 : 100.0);
+                QTest::newRow(qPrintable(name + "pass limit under the edge"))
+                    << lowPass << butterworth << -0.6 << -0.1 << 0.0;
+            }
+        }
+    }
+    void zeroToleranceYield()
+    {
+        QFETCH(bool, lowPass);
+        QFETCH(bool, butterworth);
+        QFETCH(double, passLimitOffset);
+        QFETCH(double, stopMinOffset);
+        QFETCH(double, yield);
+        const filter::Design d = make(5, lowPass, butterworth, 0.5f);
+        const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
+        const auto hz = filter::FrequencyGrid(0.01 * fc, 2 * fc, 50, false);
+        filter::ToleranceOptions o;
+        o.inductorPercent = o.capacitorPercent = 0;
+        o.trials = 20;
+        o.passLimitDb = filter::DefaultPassLimitDb(d) + passLimitOffset;
+        o.stopHz = lowPass ? 2 * fc : 0.5 * fc;
+        o.stopMinDb = attenAt(d, o.stopHz) + stopMinOffset;
+        const filter::ToleranceResult r = filter::RunTolerance(d, hz, o, 2);
+        QCOMPARE(r.trials, 20);
+        QVERIFY(!r.cancelled);
+        QCOMPARE(r.yieldPercent(), yield);
+        for (size_t k = 0; k < hz.size(); ++k) {
+            const double a = attenAt(d, hz[k]);
+            QCOMPARE(r.median[k], a);
+            QCOMPARE(r.min[k], a);
+            QCOMPARE(r.max[k], a);
+            QCOMPARE(r.low5[k], a);
+            QCOMPARE(r.high95[k], a);
+        }
+    }
+
+    void sameOnAnyThreadCount()
+    {
+        const filter::Design d = make(10, true, false, 0.5f);
+        const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
+        const auto hz = filter::FrequencyGrid(0.5 * fc, 2 * fc, 100, false);
+        filter::ToleranceOptions o;
+        o.trials = 301; // not a whole number of chunks
+        o.seed = 12345;
+        o.stopHz = 1.5 * fc;
+        o.stopMinDb = 40;
+        const filter::ToleranceResult one = filter::RunTolerance(d, hz, o, 1);
+        const filter::ToleranceResult two = filter::RunTolerance(d, hz, o, 2);
+        const filter::ToleranceResult five = filter::RunTolerance(d, hz, o, 5);
+        for (const filter::ToleranceResult *r : {&two, &five}) {
+            QCOMPARE(r->passed, one.passed);
+            QCOMPARE(r->median, one.median);
+            QCOMPARE(r->low5, one.low5);
+            QCOMPARE(r->high95, one.high95);
+            QCOMPARE(r->min, one.min);
+            QCOMPARE(r->max, one.max);
+        }
+        // a real spread, ordered, and a yield that is neither all nor nothing
+        QVERIFY(one.passed > 0 && one.passed < o.trials);
+        bool wide = false;
+        for (size_t k = 0; k < hz.size(); ++k) {
+            QVERIFY(one.min[k] <= one.low5[k] && one.low5[k] <= one.median[k]);
+            QVERIFY(one.median[k] <= one.high95[k] && one.high95[k] <= one.max[k]);
+            wide = wide || one.high95[k] - one.low5[k] > 0.1;
+        }
+        QVERIFY(wide);
+        // another seed, other figures
+        o.seed = 12346;
+        QVERIFY(filter::RunTolerance(d, hz, o, 2).median != one.median);
+    }
+
+    void draws_data()
+    {
+        QTest::addColumn<int>("spread");
+        QTest::newRow("uniform") << int(filter::Spread::Uniform);
+        QTest::newRow("normal") << int(filter::Spread::Normal);
+    }
+    void draws()
+    {
+        QFETCH(int, spread);
+        const filter::Design d = make(6, true, true);
+        filter::ToleranceOptions o;
+        o.inductorPercent = 6;
+        o.capacitorPercent = 0;
+        o.spread = filter::Spread(spread);
+        double sum = 0, sum2 = 0, extreme = 0;
+        int count = 0;
+        for (int t = 0; t < 4000; ++t) {
+            const auto v = filter::TrialValues(d, o, t);
+            QCOMPARE(v, filter::TrialValues(d, o, t));
+            for (int16_t i = 1; i <= d.order(); ++i) {
+                const double e = v[size_t(i - 1)] / d.value(i) - 1;
+                if (!d.isInductor(i)) {
+                    QCOMPARE(v[size_t(i - 1)], d.value(i)); // capacitors at 0 %
+                    continue;
+                }
+                sum += e;
+                sum2 += e * e;
+                extreme = std::max(extreme, std::fabs(e));
+                ++count;
+            }
+        }
+        const double mean = sum / count;
+        const double sd = std::sqrt(sum2 / count - mean * mean);
+        QVERIFY(std::fabs(mean) < 0.002);
+        if (o.spread == filter::Spread::Uniform) {
+            QVERIFY(extreme <= 0.06);
+            QVERIFY(extreme > 0.0599);
+            QVERIFY(std::fabs(sd - 0.06 / std::sqrt(3.0)) < 0.001); // uniform: tol/√3
+        } else {
+            QVERIFY(std::fabs(sd - 0.02) < 0.0008); // σ = tol/3
+            QVERIFY(extreme > 0.06);                // tails beyond 3σ exist
+        }
+        // a different index draws different values
+        QVERIFY(filter::TrialValues(d, o, 0) != filter::TrialValues(d, o, 1));
+    }
+
+    void cancelEndsAtOnce()
+    {
+        const filter::Design d = make(400, true, false, 0.5f);
+        const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
+        const auto hz = filter::FrequencyGrid(0.01 * fc, 2 * fc, 500, false);
+        filter::ToleranceOptions o;
+        o.trials = filter::MaxTrials;
+        std::atomic<bool> cancel{false};
+        std::atomic<int> done{0};
+        filter::ToleranceResult r;
+        std::thread run([&] { r = filter::RunTolerance(d, hz, o, 2, &cancel, &done); });
+        while (done.load() < 4)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QElapsedTimer timer;
+        timer.start();
+        cancel = true;
+        run.join();
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY(r.cancelled);
+        QVERIFY(r.trials < o.trials);
+        QVERIFY(r.median.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_tolerance)
+#include "tst_tolerance.moc"

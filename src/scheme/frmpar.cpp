@@ -252,7 +252,7 @@ void frmPar::mnuHTML_Click()
 void frmPar::mnuS_P_Click()
 {
     // A temporary file left over from an earlier run goes too, also when the user cancels.
-    if (const auto tempDir = platform::PrivateTempDir(nullptr))
+    if (const auto tempDir = platform::ProgramTempDir(nullptr))
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("bmp"));
     if (!path.isEmpty())

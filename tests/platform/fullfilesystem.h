@@ -44,8 +44,8 @@ class FullFileSystem
     bool mounted() const { return m_mounted; }
     QByteArray problem() const { return m_problem.toLocal8Bit(); }
 
-    // Fills the file system, then frees one page: small writes still fit, more does not.
-    bool Fill()
+    // Fills the file system, then frees some pages: writes that fit in them still succeed.
+    bool Fill(int freePages = 1)
     {
         const QByteArray filler = QFile::encodeName(QDir(m_dir).filePath(QStringLiteral(".filler")));
         const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -56,7 +56,7 @@ class FullFileSystem
         for (ssize_t n; (n = ::write(fd, page.constData(), size_t(page.size()))) > 0;)
             size += n;
         const bool full = errno == ENOSPC && size >= page.size();
-        const bool freed = full && ::ftruncate(fd, size - page.size()) == 0;
+        const bool freed = full && ::ftruncate(fd, size - freePages * page.size()) == 0;
         ::close(fd);
         return freed;
     }
@@ -70,9 +70,9 @@ class FullFileSystem
 } // namespace testsupport
 
 // Skips the test, with the reason, when no full file system can be had here.
-#define REQUIRE_FULL_FILE_SYSTEM(fs)                                                                         \
+#define REQUIRE_FULL_FILE_SYSTEM(fs, freePages)                                                              \
     do {                                                                                                     \
         if (!(fs).mounted())                                                                                 \
             QSKIP((fs).problem().constData());                                                               \
-        QVERIFY((fs).Fill());                                                                                \
+        QVERIFY((fs).Fill(freePages));                                                                       \
     } while (false)

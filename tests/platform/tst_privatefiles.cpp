@@ -90,7 +90,7 @@ class tst_PrivateFiles : public QObject
         const QString path = QDir(mount).filePath(QStringLiteral("Solvarin.ini"));
         if (fs.mounted())
             writeFile(path, "old contents");
-        REQUIRE_FULL_FILE_SYSTEM(fs);
+        REQUIRE_FULL_FILE_SYSTEM(fs, 1);
         const auto failure = platform::WriteWholeFile(path, QByteArray(size, 'n'));
         QCOMPARE(failure.value_or(QString()), QStringLiteral("Недостаточно места на диске."));
         QCOMPARE(contents(path), QByteArray("old contents"));

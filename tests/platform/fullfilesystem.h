@@ -42,6 +42,7 @@ class FullFileSystem
     FullFileSystem &operator=(const FullFileSystem &) = delete;
 
     bool mounted() const { return m_mounted; }
+    const QString &path() const { return m_dir; }
     QByteArray problem() const { return m_problem.toLocal8Bit(); }
 
     // Fills the file system, then frees some pages: writes that fit in them still succeed.

@@ -9,6 +9,8 @@
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
 
+#include "../platform/fullfilesystem.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -389,6 +391,37 @@ class TestExports : public QObject
                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(QFile::remove(own));
         QVERIFY(QDir(m_runtime.path()).mkpath(QStringLiteral("lcfilter")));
+    }
+
+    // A full disk: the old file stays whole and the message says why, in Russian.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("html") << false;
+        QTest::newRow("picture") << true;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, picture);
+        frmPar *par = open(9);
+        QTemporaryDir dir;
+        testsupport::FullFileSystem fs(dir.filePath(QStringLiteral("full")));
+        m_answer = QDir(dir.filePath(QStringLiteral("full")))
+                       .filePath(picture ? QStringLiteral("old.bmp") : QStringLiteral("old.html"));
+        if (fs.mounted())
+            writeFile(m_answer, "the old file");
+        REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+        if (picture)
+            par->mnuS_P_Click();
+        else
+            par->mnuHTML_Click();
+        QTRY_VERIFY(failureBox());
+        QVERIFY(failureBox()->text().contains(m_answer));
+        QVERIFY(failureBox()->text().contains(QStringLiteral("Недостаточно места на диске.")));
+        QCOMPARE(contents(m_answer), QByteArray("the old file"));
+        QCOMPARE(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral(".filler"), QFileInfo(m_answer).fileName()}));
+        QVERIFY(!QFile::exists(tempFile()));
     }
 
     void failuresAreShownAndKeepTheOldFile_data()

@@ -18,7 +18,7 @@ class tst_QuitSignals : public QObject
   private slots:
     void initTestCase()
     {
-        InstallQuitSignalHandler(qApp, [this] { ++m_requests; });
+        InstallQuitSignalHandler(QCoreApplication::instance(), [this] { ++m_requests; });
     }
 
     // Enough signals to fill the socket many times over: a blocking write would hang here,

@@ -92,10 +92,14 @@ for sig in TERM INT HUP; do
     echo "1. SIG$sig while the message box \"Расчёт невозможен\" is open"
     printf '[Parametrs]\nRvh=1e300\nFgran=1e-300\nFindex=2\n' >"$ini"
     start_copy box$sig
-    sleep 0.5
-    click "$dialog" "$nominal_x" "$nominal_y"
-    # the box carries the dialog's title: two windows of that title
-    wait_until 10 has_windows "$title" 2 || fail "box$sig: no message box"
+    # the box carries the dialog's title: two windows of that title (a click that came too
+    # early for a window just mapped is repeated)
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$dialog" "$nominal_x" "$nominal_y"
+        wait_until 5 has_windows "$title" 2 && break
+    done
+    has_windows "$title" 2 || fail "box$sig: no message box"
     quit_during box$sig $sig
     [ "$(ini_value Rvh)" = 1e300 ] || fail "box$sig: inputs not saved: $(cat "$ini")"
 done
@@ -104,15 +108,23 @@ for sig in TERM HUP; do
     echo "2. SIG$sig while the save dialog of the values window is open"
     printf '[Parametrs]\nN=5\n' >"$ini"
     start_copy save$sig
-    sleep 0.5
-    click "$dialog" "$nominal_x" "$nominal_y"
-    wait_until 10 has_windows 'Номиналы' 1 || fail "save$sig: no values window"
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$dialog" "$nominal_x" "$nominal_y"
+        wait_until 5 has_windows 'Номиналы' 1 && break
+    done
+    has_windows 'Номиналы' 1 || fail "save$sig: no values window"
     values=$(windows_titled 'Номиналы' | head -n1)
-    sleep 0.5
-    click "$values" 20 20 3
-    sleep 0.5
-    xdotool key Down Return
-    wait_until 10 has_windows 'Сохранение Файла' 1 || fail "save$sig: no save dialog"
+    # the pop-up menu's first item, "Сохранить Рисунок"
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$values" 20 20 3
+        sleep 0.5
+        xdotool key Down Return
+        wait_until 5 has_windows 'Сохранение Файла' 1 && break
+        xdotool key Escape
+    done
+    has_windows 'Сохранение Файла' 1 || fail "save$sig: no save dialog"
     quit_during save$sig $sig
     [ "$(ini_value N)" = 5 ] || fail "save$sig: inputs not saved: $(cat "$ini")"
     ls "$XDG_RUNTIME_DIR/lcfilter" 2>/dev/null | grep -q . && fail "save$sig: temporary file left"

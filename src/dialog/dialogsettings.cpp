@@ -53,11 +53,32 @@ void ShowNotSaved(const QString &file, const QString &reason)
     box->show();
 }
 
+// Shown over the dialog once it is on the screen; it does not hold up the start.
+void ShowNotRead(QWidget *dialog, const QString &file, const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Чтение параметров"),
+                                QStringLiteral("Параметры не прочитаны из файла:\n%1\n\n%2\n\nИспользуются "
+                                               "значения по умолчанию; при выходе этот файл не будет "
+                                               "перезаписан.")
+                                    .arg(QDir::toNativeSeparators(file), reason),
+                                QMessageBox::Ok, dialog);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+}
+
 } // namespace
 
 void frmDialog::RestoreInputs()
 {
     const SettingsStore store;
+    if (!store.ReadProblem().isEmpty()) {
+        qWarning("lcfilter: the inputs were not read from %s: %s", qPrintable(store.FileName()),
+                 qPrintable(store.ReadProblem()));
+        ShowNotRead(this, store.FileName(), store.ReadProblem());
+    }
+    // Any text the file can hold comes back whole; Qt's default would cut it at 32767.
+    for (QLineEdit *box : {txtPuls, txtN, txtFgran, txtR})
+        box->setMaxLength(int(SettingsStore::MaxFileBytes));
     auto read = [&store](const char *key, const char *defaultText) {
         return store.Read(Section, QString::fromLatin1(key), QString::fromLatin1(defaultText));
     };

@@ -7,8 +7,44 @@
 #include "platform/quitsignals.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLibraryInfo>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
+
+namespace
+{
+bool quitPending = false;
+
+void ActOnQuit(int topLoopLevel)
+{
+    if (QThread::currentThread()->loopLevel() > topLoopLevel) {
+        // Inside a nested loop: cancel what runs it and look again once it has returned.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+        else if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QTimer::singleShot(10, [topLoopLevel] { ActOnQuit(topLoopLevel); });
+        return;
+    }
+    quitPending = false;
+    if (DialogRef::loaded())
+        DialogRef::get()->Unload();
+    else
+        QCoreApplication::quit();
+}
+} // namespace
+
+void RequestQuit(int topLoopLevel)
+{
+    if (quitPending)
+        return; // already on its way
+    quitPending = true;
+    ActOnQuit(topLoopLevel);
+}
 
 int RunProgram(int argc, char **argv)
 {
@@ -35,12 +71,7 @@ int RunProgram(int argc, char **argv)
 
     ApplyApplicationFont(app);
     app.setWindowIcon(AppIcon());
-    InstallQuitSignalHandler(&app, [] {
-        if (DialogRef::loaded())
-            DialogRef::get()->Unload();
-        else
-            QCoreApplication::quit();
-    });
+    InstallQuitSignalHandler(&app, [] { RequestQuit(1); }); // app.exec() is the top loop
     DialogRef::get()->Show();
     return app.exec();
 }

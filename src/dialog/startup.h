@@ -1,3 +1,8 @@
 #pragma once
-// Main: refuses a second copy, otherwise shows the main dialog and runs the event loop.
+
 int RunProgram(int argc, char **argv);
+
+// A request to end (a signal), acted on only at the event loop of depth topLoopLevel: a
+// modal dialog or menu that is open is cancelled first, and the main dialog's close sequence
+// runs once their exec() has returned, so no form is destroyed under a running dialog.
+void RequestQuit(int topLoopLevel);

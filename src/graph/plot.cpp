@@ -2,6 +2,7 @@
 
 #include "filter/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace graph
@@ -21,10 +22,15 @@ int16_t DivisionCount(int16_t bottomY, int16_t fontSize)
 
 double LabelValue(double depth, int i, int n)
 {
-    const double v = depth * i / n;
+    double v = depth * i / n;
+    // Near the top of the double range depth × i overflows where depth / n × i does not.
+    if (std::isinf(v) && std::isfinite(depth))
+        v = depth / n * i;
+    if (!std::isfinite(v))
+        return v; // nothing to round, and no decimals to count
     int decimals = 2;
-    if (v != 0)
-        decimals = 2 - int(std::trunc(std::log(v) / std::log(10.0)));
+    if (v != 0) // the logarithm of a finite double lies within ±324: the conversion is defined
+        decimals = 2 - int(std::trunc(std::log(std::fabs(v)) / std::log(10.0)));
     // From 1000 up the rule would round to tens or hundreds: show the whole number instead.
     decimals = std::max(decimals, 0);
     const double rounded = filter::RoundDecimals(v, decimals);

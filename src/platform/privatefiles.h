@@ -1,6 +1,6 @@
 #pragma once
-// Files the program writes: a private directory for its temporary file, and whole-file
-// writes that replace the target only once the new content is complete.
+// Files the program writes: a private folder for its temporary file, and whole-file writes
+// that replace the target only once the new content is safely on disk.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -12,8 +12,18 @@ namespace platform
 // reason in *error when there is no such directory.
 std::optional<QString> PrivateTempDir(QString *error);
 
-// Writes the bytes through QSaveFile: on failure the old file stays whole, no partial file
-// remains, and the reason is returned.
+// The program's own folder inside the private runtime directory, created with mode 0700:
+// other programs share the runtime directory, so a fixed file name there is not ours alone.
+// Refused when the name is taken by a link or by a folder of another user.
+std::optional<QString> ProgramTempDir(QString *error);
+
+// The one way the program writes a file: write, flush to disk, check, then replace the
+// target; on any failure the write is cancelled, the old file stays byte for byte, no
+// partial file remains, and the reason is returned in Russian.
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes);
+
+// The reason for a failed file operation in Russian: the common causes by name, the system's
+// own text for the rest.
+QString FailureReason(int errorNumber, const QString &systemText);
 
 } // namespace platform

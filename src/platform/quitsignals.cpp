@@ -2,19 +2,30 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace
 {
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = {-1, -1}; // [0] written by the handler, [1] read on the event loop
 
 void onSignal(int)
 {
+    // Only async-signal-safe calls here, and errno as the interrupted code left it. The write
+    // end does not block: a full pipe already holds a pending request.
+    const int savedErrno = errno;
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already holds a pending request.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
+}
+
+bool SetNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 } // namespace
 
@@ -22,10 +33,17 @@ void InstallQuitSignalHandler(QObject *parent, std::function<void()> onRequest)
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
+    if (!SetNonBlocking(signalPipe[0]) || !SetNonBlocking(signalPipe[1])) {
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+        return;
+    }
     auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onRequest = std::move(onRequest)] {
-        char buffer[16];
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], buffer, sizeof buffer);
+        char buffer[256];
+        while (::read(signalPipe[1], buffer, sizeof buffer) > 0) {
+        }
         onRequest();
     });
 

@@ -1,24 +1,167 @@
 #include "settingsstore.h"
 
+#include "privatefiles.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-const QString Organisation = QStringLiteral("Solvarin");
-const QString Application = QStringLiteral("Solvarin");
 const QString TopLevelSection = QStringLiteral("General");
-constexpr qint64 MaxFileBytes = 16 * 1024 * 1024; // a settings file is a few hundred bytes
 
-QSettings::Format TextIniFormat()
+bool IsTopLevel(QStringView rawSection)
 {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), settingsformat::ReadIni, settingsformat::WriteIni);
-    return format;
+    return rawSection.compare(TopLevelSection, Qt::CaseInsensitive) == 0;
 }
 
-QString KeyPath(const QString &section, const QString &key)
+bool NeedsQuotes(const QString &text)
 {
-    return section + u'/' + key;
+    if (text.isEmpty())
+        return false;
+    if (text.front().isSpace() || text.back().isSpace() || text.front() == u'@')
+        return true;
+    for (QChar c : text)
+        if (c < u' ' || c == u',' || c == u';' || c == u'"' || c == u'=' || c == u'\\' || c == u'#' ||
+            c == u'[')
+            return true;
+    return false;
+}
+
+bool IsHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The whole file, or the reason it cannot be had whole; a missing file is an empty one.
+std::optional<QByteArray> ReadWholeFile(const QString &fileName, QString *problem)
+{
+    // Not blocking: a pipe in the file's place must not hold up the start.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return QByteArray();
+        *problem = platform::FailureReason(errno, QString());
+        return std::nullopt;
+    }
+    struct stat st = {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) != 0)
+        *problem = platform::FailureReason(errno, QString());
+    else if (S_ISDIR(st.st_mode))
+        *problem = QStringLiteral("Это папка, а не файл.");
+    else if (!S_ISREG(st.st_mode))
+        *problem = QStringLiteral("Это не обычный файл.");
+    else if (st.st_size > SettingsStore::MaxFileBytes)
+        *problem = QStringLiteral("Файл больше %1 байт.").arg(SettingsStore::MaxFileBytes);
+    else {
+        // One byte more than allowed tells a file that grew since fstat().
+        bytes.resize(SettingsStore::MaxFileBytes + 1);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *problem = platform::FailureReason(errno, QString());
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (problem->isEmpty() && got > SettingsStore::MaxFileBytes)
+            *problem = QStringLiteral("Файл больше %1 байт.").arg(SettingsStore::MaxFileBytes);
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (!problem->isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+namespace settingsformat
+{
+
+QString EscapedName(const QString &name)
+{
+    if (IsTopLevel(name))
+        return u'%' + name; // a real section of that name, not the top level
+    QString out;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'/')
+            out += u'\\';
+        else if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                 u == u'-' || u == u'_' || u == u'.')
+            out += c;
+        else if (u <= 0xFF)
+            out += QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QStringLiteral("%U%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+QString UnescapedName(QStringView raw)
+{
+    if (raw.size() > 1 && raw.front() == u'%' && IsTopLevel(raw.mid(1)))
+        return raw.mid(1).toString();
+    QString out;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == u'\\') {
+            out += u'/';
+            continue;
+        }
+        if (c == u'%') {
+            const bool wide = i + 1 < raw.size() && raw[i + 1] == u'U';
+            const qsizetype start = i + (wide ? 2 : 1);
+            const qsizetype digits = wide ? 4 : 2;
+            qsizetype end = start;
+            while (end < raw.size() && end - start < digits && IsHex(raw[end]))
+                ++end;
+            if (end - start == digits) {
+                out += QChar(char16_t(raw.mid(start, digits).toUInt(nullptr, 16)));
+                i = end - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString EscapedValue(const QString &text)
+{
+    const QString value = text.startsWith(u'@') ? u'@' + text : text;
+    if (!NeedsQuotes(text))
+        return value;
+    QString out = QStringLiteral("\"");
+    for (QChar c : value) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c < u' ')
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'"';
 }
 
 // A value as QSettings' INI format writes it: plain, or in quotes with backslash escapes.
@@ -44,8 +187,7 @@ QString UnescapedValue(QStringView raw)
             text.append(u'\t');
         else if (e == u'x') {
             qsizetype end = i + 1;
-            while (end < raw.size() && end - i <= 4 &&
-                   QStringView(u"0123456789abcdefABCDEF").contains(raw[end]))
+            while (end < raw.size() && end - i <= 4 && IsHex(raw[end]))
                 ++end;
             bool ok = false;
             const uint code = raw.mid(i + 1, end - i - 1).toUInt(&ok, 16);
@@ -60,49 +202,12 @@ QString UnescapedValue(QStringView raw)
     return text;
 }
 
-bool NeedsQuotes(const QString &text)
+Document Document::Parse(const QByteArray &bytes)
 {
-    if (text.isEmpty())
-        return false;
-    if (text.front().isSpace() || text.back().isSpace() || text.front() == u'@')
-        return true;
-    for (QChar c : text)
-        if (c < u' ' || c == u',' || c == u';' || c == u'"' || c == u'=' || c == u'\\' || c == u'#' ||
-            c == u'[')
-            return true;
-    return false;
-}
-} // namespace
-
-namespace settingsformat
-{
-
-QString EscapedValue(const QString &text)
-{
-    const QString value = text.startsWith(u'@') ? u'@' + text : text;
-    if (!NeedsQuotes(text))
-        return value;
-    QString out = QStringLiteral("\"");
-    for (QChar c : value) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\' + QString(c);
-        else if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\r')
-            out += QLatin1String("\\r");
-        else if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (c < u' ')
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + u'"';
-}
-
-bool ReadIni(QIODevice &device, QSettings::SettingsMap &map)
-{
-    const QString content = QString::fromUtf8(device.read(MaxFileBytes));
+    Document doc;
+    const QString content = QString::fromUtf8(bytes);
+    bool headed = false;
+    QString rawSection;
     QString section;
     for (QStringView line : QStringView(content).split(u'\n')) {
         line = line.trimmed();
@@ -110,67 +215,169 @@ bool ReadIni(QIODevice &device, QSettings::SettingsMap &map)
             continue;
         if (line.front() == u'[') {
             const qsizetype close = line.indexOf(u']');
-            section = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
-            if (section.compare(TopLevelSection, Qt::CaseInsensitive) == 0)
-                section.clear();
+            rawSection = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
+            section = IsTopLevel(rawSection) ? QString() : UnescapedName(rawSection);
+            headed = true;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
             continue; // no key: nothing to keep
-        const QString key = line.left(equals).trimmed().toString();
-        const QString value = UnescapedValue(line.mid(equals + 1).trimmed());
-        map.insert(section.isEmpty() ? key : KeyPath(section, key), value);
+        Entry e;
+        e.headed = headed;
+        e.rawSection = rawSection;
+        e.section = section;
+        e.rawKey = line.left(equals).trimmed().toString();
+        e.rawValue = line.mid(equals + 1).trimmed().toString();
+        e.key = UnescapedName(e.rawKey);
+        e.value = UnescapedValue(e.rawValue);
+        doc.m_entries.push_back(std::move(e));
     }
+    return doc;
+}
+
+QByteArray Document::Serialise() const
+{
+    QString out;
+    const Entry *previous = nullptr;
+    for (const Entry &e : m_entries) {
+        if (e.headed && (!previous || !previous->headed || previous->rawSection != e.rawSection)) {
+            if (!out.isEmpty())
+                out += u'\n';
+            out += u'[' + e.rawSection + QLatin1String("]\n");
+        }
+        out += e.rawKey + u'=' + e.rawValue + u'\n';
+        previous = &e;
+    }
+    return out.toUtf8();
+}
+
+std::optional<QString> Document::Value(const QString &section, const QString &key) const
+{
+    // As QSettings reads a file: the last of equal keys counts.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->section == section && it->key == key)
+            return it->value;
+    return std::nullopt;
+}
+
+void Document::SetValue(const QString &section, const QString &key, const QString &text)
+{
+    auto sameKey = [&](const Entry &e) { return e.section == section && e.key == key; };
+    auto sameSection = [&](const Entry &e) { return e.section == section; };
+    auto last = std::find_if(m_entries.rbegin(), m_entries.rend(), sameKey);
+    if (last != m_entries.rend()) {
+        if (last->value != text) {
+            last->value = text;
+            last->rawValue = EscapedValue(text);
+        }
+        return;
+    }
+    Entry e;
+    e.section = section;
+    e.key = key;
+    e.value = text;
+    e.rawKey = EscapedName(key);
+    e.rawValue = EscapedValue(text);
+    if (section.isEmpty()) {
+        // The top level goes before the first section, where no header is needed.
+        m_entries.insert(m_entries.begin(), std::move(e));
+        return;
+    }
+    const auto lastInSection = std::find_if(m_entries.rbegin(), m_entries.rend(), sameSection);
+    if (lastInSection != m_entries.rend()) {
+        e.headed = lastInSection->headed;
+        e.rawSection = lastInSection->rawSection;
+        m_entries.insert(lastInSection.base(), std::move(e));
+        return;
+    }
+    e.headed = true;
+    e.rawSection = EscapedName(section);
+    m_entries.push_back(std::move(e));
+}
+
+namespace
+{
+QString KeyPath(const QString &section, const QString &key)
+{
+    return section.isEmpty() ? key : section + u'/' + key;
+}
+} // namespace
+
+bool ReadIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray bytes = device.read(SettingsStore::MaxFileBytes + 1);
+    if (bytes.size() > SettingsStore::MaxFileBytes)
+        return false;
+    const Document doc = Document::Parse(bytes);
+    for (const Entry &e : doc.Entries())
+        map.insert(KeyPath(e.section, e.key), e.value);
     return true;
 }
 
 bool WriteIni(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    QString out;
-    QString section = QStringLiteral("\x01"); // none written yet
+    Document doc;
     for (auto it = map.begin(); it != map.end(); ++it) {
         const qsizetype slash = it.key().indexOf(u'/');
-        const QString keySection = slash < 0 ? TopLevelSection : it.key().left(slash);
-        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
-        if (keySection != section) {
-            if (!out.isEmpty())
-                out += u'\n';
-            out += u'[' + keySection + QLatin1String("]\n");
-            section = keySection;
-        }
-        out += key + u'=' + EscapedValue(it.value().toString()) + u'\n';
+        doc.SetValue(slash < 0 ? QString() : it.key().left(slash),
+                     slash < 0 ? it.key() : it.key().mid(slash + 1), it.value().toString());
     }
-    const QByteArray bytes = out.toUtf8();
+    const QByteArray bytes = doc.Serialise();
     return device.write(bytes) == bytes.size();
 }
 
 } // namespace settingsformat
 
-SettingsStore::SettingsStore() : m_settings(TextIniFormat(), QSettings::UserScope, Organisation, Application)
+SettingsStore::SettingsStore()
+    : SettingsStore(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                        .filePath(QStringLiteral("Solvarin/Solvarin.ini")))
 {
+}
+
+SettingsStore::SettingsStore(const QString &fileName) : m_fileName(fileName)
+{
+    Load();
+}
+
+void SettingsStore::Load()
+{
+    if (const auto bytes = ReadWholeFile(m_fileName, &m_readProblem))
+        m_document = settingsformat::Document::Parse(*bytes);
 }
 
 QString SettingsStore::Read(const QString &section, const QString &key, const QString &defaultText) const
 {
-    const QString path = KeyPath(section, key);
-    if (m_settings.status() != QSettings::NoError || !m_settings.contains(path))
-        return defaultText;
-    return m_settings.value(path).toString();
+    return m_document.Value(section, key).value_or(defaultText);
 }
 
 void SettingsStore::Write(const QString &section, const QString &key, const QString &text)
 {
-    m_settings.setValue(KeyPath(section, key), text);
+    m_document.SetValue(section, key, text);
+    m_changed = true;
 }
 
 bool SettingsStore::Flush(QString *reason)
 {
-    m_settings.sync();
-    if (m_settings.status() == QSettings::NoError)
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!m_readProblem.isEmpty())
+        return fail(QStringLiteral("Файл не удалось прочитать целиком при запуске (%1), поэтому он не "
+                                   "перезаписан.")
+                        .arg(m_readProblem));
+    if (!m_changed)
         return true;
-    if (reason)
-        *reason = m_settings.status() == QSettings::AccessError ? QStringLiteral("файл не удаётся записать")
-                                                                : QStringLiteral("файл не удаётся прочитать");
-    return false;
+    const QByteArray bytes = m_document.Serialise();
+    if (bytes.size() > MaxFileBytes)
+        return fail(QStringLiteral("Параметры заняли бы больше %1 байт.").arg(MaxFileBytes));
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Не удаётся создать папку %1.").arg(QDir::toNativeSeparators(folder)));
+    if (const auto failure = platform::WriteWholeFile(m_fileName, bytes))
+        return fail(*failure);
+    m_changed = false;
+    return true;
 }

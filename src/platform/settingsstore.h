@@ -6,30 +6,81 @@
 // The file is outside input, so every value is read as plain text: QSettings' own INI
 // reader would turn "@Variant(...)" into a deserialised object (a damaged or hostile file
 // can then ask for gigabytes) and "a,b" into a list. The file stays readable by QSettings'
-// INI format, and by people.
+// INI format, and by people. Entries the program does not own are written back as they
+// were read; a file that cannot be read whole is never overwritten.
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
-
-class SettingsStore
-{
-  public:
-    SettingsStore();
-
-    QString Read(const QString &section, const QString &key, const QString &defaultText) const;
-    void Write(const QString &section, const QString &key, const QString &text);
-    // Writes the changes to disk; false, with a reason, when they could not be kept.
-    bool Flush(QString *reason = nullptr);
-
-    QString FileName() const { return m_settings.fileName(); }
-
-  private:
-    mutable QSettings m_settings;
-};
+#include <optional>
+#include <vector>
 
 // The text format behind the store, open to tests.
 namespace settingsformat
 {
+
+// One "key=value" line: the raw texts as they stand in the file, and what they mean.
+struct Entry {
+    bool headed = false; // after a "[section]" line
+    QString rawSection;  // between the brackets
+    QString rawKey;
+    QString rawValue;
+    QString section; // decoded; empty for the top level
+    QString key;
+    QString value;
+};
+
+class Document
+{
+  public:
+    static Document Parse(const QByteArray &bytes);
+    QByteArray Serialise() const;
+
+    std::optional<QString> Value(const QString &section, const QString &key) const;
+    void SetValue(const QString &section, const QString &key, const QString &text);
+    const std::vector<Entry> &Entries() const { return m_entries; }
+
+  private:
+    std::vector<Entry> m_entries;
+};
+
+// Section and key names as QSettings' INI format escapes them: letters, digits, '-', '_'
+// and '.' stay, '/' becomes '\', the rest is %XX or %UXXXX.
+QString EscapedName(const QString &name);
+QString UnescapedName(QStringView raw);
+QString EscapedValue(const QString &text);
+QString UnescapedValue(QStringView raw);
+
+// The map of decoded "section/key" paths, as QSettings sees them.
 bool ReadIni(QIODevice &device, QSettings::SettingsMap &map);
 bool WriteIni(QIODevice &device, const QSettings::SettingsMap &map);
-QString EscapedValue(const QString &text);
+
 } // namespace settingsformat
+
+class SettingsStore
+{
+  public:
+    // A settings file is a few hundred bytes; anything near this is not the program's.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+    SettingsStore();                                 // the user's file
+    explicit SettingsStore(const QString &fileName); // another file, for tests
+
+    QString Read(const QString &section, const QString &key, const QString &defaultText) const;
+    void Write(const QString &section, const QString &key, const QString &text);
+    // Writes the changes to disk; false, with a reason in Russian, when they could not be
+    // kept. A file refused when read is left alone.
+    bool Flush(QString *reason = nullptr);
+
+    QString FileName() const { return m_fileName; }
+    // Why the file could not be read whole (the store then starts empty); empty when it was
+    // read, or when there was none.
+    QString ReadProblem() const { return m_readProblem; }
+
+  private:
+    void Load();
+
+    QString m_fileName;
+    QString m_readProblem;
+    settingsformat::Document m_document;
+    bool m_changed = false;
+};

@@ -3,10 +3,15 @@
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace scheme
 {
@@ -62,12 +67,25 @@ class TempFile
 std::optional<QString> ExportPicture(const QImage &image, const QString &tempDir, const QString &path)
 {
     const TempFile temp(QDir(tempDir).filePath(QLatin1String(TempFileName)));
-    if (!image.convertToFormat(QImage::Format_RGB888).save(temp.path(), "BMP"))
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
         return QStringLiteral("не удалось записать временный файл %1")
             .arg(QDir::toNativeSeparators(temp.path()));
-    QFile file(temp.path());
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    if (const auto failure = platform::WriteWholeFile(temp.path(), bmp))
+        return QStringLiteral("не удалось записать временный файл %1: %2")
+            .arg(QDir::toNativeSeparators(temp.path()), *failure);
+    // Read back without following a link that might have taken the name meanwhile.
+    QFile file;
+    const int fd = ::open(QFile::encodeName(temp.path()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int errorNumber = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return QStringLiteral("не удалось прочитать временный файл %1: %2")
+            .arg(QDir::toNativeSeparators(temp.path()), platform::FailureReason(errorNumber, QString()));
+    }
     const QByteArray source = file.readAll();
     file.close();
     QString reason;
@@ -80,7 +98,7 @@ std::optional<QString> ExportPicture(const QImage &image, const QString &tempDir
 bool WritePicture(QWidget *owner, const QImage &image, const QString &path)
 {
     QString reason;
-    const auto tempDir = platform::PrivateTempDir(&reason);
+    const auto tempDir = platform::ProgramTempDir(&reason);
     if (tempDir) {
         if (const auto failure = ExportPicture(image, *tempDir, path))
             reason = *failure;

@@ -384,7 +384,7 @@ void frmPar::mnuSpice_Click()
 void frmPar::mnuS_P_Click()
 {
     // A temporary file left over from an earlier run goes too, also when the user cancels.
-    if (const auto tempDir = platform::PrivateTempDir(nullptr))
+    if (const auto tempDir = platform::ProgramTempDir(nullptr))
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     if (!m_design)
         return;

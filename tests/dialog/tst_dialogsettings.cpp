@@ -2,6 +2,8 @@
 // holds, and saved as they stand at the end of the close sequence.
 #include "dialogfixture.h"
 
+#include "../platform/fullfilesystem.h"
+
 #include "dialog/frmdialog.h"
 #include "filter/module.h"
 #include "graph/frmgraf.h"
@@ -75,6 +77,21 @@ class HideRecorder : public QObject
         return false;
     }
 };
+
+QList<QMessageBox *> VisibleBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            boxes << b;
+    return boxes;
+}
+
+QByteArray RawSettings()
+{
+    QFile file(SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct Expected {
     bool lowPass, inductor, butterworth, buttons;
@@ -260,6 +277,66 @@ class tst_DialogSettings : public QObject
         QVERIFY(box->text().contains(QDir::toNativeSeparators(SettingsFile())));
         box->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A file that cannot be read whole: the defaults, one message at start, and the file
+    // left byte for byte at close, with a message that says why.
+    void refusedFileIsNotOverwritten()
+    {
+        const QByteArray bytes =
+            "[Parametrs]\nN=7\n[Other]\nfill=" + QByteArray(17 * 1024 * 1024, 'x') + "\n";
+        WriteRawSettings(bytes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not read")));
+        frmDialog *d = DialogRef::get();
+        VerifyConsistent(d);
+        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString atStart = VisibleBoxes().first()->text();
+        QVERIFY(atStart.contains(QDir::toNativeSeparators(SettingsFile())));
+        QVERIFY(atStart.contains(QStringLiteral("по умолчанию")));
+        VisibleBoxes().first()->close();
+
+        d->txtN->setText(QStringLiteral("8"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        CloseDialog();
+        QCOMPARE(VisibleBoxes().size(), 1);
+        const QString atClose = VisibleBoxes().first()->text();
+        QVERIFY(atClose.contains(QStringLiteral("не перезаписан")));
+        QVERIFY(!atClose.contains(QStringLiteral("записать")));
+        VisibleBoxes().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(RawSettings() == bytes);
+    }
+
+    // The disk fills up: the old file stays whole and the user is told.
+    void fullDiskKeepsTheOldFile()
+    {
+        RemoveSettings();
+        testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
+        const QByteArray old = "[Parametrs]\nN=7\n";
+        if (fs.mounted())
+            WriteRawSettings(old);
+        REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+        frmDialog *d = DialogRef::get();
+        QCOMPARE(d->txtN->text(), QStringLiteral("7"));
+        d->txtN->setText(QStringLiteral("8"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        CloseDialog();
+        QCOMPARE(VisibleBoxes().size(), 1);
+        QVERIFY(VisibleBoxes().first()->text().contains(QStringLiteral("Недостаточно места на диске")));
+        VisibleBoxes().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(RawSettings(), old);
+    }
+
+    // Texts longer than a line edit holds by default come back whole.
+    void longTextsComeBackWhole()
+    {
+        const QString text(100000, u'7');
+        frmDialog *d = OpenDialog({{"Fgran", text}});
+        QCOMPARE(d->txtFgran->text(), text);
+        CloseDialog();
+        QCOMPARE(ReadStored().value("Fgran"), text);
     }
 
     void save_data()

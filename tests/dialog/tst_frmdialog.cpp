@@ -5,21 +5,22 @@
 #include "dialog/frmdialog.h"
 #include "filter/module.h"
 #include "graph/frmgraf.h"
-#include "scheme/frmpar.h"
 #include "platform/appfont.h"
+#include "scheme/frmpar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
-#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,8 +36,8 @@ bool ButtonsEnabled(const frmDialog *d)
     const bool on = d->NominalButton->isEnabled();
     // The three buttons always agree while the range window has nothing to say.
     if (d->SetACHButton->isEnabled() != on || d->WievACHButton->isEnabled() != on)
-        qWarning("the three buttons disagree");
-    return on && d->SetACHButton->isEnabled() && d->WievACHButton->isEnabled();
+        QTest::qFail("the three buttons disagree", __FILE__, __LINE__);
+    return on;
 }
 
 QLineEdit *Box(frmDialog *d, const QString &name)
@@ -340,6 +341,7 @@ class tst_frmDialog : public QObject
         row("hexadecimal", English, "&H10", "16", true);
         row("32767", English, "32767", "32767", false);
         row("beyond 16 bits keeps its text", English, "99999", "99999", false);
+        row("just beyond 16 bits keeps its text", English, "40000", "40000", false);
         row("far below 16 bits keeps its text", English, "-40000", "-40000", false);
         row("overflowing digits keep their text", English, "1e400", "1e400", false);
     }
@@ -549,14 +551,27 @@ class tst_frmDialog : public QObject
         d->txtFgran->setText(QStringLiteral("1e-300"));
         d->comboxK->setCurrentIndex(2);
         QVERIFY(d->NominalButton->isEnabled()); // each input on its own is valid
+        // Answered as soon as the box is up; if it never comes, or something else is modal,
+        // the modal is closed after a deadline so that the test fails instead of hanging.
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        bool stuck = false;
+        QElapsedTimer since;
+        since.start();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
                 shown = box->text();
                 box->accept();
+            } else if (modal && since.elapsed() > 5000) {
+                stuck = true;
+                modal->close();
             }
         });
+        answer.start(10);
         (values ? d->NominalButton : d->WievACHButton)->click();
+        answer.stop();
+        QVERIFY(!stuck);
         QCOMPARE(shown, CalculationImpossibleText());
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());

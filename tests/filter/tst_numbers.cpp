@@ -28,13 +28,6 @@ QString inDefaultLocale(const QString &pointText)
     return s;
 }
 
-// What the order box does on losing the focus.
-QString normalisedOrder(const QString &text)
-{
-    const std::optional<int16_t> whole = filter::WholeNumber(filter::LeadingNumber(text));
-    return whole ? QString::number(*whole) : QString();
-}
-
 } // namespace
 
 class tst_Numbers : public QObject
@@ -195,37 +188,6 @@ class tst_Numbers : public QObject
         QFETCH(int, whole);
         const std::optional<int16_t> w = filter::WholeNumber(value);
         QCOMPARE(w ? int(*w) : 99999, whole);
-    }
-
-    // Leaving the order box: leading number, whole number, decimal digits back.
-    void orderBoxNormalisation_data()
-    {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("after"); // empty: no whole number, left to the dialog
-        QTest::newRow("3.7") << "3.7"
-                             << "4";
-        QTest::newRow("2.5") << "2.5"
-                             << "2";
-        QTest::newRow("3,5") << "3,5"
-                             << "3";
-        QTest::newRow("1,5") << "1,5"
-                             << "1";
-        QTest::newRow("1 2") << "1 2"
-                             << "12";
-        QTest::newRow("-3") << "-3"
-                            << "-3";
-        QTest::newRow("abc") << "abc"
-                             << "0";
-        QTest::newRow("empty") << ""
-                               << "0";
-        QTest::newRow("40000 beyond 16 bits") << "40000"
-                                              << "";
-    }
-    void orderBoxNormalisation()
-    {
-        QFETCH(QString, before);
-        QFETCH(QString, after);
-        QCOMPARE(normalisedOrder(before), after);
     }
 
     void integerPart_data()

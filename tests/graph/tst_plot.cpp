@@ -134,6 +134,40 @@ class tst_Plot : public QObject
         QCOMPARE(filter::NumberText(graph::LabelValue(depth, i, n)), text);
     }
 
+    // Depths at the ends of the double range: every label is defined (the sanitizer build
+    // traps a float-to-integer conversion out of range) and a finite depth gives finite ones.
+    void extremeDepthLabels_data()
+    {
+        QTest::addColumn<double>("depth");
+        QTest::addColumn<double>("bottom"); // the label of the bottom line
+        QTest::newRow("1e308") << 1e308 << 1e308;
+        QTest::newRow("largest double")
+            << std::numeric_limits<double>::max() << std::numeric_limits<double>::max();
+        QTest::newRow("smallest positive")
+            << std::numeric_limits<double>::denorm_min() << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("negative") << -40.0 << -40.0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity()
+                                  << std::numeric_limits<double>::infinity();
+    }
+    void extremeDepthLabels()
+    {
+        QFETCH(double, depth);
+        QFETCH(double, bottom);
+        const int n = 23;
+        for (int i = 0; i <= n; ++i) {
+            const double v = graph::LabelValue(depth, i, n);
+            if (std::isfinite(depth))
+                QVERIFY2(std::isfinite(v), qPrintable(QString::number(i)));
+            QVERIFY(!std::isnan(v) || (i == 0 && std::isinf(depth)));
+        }
+        QCOMPARE(graph::LabelValue(depth, n, n), bottom);
+        if (std::isfinite(depth) && depth > 1)
+            QCOMPARE(graph::LabelValue(depth, 2, n), depth / n * 2);
+        Canvas c;
+        c.resize(QSize(600, 400));
+        QCOMPARE(graph::DrawAxes(c, 599, 399, 8, depth).value_or(-1), 368);
+    }
+
     void axesOnPixels()
     {
         Canvas c;

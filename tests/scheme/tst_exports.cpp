@@ -11,6 +11,8 @@
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
 
+#include "../platform/fullfilesystem.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -163,13 +166,16 @@ class TestExports : public QObject
     QString m_answer;
     QList<platform::SaveDialogRequest> m_requests;
 
-    QString tempFile() const { return m_runtime.filePath(QStringLiteral("temp.tmp")); }
+    // The program's own folder: "temp.tmp" at the top of the runtime folder is anyone's.
+    QString tempFile() const { return m_runtime.filePath(QStringLiteral("lcfilter/temp.tmp")); }
+    QString sharedTempFile() const { return m_runtime.filePath(QStringLiteral("temp.tmp")); }
 
   private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid() && m_out.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(QDir(m_runtime.path()).mkpath(QStringLiteral("lcfilter")));
         QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale(QLocale::Russian));
         ApplyApplicationFont(*qApp);
@@ -337,10 +343,13 @@ class TestExports : public QObject
     {
         frmPar *par = open(3);
         writeFile(tempFile(), "left over");
+        writeFile(sharedTempFile(), "another program's");
         m_answer = m_out.filePath(QStringLiteral("ladder.bmp"));
         par->mnuS_P_Click();
         QVERIFY(!failureBox());
         QVERIFY(!QFile::exists(tempFile()));
+        QCOMPARE(contents(sharedTempFile()), QByteArray("another program's"));
+        QFile::remove(sharedTempFile());
         const QImage window = par->canvas().image();
         const QByteArray bytes = contents(m_answer);
         QCOMPARE(bytes.size(), 62 + scheme::MonoRowBytes(window.width()) * window.height());
@@ -371,21 +380,78 @@ class TestExports : public QObject
         QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("no"))));
     }
 
-    void privateTempDirIsPrivate()
+    // Qt repairs the runtime folder's mode itself; the program's own folder is ours to check.
+    void programTempDirIsPrivate()
     {
+        const QString own = m_runtime.filePath(QStringLiteral("lcfilter"));
         QString error;
-        const auto dir = platform::PrivateTempDir(&error);
+        QVERIFY(QFile::setPermissions(own, QFileDevice::Permissions(0x7777)));
+        const auto dir = platform::ProgramTempDir(&error);
         QVERIFY2(dir, qPrintable(error));
-        QCOMPARE(*dir, m_runtime.path());
-        // a runtime directory others may enter is never used as it is
-        QFile::setPermissions(m_runtime.path(), QFileDevice::Permissions(0x7777));
-        const auto open = platform::PrivateTempDir(&error);
-        if (open)
-            QCOMPARE(QFileInfo(*open).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(*dir, own);
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+
+        // made afresh with mode 0700 when missing
+        QVERIFY(QDir(own).removeRecursively());
+        QVERIFY(platform::ProgramTempDir(&error));
+        QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+
+    // A link planted in its place is neither followed nor repaired; the export says why.
+    void programTempDirLinkIsRefused()
+    {
+        const QString own = m_runtime.filePath(QStringLiteral("lcfilter"));
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(own).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), own));
+        QString error;
+        QVERIFY(!platform::ProgramTempDir(&error));
+        QVERIFY(error.contains(own));
+
+        frmPar *par = open(3);
+        m_answer = m_out.filePath(QStringLiteral("linked.bmp"));
+        par->mnuS_P_Click();
+        QTRY_VERIFY(failureBox());
+        QVERIFY(failureBox()->text().contains(own));
+        QVERIFY(!QFile::exists(m_answer));
+        QVERIFY(QDir(elsewhere.path())
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(QFile::remove(own));
+        QVERIFY(QDir(m_runtime.path()).mkpath(QStringLiteral("lcfilter")));
+    }
+
+    // A full disk: the old file stays whole and the message says why, in Russian.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("html") << false;
+        QTest::newRow("picture") << true;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, picture);
+        frmPar *par = open(9);
+        QTemporaryDir dir;
+        testsupport::FullFileSystem fs(dir.filePath(QStringLiteral("full")));
+        m_answer = QDir(dir.filePath(QStringLiteral("full")))
+                       .filePath(picture ? QStringLiteral("old.bmp") : QStringLiteral("old.html"));
+        if (fs.mounted())
+            writeFile(m_answer, "the old file");
+        REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+        if (picture)
+            par->mnuS_P_Click();
         else
-            QVERIFY(!error.isEmpty());
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                    QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            par->mnuHTML_Click();
+        QTRY_VERIFY(failureBox());
+        QVERIFY(failureBox()->text().contains(m_answer));
+        QVERIFY(failureBox()->text().contains(QStringLiteral("Недостаточно места на диске.")));
+        QCOMPARE(contents(m_answer), QByteArray("the old file"));
+        QCOMPARE(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral(".filler"), QFileInfo(m_answer).fileName()}));
+        QVERIFY(!QFile::exists(tempFile()));
     }
 
     void failuresAreShownAndKeepTheOldFile_data()

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The real program told to end (SIGTERM, SIGINT, SIGHUP) while a modal window runs its own
+# event loop: the "Расчёт невозможен" message box, and the save dialog of the values window.
+# It must end with status 0, without a crash report, and with its inputs saved.
+# Usage: e2e_quit.sh <path to lcfilter>
+set -u
+bin=$1
+title='Фильтр Нижних/Верхних частот'
+work=$(mktemp -d)
+pids=()
+xvfb_pid=
+cleanup() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=$(head -n1 "$work/display")
+if [ -z "$display" ]; then
+    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
+unset XAUTHORITY
+
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
+mkdir -p "$XDG_CONFIG_HOME/Solvarin" "$TMPDIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORMTHEME
+ini=$XDG_CONFIG_HOME/Solvarin/Solvarin.ini
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Ids of mapped top-level windows with the given title.
+windows_titled() {
+    xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | while read -r id; do
+        xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
+    done
+}
+count_titled() { windows_titled "$1" | wc -l; }
+has_windows() { [ "$(count_titled "$1")" -ge "$2" ]; }
+
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.1
+    done
+}
+
+ini_value() { sed -n "s/^$1=//p" "$ini"; }
+
+# click <window id> <x> <y> [button]
+click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+
+# quit_during <name> <signal>: the copy started last gets the signal; it must end cleanly
+quit_during() {
+    local name=$1 sig=$2 rc=0
+    kill "-$sig" "$pid"
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 0 ] || fail "$name: exit status $rc after SIG$sig"
+    grep -qiE 'free\(\)|corrupt|AddressSanitizer|runtime error|Segmentation' "$work/out.$name" &&
+        fail "$name: crash report: $(cat "$work/out.$name")"
+    wait_until 10 bash -c "! xwininfo -root -tree | grep -qF '\"$title\"'" || fail "$name: windows left"
+}
+
+start_copy() {
+    "$bin" >"$work/out.$1" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    wait_until 30 has_windows "$title" 1 || fail "$1: no dialog"
+    dialog=$(windows_titled "$title" | head -n1)
+}
+
+# The button "Номиналы": twips (2040, 2520) size (975, 375), so its middle in pixels.
+nominal_x=$(((2040 + 975 / 2) / 15))
+nominal_y=$(((2520 + 375 / 2) / 15))
+
+for sig in TERM INT HUP; do
+    echo "1. SIG$sig while the message box \"Расчёт невозможен\" is open"
+    printf '[Parametrs]\nRvh=1e300\nFgran=1e-300\nFindex=2\n' >"$ini"
+    start_copy box$sig
+    # the box carries the dialog's title: two windows of that title (a click that came too
+    # early for a window just mapped is repeated)
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$dialog" "$nominal_x" "$nominal_y"
+        wait_until 5 has_windows "$title" 2 && break
+    done
+    has_windows "$title" 2 || fail "box$sig: no message box"
+    quit_during box$sig $sig
+    [ "$(ini_value Rvh)" = 1e300 ] || fail "box$sig: inputs not saved: $(cat "$ini")"
+done
+
+for sig in TERM HUP; do
+    echo "2. SIG$sig while the save dialog of the values window is open"
+    printf '[Parametrs]\nN=5\n' >"$ini"
+    start_copy save$sig
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$dialog" "$nominal_x" "$nominal_y"
+        wait_until 5 has_windows 'Номиналы' 1 && break
+    done
+    has_windows 'Номиналы' 1 || fail "save$sig: no values window"
+    values=$(windows_titled 'Номиналы' | head -n1)
+    # the pop-up menu's first item, "Сохранить Рисунок"
+    for _ in 1 2 3; do
+        sleep 0.5
+        click "$values" 20 20 3
+        sleep 0.5
+        xdotool key Down Return
+        wait_until 5 has_windows 'Сохранение Файла' 1 && break
+        xdotool key Escape
+    done
+    has_windows 'Сохранение Файла' 1 || fail "save$sig: no save dialog"
+    quit_during save$sig $sig
+    [ "$(ini_value N)" = 5 ] || fail "save$sig: inputs not saved: $(cat "$ini")"
+    ls "$XDG_RUNTIME_DIR/lcfilter" 2>/dev/null | grep -q . && fail "save$sig: temporary file left"
+done
+
+if [ "$failures" -ne 0 ]; then
+    for f in "$work"/out.*; do echo "--- $f"; cat "$f"; done
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "all quit checks passed"

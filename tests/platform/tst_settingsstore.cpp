@@ -1,0 +1,177 @@
+// The settings file: what is written is read back, also by QSettings; entries of others are
+// kept as they stand; a file that cannot be read whole is refused and never overwritten.
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace
+{
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+} // namespace
+
+class tst_SettingsStore : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString file() const { return m_dir.filePath(QStringLiteral("Solvarin.ini")); }
+
+  private slots:
+    void cleanup() { QFile::remove(file()); }
+
+    // Names are escaped so that no name can end its line or its section early.
+    void namesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain") << "Parametrs"
+                               << "Puls";
+        QTest::newRow("equals sign in the key") << "Parametrs"
+                                                << "Puls=evil";
+        QTest::newRow("slash and equals in the section") << "Parametrs/Puls=evil"
+                                                         << "k";
+        QTest::newRow("brackets") << "[x]"
+                                  << "]";
+        QTest::newRow("comment signs") << ";s"
+                                       << "#k";
+        QTest::newRow("blanks at the ends") << " s "
+                                            << " k ";
+        QTest::newRow("Cyrillic") << "Параметры"
+                                  << "Ключ";
+        QTest::newRow("percent escapes as text") << "%41"
+                                                 << "%U0042";
+        QTest::newRow("a section named General") << "General"
+                                                 << "k";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "c\\d";
+        QTest::newRow("line break") << "a\nb"
+                                    << "c\rd";
+    }
+    void namesRoundTrip()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        const QString value = QStringLiteral("v=1\n[x]");
+        {
+            SettingsStore store(file());
+            store.Write(section, key, value);
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("3"));
+            QVERIFY(store.Flush());
+        }
+        const SettingsStore back(file());
+        QCOMPARE(back.Read(section, key, QStringLiteral("absent")), value);
+        QCOMPARE(back.Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("absent")),
+                 QStringLiteral("3"));
+        // Only the entries written are there: nothing else appears from a name.
+        QCOMPARE(int(settingsformat::Document::Parse(contents(file())).Entries().size()), 2);
+        if (!section.contains(u'/') && !key.contains(u'/')) {
+            QSettings qt(file(), QSettings::IniFormat);
+            QCOMPARE(qt.value(section + u'/' + key).toString(), value);
+        }
+    }
+
+    // A hand-edited name reads back as the same entry after the program wrote the file.
+    void foreignNameSurvivesAWrite()
+    {
+        writeFile(file(), "[Parametrs/Puls=evil]\nk=v\n[Parametrs]\nPuls=2\n");
+        {
+            SettingsStore store(file());
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("Puls"), QStringLiteral("3"));
+            QVERIFY(store.Flush());
+        }
+        const SettingsStore back(file());
+        QCOMPARE(back.Read(QStringLiteral("Parametrs"), QStringLiteral("Puls"), QString()),
+                 QStringLiteral("3"));
+        QCOMPARE(back.Read(QStringLiteral("Parametrs/Puls=evil"), QStringLiteral("k"), QString()),
+                 QStringLiteral("v"));
+    }
+
+    // Entries of others come back byte for byte, wherever they stand.
+    void foreignEntriesKept()
+    {
+        const QByteArray foreign = "top=1\n"
+                                   "\n[Other]\nkey with space = a,b ;x\nCyr%U0439=\"q\\\"\"\n"
+                                   "\n[Parametrs]\nExtra=@Variant(\\0)\nN=7\n"
+                                   "\n[Other]\nlater=x\n";
+        writeFile(file(), foreign);
+        SettingsStore store(file());
+        QCOMPARE(store.Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QString()),
+                 QStringLiteral("7"));
+        store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("8"));
+        store.Write(QStringLiteral("Parametrs"), QStringLiteral("Rvh"), QStringLiteral("50"));
+        QVERIFY(store.Flush());
+        QCOMPARE(contents(file()), QByteArray("top=1\n"
+                                              "\n[Other]\nkey with space=a,b ;x\nCyr%U0439=\"q\\\"\"\n"
+                                              "\n[Parametrs]\nExtra=@Variant(\\0)\nN=8\nRvh=50\n"
+                                              "\n[Other]\nlater=x\n"));
+    }
+
+    // A file read in part would be cut at the next write: it is refused whole instead.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("one byte over the limit") << "big";
+        QTest::newRow("over 16 MiB") << "huge";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QByteArray bytes;
+        if (kind == u"big" || kind == u"huge") {
+            bytes = "[Parametrs]\nN=7\n[Other]\nfill=";
+            const qint64 size = kind == u"big" ? SettingsStore::MaxFileBytes + 1 : 17 * 1024 * 1024;
+            bytes += QByteArray(size - bytes.size() - 1, 'x') + '\n';
+            writeFile(file(), bytes);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(file()));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+        }
+        SettingsStore store(file());
+        QVERIFY(!store.ReadProblem().isEmpty());
+        QCOMPARE(store.Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("3")),
+                 QStringLiteral("3"));
+        store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("8"));
+        QString reason;
+        QVERIFY(!store.Flush(&reason));
+        QVERIFY2(reason.contains(QStringLiteral("не перезаписан")), qPrintable(reason));
+        QVERIFY(reason.contains(store.ReadProblem()));
+        if (!bytes.isEmpty())
+            QVERIFY(contents(file()) == bytes);
+        QDir(file()).removeRecursively();
+    }
+
+    void missingFileIsEmpty()
+    {
+        SettingsStore store(m_dir.filePath(QStringLiteral("new/Solvarin.ini")));
+        QVERIFY(store.ReadProblem().isEmpty());
+        QCOMPARE(store.Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("3")),
+                 QStringLiteral("3"));
+        store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QString());
+        QVERIFY(store.Flush());
+        QCOMPARE(SettingsStore(store.FileName())
+                     .Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("3")),
+                 QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SettingsStore)
+#include "tst_settingsstore.moc"

@@ -211,6 +211,10 @@ Document Document::Parse(const QByteArray &bytes)
     QString section;
     for (QStringView line : QStringView(content).split(u'\n')) {
         line = line.trimmed();
+        // A byte-order mark is dropped by the decoder at the start of the file only; dropped
+        // at the start of every line, a key reads the same wherever the next write puts it.
+        while (!line.isEmpty() && line.front() == QChar(0xFEFF))
+            line = line.mid(1).trimmed();
         if (line.isEmpty() || line.front() == u';' || line.front() == u'#')
             continue;
         if (line.front() == u'[') {
@@ -294,37 +298,6 @@ void Document::SetValue(const QString &section, const QString &key, const QStrin
     e.headed = true;
     e.rawSection = EscapedName(section);
     m_entries.push_back(std::move(e));
-}
-
-namespace
-{
-QString KeyPath(const QString &section, const QString &key)
-{
-    return section.isEmpty() ? key : section + u'/' + key;
-}
-} // namespace
-
-bool ReadIni(QIODevice &device, QSettings::SettingsMap &map)
-{
-    const QByteArray bytes = device.read(SettingsStore::MaxFileBytes + 1);
-    if (bytes.size() > SettingsStore::MaxFileBytes)
-        return false;
-    const Document doc = Document::Parse(bytes);
-    for (const Entry &e : doc.Entries())
-        map.insert(KeyPath(e.section, e.key), e.value);
-    return true;
-}
-
-bool WriteIni(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    Document doc;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        doc.SetValue(slash < 0 ? QString() : it.key().left(slash),
-                     slash < 0 ? it.key() : it.key().mid(slash + 1), it.value().toString());
-    }
-    const QByteArray bytes = doc.Serialise();
-    return device.write(bytes) == bytes.size();
 }
 
 } // namespace settingsformat

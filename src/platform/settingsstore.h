@@ -9,7 +9,6 @@
 // INI format, and by people. Entries the program does not own are written back as they
 // were read; a file that cannot be read whole is never overwritten.
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -49,10 +48,6 @@ QString EscapedName(const QString &name);
 QString UnescapedName(QStringView raw);
 QString EscapedValue(const QString &text);
 QString UnescapedValue(QStringView raw);
-
-// The map of decoded "section/key" paths, as QSettings sees them.
-bool ReadIni(QIODevice &device, QSettings::SettingsMap &map);
-bool WriteIni(QIODevice &device, const QSettings::SettingsMap &map);
 
 } // namespace settingsformat
 

@@ -1,5 +1,6 @@
 #include "frmgraf.h"
 
+#include "filter/attencurve.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/numbers.h"
@@ -254,6 +255,7 @@ void frmGraf::DrawCurve()
     const auto range = settings->PlotRange();
     const double wFrom = range ? filter::Omega(range->from, range->fromUnit) : 0;
     const double wTo = range ? filter::Omega(range->to, range->toUnit) : 0;
+    Canvas::Pass pass(m_canvas); // one painter for the scale, the curve and any message
     if (Plotted)
         m_canvas.clear();
     ++m_redraws;
@@ -281,8 +283,9 @@ void frmGraf::DrawCurve()
             span.dw = dw;
             // The order and type are read once: nothing can change them while the columns run.
             const int16_t n = dialog->Order();
-            graph::DrawCurveColumns(m_canvas, span, [n, lowPass](double w) {
-                return filter::AttenDb(w, n, lowPass, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+            graph::DrawCurveColumns(m_canvas, span, [n, lowPass](const double *w, double *db, int count) {
+                filter::AttenDbBlock(w, db, size_t(count), n, lowPass, mdl_Norm_Koef::Koef,
+                                     mdl_Norm_Koef::IsInd);
             });
         }
     }

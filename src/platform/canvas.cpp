@@ -17,10 +17,42 @@ void Canvas::setFont(const QFont &f)
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
+Canvas::Pass::Pass(Canvas &canvas)
+{
+    if (canvas.m_pass)
+        return;
+    m_owner = &canvas;
+    canvas.m_pass = new QPainter(&canvas.m_image);
+}
+
+Canvas::Pass::~Pass()
+{
+    if (!m_owner)
+        return;
+    delete m_owner->m_pass;
+    m_owner->m_pass = nullptr;
+}
+
+// Draws with the open pass's painter, or with a painter of its own. Every drawing call sets
+// all the painter state it uses, so a shared painter draws what a fresh one would.
+template <class Draw> void Canvas::paint(Draw draw)
+{
+    if (m_pass) {
+        draw(*m_pass);
+        return;
+    }
+    QPainter p(&m_image);
+    draw(p);
+}
+
 void Canvas::resize(QSize pixels)
 {
+    if (m_pass)
+        m_pass->end(); // the painter moves to the new image
     m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_image.fill(m_background);
+    if (m_pass)
+        m_pass->begin(&m_image);
     if (m_pixelScale)
         setPixelScale();
 }
@@ -98,17 +130,19 @@ void Canvas::point(double x, double y)
         if (m_image.rect().contains(at))
             m_image.setPixel(at, m_fore.rgb());
     } else {
-        QPainter p(&m_image);
-        p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
+        paint([&](QPainter &p) {
+            p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
+        });
     }
     setCurrent(x, y);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2)
 {
-    QPainter p(&m_image);
-    p.setPen(penFor(m_fore, m_width));
-    p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    paint([&](QPainter &p) {
+        p.setPen(penFor(m_fore, m_width));
+        p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    });
     setCurrent(x2, y2);
 }
 
@@ -125,10 +159,11 @@ void Canvas::arc(double cx, double cy, double radius, double start, double end)
     double span = end - start;
     while (span < 0)
         span += 2 * M_PI;
-    QPainter p(&m_image);
-    p.setPen(penFor(m_fore, m_width));
-    // Qt angles are in 1/16 degree, counter-clockwise on the screen.
-    p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+    paint([&](QPainter &p) {
+        p.setPen(penFor(m_fore, m_width));
+        // Qt angles are in 1/16 degree, counter-clockwise on the screen.
+        p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+    });
 }
 
 double Canvas::textWidth(const QString &text) const
@@ -138,12 +173,13 @@ double Canvas::textWidth(const QString &text) const
 
 void Canvas::print(const QString &text, bool newLine)
 {
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(m_font);
-    p.setPen(m_fore);
     const QPoint at = toPixel(m_currentX, m_currentY);
-    p.drawText(QPoint(at.x(), at.y() + QFontMetrics(m_font).ascent()), text);
+    paint([&](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(m_font);
+        p.setPen(m_fore);
+        p.drawText(QPoint(at.x(), at.y() + QFontMetrics(m_font).ascent()), text);
+    });
     const double down = QFontMetricsF(m_font).height() * unitsPerPixelY();
     if (newLine)
         setCurrent(m_left, m_currentY + down);

@@ -164,7 +164,12 @@ double ngspiceCpuSeconds(const QString &ngspice, const QString &deck, int runs)
             return 0;
         int status = 0;
         rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        // ngspice -b ends with status 1 even after a good run: look for the sweep instead
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+            return 0;
+        QFile log(QString::fromLocal8Bit(output));
+        if (!log.open(QIODevice::ReadOnly) ||
+            !log.readAll().contains(QByteArray("No. of Data Rows : ") + QByteArray::number(Columns)))
             return 0;
         const double seconds = double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
                                (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-6;
@@ -175,44 +180,52 @@ double ngspiceCpuSeconds(const QString &ngspice, const QString &deck, int runs)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    std::printf("AttenDb over a %d-column curve, %g to %g times the cut-off; CPU time, best of 7 rounds\n",
-                Columns, From, To);
-    std::printf("kernel versions: the program uses %s\n", filter::KernelIsaName(filter::BestKernelIsa()));
-    std::printf("%-6s %-12s %-5s %11s %10s", "N", "response", "type", "ns/element", "ms AttenDb");
-    for (filter::KernelIsa isa : Isas)
-        std::printf(" %12s",
-                    (QStringLiteral("ms ") + filter::KernelIsaName(isa)).left(12).toUtf8().constData());
-    std::printf("\n");
-    double worstN100[3] = {0, 0, 0};
-    for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000), filter::MaxOrder}) {
-        for (bool butterworth : {true, false}) {
-            for (bool lowPass : {true, false}) {
-                const Design d = makeDesign(n, lowPass, butterworth);
-                const double perCall = secondsPerCurve(d, curvePerCall);
-                std::printf("%-6d %-12s %-5s %11.2f %10.3f", n, butterworth ? "Butterworth" : "Chebyshev",
-                            lowPass ? "low" : "high", perCall * 1e9 / (double(Columns) * n), perCall * 1e3);
-                for (int k = 0; k < 3; ++k) {
-                    if (!filter::KernelIsaAvailable(Isas[k])) {
-                        std::printf(" %12s", "-");
-                        continue;
+    // "kernel" or "ngspice" runs that part alone
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (only != "ngspice") {
+        std::printf(
+            "AttenDb over a %d-column curve, %g to %g times the cut-off; CPU time, best of 7 rounds\n",
+            Columns, From, To);
+        std::printf("kernel versions: the program uses %s\n", filter::KernelIsaName(filter::BestKernelIsa()));
+        std::printf("%-6s %-12s %-5s %11s %10s", "N", "response", "type", "ns/element", "ms AttenDb");
+        for (filter::KernelIsa isa : Isas)
+            std::printf(" %12s",
+                        (QStringLiteral("ms ") + filter::KernelIsaName(isa)).left(12).toUtf8().constData());
+        std::printf("\n");
+        double worstN100[3] = {0, 0, 0};
+        for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000), filter::MaxOrder}) {
+            for (bool butterworth : {true, false}) {
+                for (bool lowPass : {true, false}) {
+                    const Design d = makeDesign(n, lowPass, butterworth);
+                    const double perCall = secondsPerCurve(d, curvePerCall);
+                    std::printf("%-6d %-12s %-5s %11.2f %10.3f", n, butterworth ? "Butterworth" : "Chebyshev",
+                                lowPass ? "low" : "high", perCall * 1e9 / (double(Columns) * n),
+                                perCall * 1e3);
+                    for (int k = 0; k < 3; ++k) {
+                        if (!filter::KernelIsaAvailable(Isas[k])) {
+                            std::printf(" %12s", "-");
+                            continue;
+                        }
+                        const double s = kernelSeconds(d, Isas[k]);
+                        if (n == 100)
+                            worstN100[k] = std::max(worstN100[k], s);
+                        std::printf(" %12.4f", s * 1e3);
                     }
-                    const double s = kernelSeconds(d, Isas[k]);
-                    if (n == 100)
-                        worstN100[k] = std::max(worstN100[k], s);
-                    std::printf(" %12.4f", s * 1e3);
+                    std::printf("\n");
                 }
-                std::printf("\n");
             }
         }
+        std::printf("targets for one curve of N = 100, slowest of the four designs:\n");
+        const double limit[3] = {0, 0.2e-3, 0.1e-3};
+        for (int k = 1; k < 3; ++k)
+            if (filter::KernelIsaAvailable(Isas[k]))
+                std::printf("  %-8s %.4f ms (target %.1f ms) %s\n", filter::KernelIsaName(Isas[k]),
+                            worstN100[k] * 1e3, limit[k] * 1e3, worstN100[k] <= limit[k] ? "met" : "MISSED");
     }
-    std::printf("targets for one curve of N = 100, slowest of the four designs:\n");
-    const double limit[3] = {0, 0.2e-3, 0.1e-3};
-    for (int k = 1; k < 3; ++k)
-        if (filter::KernelIsaAvailable(Isas[k]))
-            std::printf("  %-8s %.4f ms (target %.1f ms) %s\n", filter::KernelIsaName(Isas[k]),
-                        worstN100[k] * 1e3, limit[k] * 1e3, worstN100[k] <= limit[k] ? "met" : "MISSED");
+    if (only == "kernel")
+        return 0;
 
     const QString ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
     if (ngspice.isEmpty()) {

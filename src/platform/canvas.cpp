@@ -98,10 +98,13 @@ int clampedPixel(double p)
 
 QPoint Canvas::toPixel(double x, double y) const
 {
+    // The pixel scale is one unit per pixel exactly, so its division is left out: the same
+    // result for the thousands of grid points and curve columns of one plot, at less cost.
+    if (m_pixelScale)
+        return QPoint(clampedPixel(std::floor((x - m_left) + 1e-9)),
+                      clampedPixel(std::floor((y - m_top) + 1e-9)));
     const double px = (x - m_left) / unitsPerPixelX();
     const double py = (y - m_top) / unitsPerPixelY();
-    if (m_pixelScale)
-        return QPoint(clampedPixel(std::floor(px + 1e-9)), clampedPixel(std::floor(py + 1e-9)));
     return QPoint(clampedPixel(std::floor(px + 0.5)), clampedPixel(std::floor(py + 0.5)));
 }
 

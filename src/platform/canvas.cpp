@@ -89,10 +89,14 @@ double Canvas::unitsPerPixelY() const
 
 namespace
 {
-// Far-off coordinates are clamped so that the painter never sees an overflowing int.
-int clampedPixel(double p)
+// The pixel of a coordinate: rounded down, far-off ones clamped so that the painter never
+// sees an overflowing int. Clamping before rounding gives the same pixel, and a truncation
+// corrected by one is std::floor without its library call.
+int pixelFloor(double p)
 {
-    return int(std::clamp(p, -1.0e6, 1.0e6));
+    const double c = std::clamp(p, -1.0e6, 1.0e6);
+    const int t = int(c);
+    return double(t) > c ? t - 1 : t;
 }
 } // namespace
 
@@ -101,11 +105,10 @@ QPoint Canvas::toPixel(double x, double y) const
     // The pixel scale is one unit per pixel exactly, so its division is left out: the same
     // result for the thousands of grid points and curve columns of one plot, at less cost.
     if (m_pixelScale)
-        return QPoint(clampedPixel(std::floor((x - m_left) + 1e-9)),
-                      clampedPixel(std::floor((y - m_top) + 1e-9)));
+        return QPoint(pixelFloor((x - m_left) + 1e-9), pixelFloor((y - m_top) + 1e-9));
     const double px = (x - m_left) / unitsPerPixelX();
     const double py = (y - m_top) / unitsPerPixelY();
-    return QPoint(clampedPixel(std::floor(px + 0.5)), clampedPixel(std::floor(py + 0.5)));
+    return QPoint(pixelFloor(px + 0.5), pixelFloor(py + 0.5));
 }
 
 void Canvas::setCurrent(double x, double y)
@@ -125,13 +128,25 @@ QPen penFor(QColor colour, int width)
 }
 } // namespace
 
+// One pen while the colour and width stay: a painter takes the same pen again at no cost.
+const QPen &Canvas::pen()
+{
+    if (m_penWidth != m_width || m_penColour != m_fore) {
+        m_pen = penFor(m_fore, m_width);
+        m_penColour = m_fore;
+        m_penWidth = m_width;
+    }
+    return m_pen;
+}
+
 void Canvas::point(double x, double y)
 {
     const QPoint at = toPixel(x, y);
     if (m_width <= 1) {
-        // One pixel: no painter to set up, which a dotted grid of thousands of points feels.
-        if (m_image.rect().contains(at))
-            m_image.setPixel(at, m_fore.rgb());
+        // One pixel, written straight into the 32-bit image: no painter to set up, which a
+        // dotted grid of thousands of points feels.
+        if (at.x() >= 0 && at.y() >= 0 && at.x() < m_image.width() && at.y() < m_image.height())
+            reinterpret_cast<QRgb *>(m_image.scanLine(at.y()))[at.x()] = m_fore.rgb();
     } else {
         paint([&](QPainter &p) {
             p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
@@ -143,7 +158,7 @@ void Canvas::point(double x, double y)
 void Canvas::line(double x1, double y1, double x2, double y2)
 {
     paint([&](QPainter &p) {
-        p.setPen(penFor(m_fore, m_width));
+        p.setPen(pen());
         p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
     });
     setCurrent(x2, y2);
@@ -163,7 +178,7 @@ void Canvas::arc(double cx, double cy, double radius, double start, double end)
     while (span < 0)
         span += 2 * M_PI;
     paint([&](QPainter &p) {
-        p.setPen(penFor(m_fore, m_width));
+        p.setPen(pen());
         // Qt angles are in 1/16 degree, counter-clockwise on the screen.
         p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
     });

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QPointF>
 #include <QString>
 
@@ -73,6 +74,7 @@ class Canvas
 
   private:
     template <class Draw> void paint(Draw draw);
+    const QPen &pen();
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
 
@@ -85,4 +87,7 @@ class Canvas
     bool m_pixelScale = true;
     double m_currentX = 0, m_currentY = 0;
     QPainter *m_pass = nullptr; // the open pass's painter, if any
+    QPen m_pen;                 // the pen of m_penColour and m_penWidth, made once
+    QColor m_penColour;
+    int m_penWidth = -1;
 };

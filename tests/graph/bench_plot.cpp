@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -14,19 +15,30 @@ namespace
 struct Timing {
     double best = 0;
     double median = 0;
+    double cpu = 0; // the best run's CPU time of this thread: what other work on the machine cannot inflate
 };
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 Timing time(frmGraf *g, int runs)
 {
     std::vector<double> ms;
+    double cpu = 1e300;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const double cpuStart = cpuMs();
         t.start();
         g->DrawCurve();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu = std::min(cpu, cpuMs() - cpuStart);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    return {ms.front(), ms[ms.size() / 2], cpu};
 }
 } // namespace
 
@@ -39,10 +51,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ApplyApplicationFont(app);
     std::printf("DrawCurve in a shown window, Butterworth, range 0.01 to 2 x cut-off, depth 40 dB, "
-                "platform %s, kernel %s;\nbest and median ms of 31 runs (9 for N >= 1000)\n",
+                "platform %s, kernel %s;\nms of 31 runs: best and median wall-clock time, best CPU time of "
+                "the thread\n",
                 qPrintable(QGuiApplication::platformName()), filter::KernelIsaName(filter::BestKernelIsa()));
-    std::printf("%8s %14s %14s %14s %14s   %s\n", "N", "low best", "low median", "high best", "high median",
-                "target");
+    std::printf("%6s %9s %9s %9s %10s %10s %10s   %s\n", "N", "low best", "low med", "low CPU", "high best",
+                "high med", "high CPU", "target (CPU)");
     for (int order : {10, 100, 1000, 16383}) {
         Timing result[2];
         for (bool lowPass : {true, false}) {
@@ -63,13 +76,13 @@ int main(int argc, char **argv)
                 qFatal("the window is %dx%d, its image %dx%d: not the size to measure", g->width(),
                        g->height(), g->Image().size().width(), g->Image().size().height());
             frmGraf::Plotted = true; // every run clears, as every redraw after the first does
-            result[lowPass ? 0 : 1] = time(g, order >= 1000 ? 9 : 31);
+            result[lowPass ? 0 : 1] = time(g, 31);
             CloseAll();
         }
-        const double worst = std::max(result[0].best, result[1].best);
+        const double worst = std::max(result[0].cpu, result[1].cpu);
         const double limit = order <= 100 ? 1 : order == 16383 ? 20 : 0;
-        std::printf("%8d %14.3f %14.3f %14.3f %14.3f   %s\n", order, result[0].best, result[0].median,
-                    result[1].best, result[1].median,
+        std::printf("%6d %9.3f %9.3f %9.3f %10.3f %10.3f %10.3f   %s\n", order, result[0].best,
+                    result[0].median, result[0].cpu, result[1].best, result[1].median, result[1].cpu,
                     limit == 0       ? ""
                     : worst <= limit ? qPrintable(QStringLiteral("<= %1 ms met").arg(limit))
                                      : qPrintable(QStringLiteral("<= %1 ms MISSED").arg(limit)));

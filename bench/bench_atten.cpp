@@ -111,33 +111,36 @@ const filter::KernelIsa Isas[] = {filter::KernelIsa::Generic, filter::KernelIsa:
 
 // The same ladder as a SPICE deck: a 1 V source behind Rs, the elements from the input
 // side (series ones along the line, shunt ones to ground), RL across the output, and the
-// plot's sweep as a linear AC analysis of as many points. Without a design, the trivial
-// circuit of Rs and RL alone with the same sweep.
-QString netlist(const Design *d, double cutoffHz)
+// plot's sweep as a linear AC analysis of as many points, run a number of times (each
+// result dropped before the next, so memory does not grow).
+QString netlist(const Design &d, int sweeps)
 {
     QString deck;
     QTextStream out(&deck);
     out.setRealNumberPrecision(17);
-    out << "ladder\nV1 in 0 DC 0 AC 1\nRs in n0 50\n";
+    out << "ladder\nV1 in 0 DC 0 AC 1\nRs in n0 " << d.koef[0] << '\n';
     int node = 0;
-    for (int i = 1; d && i <= d->n; ++i) {
-        const QString kind = d->isInd[size_t(i)] ? QStringLiteral("L") : QStringLiteral("C");
-        if (d->isInd[size_t(i)] == d->lowPass) {
-            out << kind << i << " n" << node << " n" << node + 1 << ' ' << d->koef[size_t(i)] << '\n';
+    for (int i = 1; i <= d.n; ++i) {
+        const QString kind = d.isInd[size_t(i)] ? QStringLiteral("L") : QStringLiteral("C");
+        if (d.isInd[size_t(i)] == d.lowPass) {
+            out << kind << i << " n" << node << " n" << node + 1 << ' ' << d.koef[size_t(i)] << '\n';
             ++node;
         } else {
-            out << kind << i << " n" << node << " 0 " << d->koef[size_t(i)] << '\n';
+            out << kind << i << " n" << node << " 0 " << d.koef[size_t(i)] << '\n';
         }
     }
-    out << "RL n" << node << " 0 " << (d ? d->koef[size_t(d->n) + 1] : 50.0) << '\n';
-    out << ".control\nac lin " << Columns << ' ' << From * cutoffHz << ' ' << To * cutoffHz
-        << "\n.endc\n.end\n";
+    out << "RL n" << node << " 0 " << d.koef[size_t(d.n) + 1] << "\n.control\n";
+    for (int k = 0; k < sweeps; ++k)
+        out << "ac lin " << Columns << ' ' << From * d.cutoffHz << ' ' << To * d.cutoffHz
+            << "\ndestroy all\n";
+    out << ".endc\n.end\n";
     return deck;
 }
 
-// CPU time (user and system) of one "ngspice -b deck", best of the runs; 0 when it failed.
+// CPU time (user and system) of one "ngspice -b deck", best of the runs; 0 when it failed
+// or did not run all its sweeps.
 // Its own analysis timer counts wall-clock time, which other work on the machine inflates.
-double ngspiceCpuSeconds(const QString &ngspice, const QString &deck, int runs)
+double ngspiceCpuSeconds(const QString &ngspice, const QString &deck, int sweeps, int runs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ladder.cir"));
@@ -169,7 +172,7 @@ double ngspiceCpuSeconds(const QString &ngspice, const QString &deck, int runs)
             return 0;
         QFile log(QString::fromLocal8Bit(output));
         if (!log.open(QIODevice::ReadOnly) ||
-            !log.readAll().contains(QByteArray("No. of Data Rows : ") + QByteArray::number(Columns)))
+            log.readAll().count(QByteArray("No. of Data Rows : ") + QByteArray::number(Columns)) != sweeps)
             return 0;
         const double seconds = double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
                                (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-6;
@@ -232,27 +235,27 @@ int main(int argc, char **argv)
         std::printf("ngspice is not installed: no comparison\n");
         return 0;
     }
-    // The analysis alone: the run of the ladder less the run of the trivial circuit, which
-    // has the same start-up, reading and output of a 1920-point sweep.
-    const Design reference = makeDesign(10, true, true);
-    const double trivial = ngspiceCpuSeconds(ngspice, netlist(nullptr, reference.cutoffHz), 5);
-    std::printf(
-        "\nngspice -b, the same ladder and %d-point linear AC sweep, Butterworth low-pass: its CPU\n"
-        "time less that of Rs and RL alone with the same sweep (%.1f ms), best of 5 (1 at N = 16383),\n"
-        "against this run's kernel (%s)\n",
-        Columns, trivial * 1e3, filter::KernelIsaName(filter::BestKernelIsa()));
-    std::printf("%-6s %12s %12s %10s %12s\n", "N", "ms ngspice", "ms kernel", "ratio", "target");
+    // The analysis alone: the deck with K sweeps less the same deck with none, divided by K;
+    // start-up, reading the deck and the ending fall out.
+    std::printf("\nngspice -b, the same ladder and %d-point linear AC sweep, Butterworth low-pass: CPU time\n"
+                "of the deck with K sweeps less that of the deck with none, per sweep (each best of 3; 1 at\n"
+                "N = 16383), against this run's kernel (%s)\n",
+                Columns, filter::KernelIsaName(filter::BestKernelIsa()));
+    std::printf("%-6s %4s %12s %12s %10s %12s\n", "N", "K", "ms ngspice", "ms kernel", "ratio", "target");
     for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000), filter::MaxOrder}) {
         const Design d = makeDesign(n, true, true);
-        const double run = ngspiceCpuSeconds(ngspice, netlist(&d, d.cutoffHz), n >= 10000 ? 1 : 5);
+        const int sweeps = n <= 10 ? 20 : n <= 100 ? 10 : n <= 1000 ? 3 : 1;
+        const int runs = n >= 10000 ? 1 : 3;
+        const double none = ngspiceCpuSeconds(ngspice, netlist(d, 0), 0, runs);
+        const double all = ngspiceCpuSeconds(ngspice, netlist(d, sweeps), sweeps, runs);
         const double ours = kernelSeconds(d, filter::BestKernelIsa());
-        if (run <= 0 || trivial <= 0) {
+        if (none <= 0 || all <= 0) {
             std::printf("%-6d ngspice did not run\n", n);
             continue;
         }
-        const double spice = std::max(run - trivial, 0.0);
+        const double spice = std::max(all - none, 0.0) / sweeps;
         const double ratio = spice / ours;
-        std::printf("%-6d %12.1f %12.4f %9.0fx %12s\n", n, spice * 1e3, ours * 1e3, ratio,
+        std::printf("%-6d %4d %12.1f %12.4f %9.0fx %12s\n", n, sweeps, spice * 1e3, ours * 1e3, ratio,
                     n <= 1000 ? (ratio >= 100 ? ">= 100x met" : ">= 100x MISSED") : "");
     }
     return 0;

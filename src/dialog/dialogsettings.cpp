@@ -2,7 +2,9 @@
 // loads, saved at the end of its close sequence.
 #include "frmdialog.h"
 
+#include "filter/module.h"
 #include "filter/numbers.h"
+#include "platform/seriesnotice.h"
 #include "platform/settingsstore.h"
 
 #include <QComboBox>
@@ -18,6 +20,8 @@ namespace
 
 const QString Section = QStringLiteral("Parametrs");
 const QString DefaultUnitIndex = QStringLiteral("1"); // кГц
+// The standard series of the values window, by its name; any other text reads "Расчётные".
+const QString SeriesKey = QStringLiteral("Ryad_Nominalov");
 
 bool StoredTrue(const QString &text)
 {
@@ -75,6 +79,8 @@ void frmDialog::RestoreInputs()
     ClearROut();
     if (optBat->isChecked())
         optBat_Click();
+    const QString series = store.Read(Section, SeriesKey, filter::SeriesName(filter::Series::Calculated));
+    platform::ChooseSeries(filter::SeriesFromName(series).value_or(filter::Series::Calculated));
 }
 
 void frmDialog::SaveInputs()
@@ -88,6 +94,11 @@ void frmDialog::SaveInputs()
     store.Write(Section, QStringLiteral("F_N"), BooleanText(optNiz->isChecked()));
     store.Write(Section, QStringLiteral("Firs_Element"), BooleanText(optInd->isChecked()));
     store.Write(Section, QStringLiteral("Har"), BooleanText(optBat->isChecked()));
+    // A user who never chose a series finds the file as it always was.
+    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    const auto stored = filter::SeriesFromName(store.Read(Section, SeriesKey, QString()));
+    if (series != filter::Series::Calculated || stored.value_or(series) != series)
+        store.Write(Section, SeriesKey, filter::SeriesName(series));
     QString reason;
     if (!store.Flush(&reason)) {
         qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),

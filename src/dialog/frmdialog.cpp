@@ -20,6 +20,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include <cmath>
 
@@ -128,9 +129,9 @@ void frmDialog::CreateControls()
     txtFgran = text(QStringLiteral("50"), RectToPixels(3120, 960, 1095, 285));
     comboxK = new QComboBox(this);
     comboxK->setGeometry(RectToPixels(4320, 960, 735, 315));
-    comboxK->addItem(QStringLiteral("МГц"), 2);
-    comboxK->addItem(QStringLiteral("кГц"), 1);
-    comboxK->addItem(QStringLiteral("Гц"), 0);
+    // ItemData: the power of 1000 of each unit.
+    for (int i = 0; i < filter::UnitNames().size(); ++i)
+        comboxK->addItem(filter::UnitNames()[i], 2 - i);
     comboxK->setCurrentIndex(-1);
     Label3 = label(QStringLiteral("R входное"), RectToPixels(2040, 1320, 975, 255));
     txtR = text(QStringLiteral("75"), RectToPixels(3120, 1320, 615, 285));
@@ -192,7 +193,6 @@ void frmDialog::ConnectHandlers()
         });
 
     connect(comboxK, &QComboBox::currentIndexChanged, this, [this] { comboxK_Click(); });
-    connect(comboxK, &QComboBox::activated, this, [this] { comboxK_Click(); });
 
     connect(NominalButton, &QPushButton::clicked, this, [this] { NominalButton_Click(); });
     connect(WievACHButton, &QPushButton::clicked, this, [this] { WievACHButton_Click(); });
@@ -202,6 +202,16 @@ void frmDialog::ConnectHandlers()
 void frmDialog::Load()
 {
     RestoreInputs();
+}
+
+QString frmDialog::CutoffText() const
+{
+    return txtFgran->text();
+}
+
+int16_t frmDialog::CutoffUnit() const
+{
+    return int16_t(std::clamp(comboxK->currentIndex(), 0, 2));
 }
 
 int16_t frmDialog::Order() const
@@ -240,7 +250,8 @@ bool frmDialog::sub_Raschet()
         mdl_Norm_Koef::SetCurrent(nullptr);
         return false;
     }
-    mdl_Norm_Koef::SetCurrent(std::make_shared<const filter::Design>(std::move(*design)));
+    const filter::InputTexts typed{txtPuls->text(), txtN->text(), txtFgran->text(), txtR->text()};
+    mdl_Norm_Koef::SetCurrent(std::make_shared<const filter::Design>(design->withTexts(typed)));
     if (optCheb->isChecked() && filter::IsEven(in.n))
         LabelOut->setText(filter::LoadResistanceText(mdl_Norm_Koef::Koef[in.n + 1]));
     return true;

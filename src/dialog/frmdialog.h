@@ -1,7 +1,7 @@
 #pragma once
-// The main dialog. Its controls are the one home of the design: every calculation,
-// drawing and export reads them at the moment it runs; sub_Raschet is the one writer of
-// the design arrays in mdl_Norm_Koef.
+// The main dialog, where the design is entered. sub_Raschet turns its controls into the one
+// calculated design (mdl_Norm_Koef::Current), which the other windows take; they read no
+// control of this window.
 #include "platform/form.h"
 
 #include <QString>
@@ -34,8 +34,8 @@ class frmDialog : public Form
 
     QString Tag;
 
-    // Reads the controls, re-creates and fills Koef and IsInd, writes LabelOut for an
-    // even-order Chebyshev design. False, with no design held, when the element values
+    // Reads the controls, makes the current design (Koef and IsInd its view), writes
+    // LabelOut for an even-order Chebyshev design. False, with no design held, when the element values
     // leave the double range.
     bool sub_Raschet();
 
@@ -53,6 +53,11 @@ class frmDialog : public Form
     // The order as the windows read it: txtN made a whole number (0 when it is not one).
     int16_t Order() const;
     bool LowPass() const;
+    // The cut-off as the dialog shows it now, which the graph's cursor and automatic range
+    // follow even before a calculation: the text of txtFgran, and its unit index (0..2; no
+    // unit chosen reads as MHz).
+    QString CutoffText() const;
+    int16_t CutoffUnit() const;
 
     // Event handlers; the program calls some of them directly, as the user's actions would.
     void optNiz_Click();
@@ -89,6 +94,13 @@ class frmDialog : public Form
 };
 
 using DialogRef = FormRef<frmDialog>;
+
+// The main dialog while it is open: the one way the other windows reach it. Once its close
+// sequence has begun this is nullptr, so nothing loads a second dialog by referring to it.
+inline frmDialog *MainDialog()
+{
+    return DialogRef::loaded() ? DialogRef::get() : nullptr;
+}
 
 // Shown when valid inputs still give element values beyond the double range.
 const QString &CalculationImpossibleText();

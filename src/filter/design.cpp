@@ -14,6 +14,13 @@ std::optional<Design> Design::Make(const DesignInputs &in)
     return d;
 }
 
+Design Design::withTexts(InputTexts texts) const
+{
+    Design d = *this;
+    d.m_texts = std::move(texts);
+    return d;
+}
+
 std::optional<Design> Design::withValues(const std::vector<double> &values) const
 {
     if (values.size() != size_t(order()))

@@ -10,6 +10,12 @@
 namespace filter
 {
 
+// The inputs as the user typed them, when the design came from the dialog: the exports and
+// the default file name write them unchanged, as they stood in the boxes.
+struct InputTexts {
+    QString ripple, order, cutoff, resistance;
+};
+
 class Design
 {
   public:
@@ -17,6 +23,9 @@ class Design
     static std::optional<Design> Make(const DesignInputs &in);
 
     const DesignInputs &inputs() const { return m_in; }
+    // Empty texts for a design made elsewhere; the readers then write the numbers.
+    const InputTexts &texts() const { return m_texts; }
+    Design withTexts(InputTexts texts) const;
     int16_t order() const { return m_in.n; }
     bool lowPass() const { return m_in.lowPass; }
     bool butterworth() const { return m_in.butterworth; }
@@ -36,6 +45,7 @@ class Design
   private:
     Design() = default;
     DesignInputs m_in;
+    InputTexts m_texts;
     KoefArray m_koef;
     IsIndArray m_isInd;
 };

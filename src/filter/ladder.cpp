@@ -16,6 +16,12 @@ bool IsEven(int16_t n)
     return d == 2.0 * std::floor(d / 2.0);
 }
 
+const QStringList &UnitNames()
+{
+    static const QStringList names = {QStringLiteral("МГц"), QStringLiteral("кГц"), QStringLiteral("Гц")};
+    return names;
+}
+
 double FreqHz(double value, int16_t unit)
 {
     // 3 * (2 - unit) in int: no unit index can overflow it; an absurd one gives 0 or inf

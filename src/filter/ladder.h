@@ -3,6 +3,7 @@
 // windows read the main dialog and pass them in. The one design the program holds lives
 // in mdl_Norm_Koef (module.h).
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct DesignInputs {
 bool IsEven(int16_t n);
 double FreqHz(double value, int16_t unit);
 double Omega(double value, int16_t unit);
+// "МГц", "кГц", "Гц": the items of every unit list, in the order of the unit index.
+const QStringList &UnitNames();
 
 void ElementKinds(IsIndArray &isInd, int16_t n, bool inductorFirst);
 void NormBat(KoefArray &koef, int16_t n);

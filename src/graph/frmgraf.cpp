@@ -1,11 +1,13 @@
 #include "frmgraf.h"
 
 #include "filter/attencurve.h"
+#include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/numbers.h"
 #include "frmpargraf.h"
 #include "graphcommon.h"
+#include "platform/seriesnotice.h"
 #include "plot.h"
 
 #include <QApplication>
@@ -32,13 +34,35 @@ int16_t toInt16(int v)
     return int16_t(std::clamp(v, -32768, 32767));
 }
 
-// The attenuation of the design the arrays hold, read as the main dialog shows it now; NaN
-// once the dialog shows another order or filter type than the last calculation.
-double AttenuationNow(const frmDialog *dialog, double w)
+// The attenuation of a design at the cursor; NaN once the main dialog shows another order
+// or filter type than the last calculation, so K is never read from a mix of the two.
+double AttenuationNow(const frmDialog *dialog, const filter::Design *design, double w)
 {
-    if (dialog->LowPass() != mdl_Norm_Koef::LowPass)
+    if (!design || dialog->LowPass() != design->lowPass() || dialog->Order() != design->order())
         return std::numeric_limits<double>::quiet_NaN();
-    return filter::AttenDb(w, dialog->Order(), dialog->LowPass(), mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+    return filter::AttenDb(w, design->order(), design->lowPass(), design->koef(), design->isInd());
+}
+
+// The standard-value ladder of the current design in the chosen series; nothing while the
+// calculated values are chosen.
+std::optional<filter::Design> StandardNow()
+{
+    const filter::DesignPtr design = mdl_Norm_Koef::Current();
+    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    if (!design || series == filter::Series::Calculated)
+        return std::nullopt;
+    return filter::StandardDesign(*design, series);
+}
+
+// "-1 дБ", "-∞ дБ", or "дБ" alone when there is no value.
+QString ReadoutText(double a)
+{
+    if (std::isinf(a))
+        return QStringLiteral("-∞ дБ"); // no power reaches the load
+    if (std::isnan(a))
+        return QStringLiteral("дБ");
+    const double value = -filter::RoundDecimals(a, 3) + 0.0; // + 0.0: no "-0"
+    return filter::NumberText(value) + QStringLiteral(" дБ");
 }
 
 // f in Hz written in a unit: MHz, kHz or Hz.
@@ -77,12 +101,17 @@ frmGraf::frmGraf()
     Text_F->setAccessibleName(QStringLiteral("F="));
     graph::SetBackColour(Text_F, entry);
     ComboK = new QComboBox(this);
-    ComboK->addItems(graph::UnitItems());
+    ComboK->addItems(filter::UnitNames());
     ComboK->setGeometry(twips::RectToPixels(2280, 0, 735, 315));
     ComboK->setAccessibleName(QStringLiteral("Единицы частоты"));
     graph::SetBackColour(ComboK, entry);
     Label2 = label(QStringLiteral("K пер.="), twips::RectToPixels(3240, 0, 615, 255), systemWindow);
     Label3 = label(QStringLiteral("дБ"), twips::RectToPixels(3840, 0, 1215, 255), Qt::white);
+    LabelStd = label(QString(), twips::RectToPixels(5100, 0, 1575, 255), Qt::white);
+    QPalette green = LabelStd->palette();
+    green.setColor(QPalette::WindowText, graph::StandardCurveColour);
+    LabelStd->setPalette(green);
+    LabelStd->hide();
     Label1->setBuddy(Text_F);
     setTabOrder(Text_F, ComboK);
 
@@ -94,21 +123,22 @@ frmGraf::frmGraf()
     connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
-    connect(ComboK, &QComboBox::activated, this, &frmGraf::ComboK_Click);
+    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
+            &frmGraf::SeriesChosen);
 }
 
 void frmGraf::Load()
 {
     GrafLoaded = true;
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (dialog)
         setWindowIcon(dialog->windowIcon());
     Arrange();
     m_canvas.setPixelScale();
     FitCanvas();
     if (dialog) {
-        Text_F->setText(dialog->txtFgran->text());
-        UnitF = graph::UnitIndex(dialog->comboxK);
+        Text_F->setText(dialog->CutoffText());
+        UnitF = dialog->CutoffUnit();
         {
             const QSignalBlocker quiet(ComboK);
             ComboK->setCurrentIndex(UnitF);
@@ -136,7 +166,7 @@ void frmGraf::Activate()
 
 void frmGraf::Handshake()
 {
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (!dialog || dialog->Tag != HandshakeTag)
         return; // the user activated the window: nothing to draw
     dialog->Tag.clear();
@@ -160,7 +190,7 @@ void frmGraf::Arrange(QSize screenTwips)
     // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well.
     const int h = screenTwips.height();
     const int w = screenTwips.width();
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
     if (twips::Left(dialog) != 0 || twips::Top(dialog) != 0)
@@ -227,7 +257,7 @@ void frmGraf::mnuRef_Click()
 
 void frmGraf::RecalculateAndDraw()
 {
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (dialog && !dialog->sub_Raschet()) {
         ShowMessage(CalculationImpossibleText());
         return;
@@ -243,13 +273,21 @@ void frmGraf::ShowMessage(const QString &text)
     m_canvas.print(text);
 }
 
+void frmGraf::SeriesChosen()
+{
+    // A plot on the screen follows the series at once; one still to come reads it then.
+    if (Plotted && MainDialog())
+        DrawCurve();
+}
+
 void frmGraf::DrawCurve()
 {
-    const frmDialog *dialog = graph::OpenDialog();
+    const frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
+    const filter::DesignPtr design = mdl_Norm_Koef::Current();
     const frmParGraf *settings = ParGrafRef::get();
-    const bool lowPass = dialog->LowPass();
+    const bool lowPass = design ? design->lowPass() : dialog->LowPass();
     RightX = toInt16(width() - 1);
     const auto depth = settings->Depth();
     const auto range = settings->PlotRange();
@@ -281,12 +319,16 @@ void frmGraf::DrawCurve()
             span.depth = *depth;
             span.wFrom = wFrom;
             span.dw = dw;
-            // The order and type are read once: nothing can change them while the columns run.
-            const int16_t n = dialog->Order();
-            graph::DrawCurveColumns(m_canvas, span, [n, lowPass](const double *w, double *db, int count) {
-                filter::AttenDbBlock(w, db, size_t(count), n, lowPass, mdl_Norm_Koef::Koef,
-                                     mdl_Norm_Koef::IsInd);
-            });
+            // Whole blocks of columns through the kernel, AttenDb's values bit for bit.
+            const auto curveOf = [](const filter::Design &d) {
+                return [&d](const double *w, double *db, int count) {
+                    filter::AttenDbBlock(w, db, size_t(count), d.order(), d.lowPass(), d.koef(), d.isInd());
+                };
+            };
+            if (const auto standard = StandardNow())
+                graph::DrawCurveColumns(m_canvas, span, curveOf(*standard), graph::StandardCurveColour);
+            if (design)
+                graph::DrawCurveColumns(m_canvas, span, curveOf(*design));
         }
     }
     SetCursor(0);
@@ -296,7 +338,7 @@ void frmGraf::DrawCurve()
 
 void frmGraf::SetCursor(double x)
 {
-    const frmDialog *dialog = graph::OpenDialog();
+    const frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
     const auto range = ParGrafRef::get()->PlotRange();
@@ -327,17 +369,14 @@ void frmGraf::SetCursor(double x)
     m_lineX = x;
 
     // K belongs to the frequency as the box shows it.
-    QString k = QStringLiteral("дБ");
-    if (const auto typed = filter::LocaleNumber(Text_F->text())) {
-        const double a = AttenuationNow(dialog, filter::Omega(*typed, unit));
-        if (std::isinf(a)) {
-            k = QStringLiteral("-∞ дБ"); // no power reaches the load
-        } else if (!std::isnan(a)) {
-            const double value = -filter::RoundDecimals(a, 3) + 0.0; // + 0.0: no "-0"
-            k = filter::NumberText(value) + QStringLiteral(" дБ");
-        }
-    }
-    Label3->setText(k);
+    const auto typed = filter::LocaleNumber(Text_F->text());
+    const double w = typed ? filter::Omega(*typed, unit) : std::numeric_limits<double>::quiet_NaN();
+    Label3->setText(ReadoutText(AttenuationNow(dialog, mdl_Norm_Koef::Current().get(), w)));
+    const auto standard = StandardNow();
+    if (standard)
+        LabelStd->setText(filter::SeriesName(mdl_Norm_Koef::ChosenSeries()) + QStringLiteral(": ") +
+                          ReadoutText(AttenuationNow(dialog, &*standard, w)));
+    LabelStd->setVisible(standard.has_value());
     update();
 }
 
@@ -404,7 +443,7 @@ void frmGraf::UnloadHandler()
 {
     Plotted = false;
     Timer1.stop();
-    if (frmDialog *dialog = graph::OpenDialog())
+    if (frmDialog *dialog = MainDialog())
         dialog->WievACHButton->setText(ViewCaption);
     if (ParGrafRef::loaded())
         ParGrafRef::get()->CheckAuto_Click();

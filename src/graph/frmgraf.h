@@ -37,6 +37,9 @@ class frmGraf : public Form
     void SetCursor(double x);
 
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    // The standard-value ladder's K at the cursor ("E12: -1,2 дБ"); hidden while the values
+    // are the calculated ones.
+    QLabel *LabelStd = nullptr;
     QLineEdit *Text_F = nullptr;
     QComboBox *ComboK = nullptr;
     QMenu *mnuForm = nullptr;
@@ -77,6 +80,7 @@ class frmGraf : public Form
     void ComboK_Click();
     void MouseAt(Qt::MouseButtons buttons, QPointF at);
     void ShowMessage(const QString &text);
+    void SeriesChosen();
     void FitCanvas();
     int16_t FontSize() const;
 

@@ -40,7 +40,7 @@ frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowT
     };
     auto units = [](QWidget *parent, QRect r, const QString &name) {
         auto *c = new QComboBox(parent);
-        c->addItems(graph::UnitItems());
+        c->addItems(filter::UnitNames());
         c->setGeometry(r);
         c->setAccessibleName(name);
         return c;
@@ -84,7 +84,6 @@ frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowT
     for (QComboBox *c : {ComboOt, ComboDo}) {
         auto handler = c == ComboOt ? &frmParGraf::ComboOt_Click : &frmParGraf::ComboDo_Click;
         connect(c, &QComboBox::currentIndexChanged, this, handler);
-        connect(c, &QComboBox::activated, this, handler);
     }
 }
 
@@ -103,11 +102,11 @@ void frmParGraf::CheckAuto_Click()
         colour = palette().color(QPalette::Window);
         // A cut-off that is not a number (the dialog may hold one when the graph closes)
         // leaves the last range in place.
-        const frmDialog *dialog = graph::OpenDialog();
-        const auto cutoff = dialog ? filter::LocaleNumber(dialog->txtFgran->text()) : std::nullopt;
+        const frmDialog *dialog = MainDialog();
+        const auto cutoff = dialog ? filter::LocaleNumber(dialog->CutoffText()) : std::nullopt;
         const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
         if (cutoff && std::isfinite(f)) {
-            const int16_t unit = graph::UnitIndex(dialog->comboxK);
+            const int16_t unit = dialog->CutoffUnit();
             ComboOt->setCurrentIndex(unit);
             ComboDo->setCurrentIndex(unit);
             txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
@@ -145,7 +144,7 @@ void frmParGraf::CheckRange()
         valid = std::isfinite(from) && std::isfinite(to) && from < to;
     }
     valid = valid && Depth().has_value();
-    if (frmDialog *dialog = graph::OpenDialog())
+    if (frmDialog *dialog = MainDialog())
         dialog->SetRangeValid(valid);
 }
 
@@ -168,7 +167,7 @@ bool frmParGraf::QueryUnload()
 
 void SetACHButton_Click()
 {
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
     frmParGraf *window = ParGrafRef::get();
@@ -189,7 +188,7 @@ void PlaceParGraf()
 
 void PlaceParGraf(QSize screenTwips)
 {
-    frmDialog *dialog = graph::OpenDialog();
+    frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
     frmParGraf *window = ParGrafRef::get();

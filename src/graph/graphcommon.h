@@ -1,34 +1,22 @@
 #pragma once
-// What the two graph windows share: the way to the main dialog and the unit lists.
+// What the two graph windows share: the unit lists and their colours.
 #include "dialog/frmdialog.h"
 #include "platform/twips.h"
 
 #include <QColor>
 #include <QComboBox>
 #include <QPalette>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 namespace graph
 {
-
-// The main dialog while it is open. Once its close sequence has begun this is nullptr, so
-// nothing here loads a second dialog by referring to it.
-inline frmDialog *OpenDialog()
-{
-    return DialogRef::loaded() ? DialogRef::get() : nullptr;
-}
 
 // The unit index of a unit list (0 MHz, 1 kHz, 2 Hz); an empty list reads as MHz.
 inline int16_t UnitIndex(const QComboBox *list)
 {
     const int index = list->currentIndex();
     return int16_t(index < 0 ? 0 : index > 2 ? 2 : index);
-}
-
-inline QStringList UnitItems()
-{
-    return {QStringLiteral("МГц"), QStringLiteral("кГц"), QStringLiteral("Гц")};
 }
 
 // A control's back colour, as the window system paints it for labels, boxes and lists.

@@ -69,8 +69,8 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth)
     return std::nearbyint(plotHeight * attenDb / depth + TopY);
 }
 
-int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb, QColor colour,
-                     int block)
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
+                     const QColor &colour, int block)
 {
     Canvas::Pass pass(canvas);
     canvas.setForeColor(colour);
@@ -125,7 +125,7 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlo
     return computed;
 }
 
-int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb, QColor colour)
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb, const QColor &colour)
 {
     return DrawCurveColumns(
         canvas, span,

@@ -4,6 +4,8 @@
 // one pixel column at a time. frmGraf reads the windows and passes the values in.
 #include "platform/canvas.h"
 
+#include <QColor>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,7 +53,8 @@ using Attenuation = std::function<double(double w)>;
 using AttenuationBlock = std::function<void(const double *w, double *db, int count)>;
 
 const QColor CurveRed(255, 0, 0);
-constexpr int CurveBlock = 64; // columns per kernel call; at most MaxCurveBlock
+const QColor StandardCurveColour(0, 128, 0); // the standard-value ladder's curve
+constexpr int CurveBlock = 64;               // columns per kernel call; at most MaxCurveBlock
 constexpr int MaxCurveBlock = 256;
 
 // A curve in the given colour. Low-pass: from the first column until it reaches the bottom
@@ -59,10 +62,12 @@ constexpr int MaxCurveBlock = 256;
 // the end of that block. High-pass: from the first column within the depth, which starts on
 // the bottom line, to the last column; columns below the bottom line are left out. An
 // attenuation that is not a number ends the curve. Returns how many columns were computed.
+// The standard-value ladder's curve is the same walk in dark green, drawn first so the red
+// one stays whole.
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
-                     QColor colour = CurveRed, int block = CurveBlock);
+                     const QColor &colour = CurveRed, int block = CurveBlock);
 // The same, one column per call.
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb,
-                     QColor colour = CurveRed);
+                     const QColor &colour = CurveRed);
 
 } // namespace graph

@@ -23,15 +23,47 @@ QString DefaultName(const DesignTexts &d)
     return name;
 }
 
+DesignTexts TextsOf(const filter::Design &design)
+{
+    const filter::DesignInputs &in = design.inputs();
+    const filter::InputTexts &typed = design.texts();
+    const auto orNumber = [](const QString &text, const QString &number) {
+        return text.isEmpty() ? number : text;
+    };
+    DesignTexts d;
+    d.lowPass = in.lowPass;
+    d.butterworth = in.butterworth;
+    d.chebyshev = !in.butterworth;
+    d.capacitorFirst = !in.inductorFirst;
+    d.ripple = orNumber(typed.ripple, filter::NumberTextSingle(in.ripple));
+    d.order = orNumber(typed.order, QString::number(in.n));
+    d.cutoff = orNumber(typed.cutoff, filter::NumberText(in.f));
+    d.resistance = orNumber(typed.resistance, filter::NumberText(in.r));
+    d.unitIndex = in.unit;
+    d.unitShown =
+        in.unit >= 0 && in.unit < filter::UnitNames().size() ? filter::UnitNames()[in.unit] : QString();
+    return d;
+}
+
+QString DefaultName(const filter::Design &d)
+{
+    return DefaultName(TextsOf(d));
+}
+
 QString SaveFilter(const QString &extension)
 {
-    const QString kind = extension == QLatin1String("html") ? QStringLiteral("Странички HTML")
-                                                            : QStringLiteral("Файлы Рисунков");
+    const QString kind = extension == QLatin1String("html")  ? QStringLiteral("Странички HTML")
+                         : extension == QLatin1String("cir") ? QStringLiteral("Схема SPICE")
+                                                             : QStringLiteral("Файлы Рисунков");
     return kind + QStringLiteral("  (*.") + extension + u')';
 }
 
-QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
-                     const filter::IsIndArray &isInd)
+namespace
+{
+
+// standard: the values of the standard column, indexed as koef; none, no column.
+QByteArray htmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
+                     const filter::IsIndArray &isInd, const filter::KoefArray *standard)
 {
     const QString title = QStringLiteral("ПАРАМЕТРЫ ЭЛЕМЕНТОВ ФИЛЬТРА");
     QStringList lines;
@@ -64,6 +96,9 @@ QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &k
         lines << QStringLiteral("<td>%1%2 =</td>").arg(QChar(inductor ? u'L' : u'C')).arg(count);
         lines << QStringLiteral("<td>") + filter::ValueText(int16_t(i), koef, isInd) +
                      QStringLiteral("</td>");
+        if (standard)
+            lines << QStringLiteral("<td>") + filter::ValueText(int16_t(i), *standard, isInd) +
+                         QStringLiteral("</td>");
         if (i % 2 == 0 || i == last)
             lines << QStringLiteral("</tr>");
         else
@@ -71,6 +106,25 @@ QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &k
     }
     lines << QStringLiteral("</table>") << QStringLiteral("</Body></HTML>");
     return platform::ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
+                     const filter::IsIndArray &isInd)
+{
+    return htmlTable(d, n, koef, isInd, nullptr);
+}
+
+QByteArray HtmlTable(const filter::Design &d, filter::Series series)
+{
+    const DesignTexts texts = TextsOf(d);
+    if (series == filter::Series::Calculated)
+        return htmlTable(texts, d.order(), d.koef(), d.isInd(), nullptr);
+    filter::KoefArray standard = d.koef();
+    for (size_t i = 1; i + 1 < standard.size(); ++i)
+        standard[i] = filter::NearestStandard(standard[i], series);
+    return htmlTable(texts, d.order(), d.koef(), d.isInd(), &standard);
 }
 
 int32_t MonoRowBytes(int32_t width)

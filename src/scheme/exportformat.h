@@ -1,7 +1,8 @@
 #pragma once
 // The file formats of the two exports and the default file name: pure functions of the
 // design texts and arrays, so that they are tested without a window.
-#include "filter/ladder.h"
+#include "filter/design.h"
+#include "filter/eseries.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,16 +26,24 @@ struct DesignTexts {
     QString resistance; // txtR
 };
 
+// The texts of a design: as typed where the design keeps them, else its numbers written in
+// the program's number form.
+DesignTexts TextsOf(const filter::Design &d);
+
 // "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
 QString DefaultName(const DesignTexts &d);
+QString DefaultName(const filter::Design &d);
 
-// The save dialog's one filter for an extension: "Странички HTML  (*.html)".
+// The save dialog's one filter for an extension: "Странички HTML  (*.html)", "Схема SPICE  (*.cir)".
 QString SaveFilter(const QString &extension);
 
 // The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the
 // order as a whole number; elements beyond the arrays are left out.
 QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,
                      const filter::IsIndArray &isInd);
+// The table of a design. A standard series adds one cell after each value cell: the nearest
+// value of the series; Calculated gives the table above, byte for byte.
+QByteArray HtmlTable(const filter::Design &d, filter::Series series);
 
 // 1-bit BMP layout.
 constexpr int MonoHeaderSize = 62;

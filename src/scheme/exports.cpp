@@ -1,42 +1,15 @@
 #include "exports.h"
 
-#include "dialog/frmdialog.h"
-#include "filter/module.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 
 namespace scheme
 {
-
-DesignTexts ReadDesignTexts()
-{
-    const frmDialog *dialog = DialogRef::get();
-    DesignTexts d;
-    d.lowPass = dialog->optNiz->isChecked();
-    d.butterworth = dialog->optBat->isChecked();
-    d.chebyshev = dialog->optCheb->isChecked();
-    d.capacitorFirst = dialog->optCap->isChecked();
-    d.ripple = dialog->txtPuls->text();
-    d.order = dialog->txtN->text();
-    d.cutoff = dialog->txtFgran->text();
-    d.unitIndex = dialog->comboxK->currentIndex();
-    d.unitShown = dialog->comboxK->currentText();
-    d.resistance = dialog->txtR->text();
-    return d;
-}
-
-QString DefaultName()
-{
-    return DefaultName(ReadDesignTexts());
-}
 
 QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension)
 {
@@ -59,10 +32,9 @@ void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason
     box->show();
 }
 
-bool WriteHtml(QWidget *owner, const QString &path)
+bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
 {
-    const QByteArray bytes =
-        HtmlTable(ReadDesignTexts(), DialogRef::get()->Order(), mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
+    const QByteArray bytes = HtmlTable(design, series);
     if (const auto failure = platform::WriteWholeFile(path, bytes)) {
         ShowWriteFailure(owner, path, *failure);
         return false;

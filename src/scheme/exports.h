@@ -1,8 +1,8 @@
 #pragma once
-// The two exports of the component values window: the save dialog with the default name,
-// the HTML parameter table and the 1-bit picture. They read the main dialog and
-// mdl_Norm_Koef at the moment they run; a file that cannot be written is reported in a
-// message box that names it, and nothing partial is left behind.
+// The exports of the component values window: the save dialog with the default name, the
+// HTML parameter table and the 1-bit picture, of the design the window shows. A file that
+// cannot be written is reported in a message box that names it, and nothing partial is
+// left behind.
 #include "scheme/exportformat.h"
 
 #include <QString>
@@ -14,15 +14,12 @@ class QWidget;
 namespace scheme
 {
 
-DesignTexts ReadDesignTexts();
-QString DefaultName();
-
 // The save dialog, modal to owner: "Сохранение Файла", one filter, the default name; the
 // chosen path with the extension added, or the empty text on cancel.
 QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension);
 
 // Both return true when the file was written, and show the failure otherwise.
-bool WriteHtml(QWidget *owner, const QString &path);
+bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series);
 bool WritePicture(QWidget *owner, const QImage &image, const QString &path);
 
 // The 1-bit picture through the temporary 24-bit "temp.tmp" in tempDir, which is deleted

@@ -3,23 +3,31 @@
 #include "dialog/frmdialog.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
+#include "filter/numbers.h"
 #include "filter/valuetext.h"
+#include "graph/frmpargraf.h"
 #include "platform/privatefiles.h"
+#include "platform/seriesnotice.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
+#include "scheme/spiceformat.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWindow>
 #include <cmath>
 #include <utility>
@@ -30,6 +38,8 @@ constexpr int OuterHeight = 1995; // twips
 constexpr int BarHeight = 255;    // twips
 constexpr int FrameAllowance = 90;
 constexpr float DefaultFontSize = 8.25f;
+
+const filter::IsIndArray NoElements;
 } // namespace
 
 frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -64,6 +74,22 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     mnuHTML = mnuForm->addAction(QStringLiteral("Параметры в таблицу HTML"));
     connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
     connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
+    mnuSpice = mnuForm->addAction(QStringLiteral("Схема для SPICE"));
+    connect(mnuSpice, &QAction::triggered, this, [this] { mnuSpice_Click(); });
+
+    mnuForm->addSeparator();
+    mnuSeries = mnuForm->addMenu(QStringLiteral("Стандартные номиналы"));
+    mnuSeriesItems = new QActionGroup(this);
+    mnuSeriesItems->setExclusive(true);
+    for (int i = 0; i < filter::SeriesNames().size(); ++i) {
+        QAction *item = mnuSeries->addAction(filter::SeriesNames()[i]);
+        item->setCheckable(true);
+        mnuSeriesItems->addAction(item);
+        connect(item, &QAction::triggered, this, [i] { platform::ChooseSeries(filter::Series(i)); });
+    }
+    mnuSeriesItems->actions().first()->setChecked(true);
+    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
+            [this](filter::Series s) { SeriesChosen(s); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
@@ -71,12 +97,14 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
 
 bool frmPar::lowPass() const
 {
-    return DialogRef::get()->optNiz->isChecked();
+    return m_design ? m_design->lowPass() : true;
 }
 
 scheme::Ladder frmPar::currentLadder(bool lowPass) const
 {
-    return scheme::MakeLadder(DialogRef::get()->Order(), lowPass, mdl_Norm_Koef::IsInd);
+    if (!m_design)
+        return scheme::MakeLadder(0, lowPass, NoElements);
+    return scheme::MakeLadder(m_design->order(), lowPass, m_design->isInd());
 }
 
 scheme::View frmPar::view() const
@@ -86,8 +114,12 @@ scheme::View frmPar::view() const
 
 void frmPar::Load()
 {
-    frmDialog *dialog = DialogRef::get();
-    setWindowIcon(dialog->windowIcon());
+    m_design = mdl_Norm_Koef::Current();
+    m_series = mdl_Norm_Koef::ChosenSeries();
+    ShowSeries();
+    const frmDialog *dialog = MainDialog();
+    if (dialog)
+        setWindowIcon(dialog->windowIcon());
     QFont canvasFont = font();
     canvasFont.setStyleStrategy(QFont::NoAntialias);
     m_canvas.setFont(canvasFont);
@@ -113,9 +145,10 @@ void frmPar::Load()
     }
     setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
     HScroll1->setGeometry(0, barTop, width(), twips::ToPixels(BarHeight));
-    twips::Move(this, twips::Left(this), twips::Top(dialog) + twips::Height(dialog));
+    if (dialog)
+        twips::Move(this, twips::Left(this), twips::Top(dialog) + twips::Height(dialog));
 
-    LabelInp->setVisible(dialog->optCheb->isChecked() && filter::IsEven(dialog->Order()));
+    LabelInp->setVisible(m_design && !m_design->butterworth() && filter::IsEven(m_design->order()));
 
     m_canvas.resize(size());
     SetUserScale();
@@ -174,15 +207,83 @@ void frmPar::DrawLabels()
 {
     const float pointSize = float(m_canvas.font().pointSizeF());
     const float fs = pointSize > 0 ? pointSize : DefaultFontSize;
-    const auto valueText = [](int16_t i) {
-        return filter::ValueText(i, mdl_Norm_Koef::Koef, mdl_Norm_Koef::IsInd);
-    };
-    for (const scheme::Label &label :
-         scheme::VisibleLabels(currentLadder(lowPass()), view(), fs, valueText)) {
+    const QFontMetrics metrics(m_canvas.font());
+    m_labelAreas.clear();
+    for (const scheme::Label &label : scheme::VisibleLabels(currentLadder(lowPass()), view(), fs,
+                                                            [this](int16_t i) { return ValueLine(i); })) {
         m_canvas.setCurrent(label.x, label.y);
         m_canvas.print(label.text);
+        const QRect area(m_canvas.toPixel(label.x, label.y),
+                         QSize(metrics.horizontalAdvance(label.text), metrics.height()));
+        m_labelAreas.push_back({area, label.element});
     }
     update();
+}
+
+QString frmPar::ValueLine(int16_t i) const
+{
+    if (!m_design)
+        return QString();
+    return filter::ValueText(i, m_shownKoef, m_design->isInd());
+}
+
+QString frmPar::ValueToolTip(int16_t i) const
+{
+    if (!m_design || m_series == filter::Series::Calculated || i < 1 || i > m_design->order())
+        return QString();
+    const double calculated = m_design->value(i);
+    const double deviation = (m_shownKoef[size_t(i)] / calculated - 1) * 100;
+    const double rounded = filter::RoundDecimals(deviation, 2) + 0.0; // + 0.0: no "-0"
+    return QStringLiteral("Расчётное значение: %1\nОтклонение: %2%3 %")
+        .arg(filter::ValueText(i, m_design->koef(), m_design->isInd()),
+             rounded > 0 ? QStringLiteral("+") : QString(), filter::NumberText(rounded));
+}
+
+int frmPar::ElementAt(QPoint pos) const
+{
+    for (const LabelArea &area : m_labelAreas)
+        if (area.rect.contains(pos))
+            return area.element;
+    return 0;
+}
+
+bool frmPar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = ValueToolTip(int16_t(ElementAt(help->pos())));
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return Form::event(event);
+}
+
+void frmPar::ShowSeries()
+{
+    m_shownKoef = m_design ? m_design->koef() : filter::KoefArray{};
+    for (size_t i = 1; i + 1 < m_shownKoef.size(); ++i)
+        m_shownKoef[i] = filter::NearestStandard(m_shownKoef[i], m_series);
+    const QString title = QStringLiteral("Номиналы");
+    setWindowTitle(m_series == filter::Series::Calculated
+                       ? title
+                       : title + QStringLiteral(" — ") + filter::SeriesName(m_series));
+    mnuSeriesItems->actions().at(int(m_series))->setChecked(true);
+}
+
+void frmPar::SeriesChosen(filter::Series s)
+{
+    if (s == m_series)
+        return;
+    m_series = s;
+    ShowSeries();
+    // The value lines change width: the whole picture is drawn again.
+    m_canvas.clear();
+    DrawSchematic();
 }
 
 void frmPar::DrawSchematic()
@@ -201,7 +302,7 @@ void frmPar::Activate()
 
 void frmPar::HScroll1_Change(int value)
 {
-    if (DialogRef::get()->optCheb->isChecked())
+    if (m_design && !m_design->butterworth())
         LabelInp->setVisible(value <= HScroll1->minimum());
     const int pitch = currentLadder(lowPass()).pitch();
     m_canvas.setScaleLeft(scheme::ScrollLeft(value, m_scrollMax, SchemeWidth, m_canvas.scaleWidth(), pitch));
@@ -244,9 +345,37 @@ void frmPar::ShowPopup(const QPoint &globalPos)
 
 void frmPar::mnuHTML_Click()
 {
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("html"));
+    if (!m_design)
+        return;
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
     if (!path.isEmpty())
-        scheme::WriteHtml(this, path);
+        scheme::WriteHtml(this, path, *m_design, m_series);
+}
+
+void frmPar::mnuSpice_Click()
+{
+    if (!m_design)
+        return;
+    const filter::Design &design = *m_design;
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
+    if (path.isEmpty())
+        return;
+    // The range the graph shows; the automatic one until the range window exists, and
+    // while it holds no usable range.
+    scheme::SweepRange sweep = scheme::AutomaticSweep(design);
+    if (ParGrafRef::loaded())
+        if (const auto range = ParGrafRef::get()->PlotRange()) {
+            const double from = filter::FreqHz(range->from, range->fromUnit);
+            const double to = filter::FreqHz(range->to, range->toUnit);
+            if (from >= 0 && from < to && std::isfinite(to))
+                sweep = {from, to};
+        }
+    const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
+    const auto failure = netlist
+                             ? platform::WriteWholeFile(path, *netlist)
+                             : std::optional<QString>(QStringLiteral("номиналы вне допустимого диапазона"));
+    if (failure)
+        scheme::ShowWriteFailure(this, path, *failure);
 }
 
 void frmPar::mnuS_P_Click()
@@ -254,7 +383,9 @@ void frmPar::mnuS_P_Click()
     // A temporary file left over from an earlier run goes too, also when the user cancels.
     if (const auto tempDir = platform::PrivateTempDir(nullptr))
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("bmp"));
+    if (!m_design)
+        return;
+    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, m_canvas.image(), path);
 }

@@ -1,15 +1,21 @@
 #pragma once
 // The component values window: the drawn ladder with the name and value of every element,
-// and the two exports. It keeps no copy of the design: every step reads the main dialog's
-// controls and mdl_Norm_Koef at the moment it runs. Drawing goes into a persistent image
-// (Canvas) in a y-up user scale of one pixel per unit; only the visible part is drawn.
+// and the exports. It draws the design current when it loaded (a new calculation comes
+// with a new window, since this one closes when the dialog is activated), with the values
+// rounded to the chosen standard series. Drawing goes into a persistent image (Canvas) in
+// a y-up user scale of one pixel per unit; only the visible part is drawn.
+#include "filter/design.h"
+#include "filter/eseries.h"
 #include "platform/canvas.h"
 #include "platform/form.h"
 #include "scheme/schemelayout.h"
 
+#include <QRect>
 #include <cstdint>
+#include <vector>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -26,6 +32,9 @@ class frmPar : public Form
     QMenu *mnuForm = nullptr;
     QAction *mnuS_P = nullptr;
     QAction *mnuHTML = nullptr;
+    QAction *mnuSpice = nullptr;
+    QMenu *mnuSeries = nullptr;             // "Стандартные номиналы"
+    QActionGroup *mnuSeriesItems = nullptr; // one item per series, in SeriesNames() order
 
     int16_t RailY = scheme::RailYPlain;
     float SchemeWidth = 0;
@@ -38,12 +47,24 @@ class frmPar : public Form
     void DrawHighPass();
     void DrawLabels();
 
+    const filter::Design *design() const { return m_design.get(); }
+    filter::Series series() const { return m_series; }
+    // The value line of element i as shown: calculated, or the nearest standard value.
+    QString ValueLine(int16_t i) const;
+    // The tool tip of element i: its calculated value and the standard value's deviation;
+    // empty while the calculated values are shown.
+    QString ValueToolTip(int16_t i) const;
+    // The element whose label covers a point of the window, or 0.
+    int ElementAt(QPoint pos) const;
+
     // The pop-up menu at a point of the window, as a right-button release opens it.
     void ShowPopup(const QPoint &globalPos);
 
     // The two exports of the pop-up menu.
     void mnuS_P_Click();
     void mnuHTML_Click();
+    // The ladder as a SPICE netlist over the graph's range.
+    void mnuSpice_Click();
 
   protected:
     void Activate() override;
@@ -51,6 +72,7 @@ class frmPar : public Form
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
   private:
     scheme::Ladder currentLadder(bool lowPass) const;
@@ -61,8 +83,19 @@ class frmPar : public Form
     void HScroll1_Change(int value);
     void UnloadWhenOtherWindowActive(QWindow *focused);
     bool ownsWindow(QWindow *window) const;
+    void SeriesChosen(filter::Series s);
+    void ShowSeries();
+
+    struct LabelArea {
+        QRect rect; // pixels
+        int element;
+    };
 
     Canvas m_canvas;
+    filter::DesignPtr m_design;
+    filter::Series m_series = filter::Series::Calculated;
+    filter::KoefArray m_shownKoef; // the design's Koef with the shown values
+    std::vector<LabelArea> m_labelAreas;
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
     bool m_beenActive = false;

@@ -14,8 +14,7 @@
 namespace scheme
 {
 
-// The ladder as the window reads it at one moment: the order from the dialog, bounded by
-// the arrays of the last calculation.
+// The ladder as the window draws it: the design's order, bounded by its arrays.
 struct Ladder {
     int16_t n = 0;
     bool lowPass = true;

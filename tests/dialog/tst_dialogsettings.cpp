@@ -3,9 +3,11 @@
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
+#include "filter/module.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 
 #include <QApplication>
@@ -305,6 +307,56 @@ class tst_DialogSettings : public QObject
         const Stored expected{{"Puls", "1"},   {"N", "3"},    {"Fgran", "15"},        {"Rvh", "50"},
                               {"Findex", "1"}, {"F_N", "-1"}, {"Firs_Element", "-1"}, {"Har", "-1"}};
         QCOMPARE(ReadStored(), expected);
+    }
+
+    // The standard series of the values window: its own key, read back as chosen; a file
+    // without it, or with a name that is no series, gives the calculated values.
+    void standardSeries_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-": no key
+        QTest::addColumn<int>("restored");
+        QTest::newRow("missing") << "-" << 0;
+        QTest::newRow("E24") << "E24" << 3;
+        QTest::newRow("E192") << "E192" << 6;
+        QTest::newRow("Расчётные") << "Расчётные" << 0;
+        QTest::newRow("Cyrillic Е") << "Е24" << 0;
+        QTest::newRow("lower case") << "e24" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void standardSeries()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, restored);
+        platform::ChooseSeries(filter::Series::E96); // whatever the last run left
+        Stored file;
+        if (stored != QLatin1String("-"))
+            file.insert(QStringLiteral("Ryad_Nominalov"), stored);
+        OpenDialog(file);
+        QCOMPARE(int(mdl_Norm_Koef::ChosenSeries()), restored);
+        CloseDialog();
+        // Nothing chosen since: the file keeps what it had, and a file without the key
+        // stays without it.
+        const Stored after = ReadStored();
+        QCOMPARE(after.contains(QStringLiteral("Ryad_Nominalov")), stored != QLatin1String("-"));
+        if (stored != QLatin1String("-"))
+            QCOMPARE(after.value(QStringLiteral("Ryad_Nominalov")), stored);
+    }
+
+    void standardSeriesRoundTrip()
+    {
+        OpenDialog();
+        platform::ChooseSeries(filter::Series::E12);
+        CloseDialog();
+        QCOMPARE(ReadStored().value(QStringLiteral("Ryad_Nominalov")), QStringLiteral("E12"));
+        platform::ChooseSeries(filter::Series::Calculated);
+        DialogRef::get();
+        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::E12);
+        // and back to the calculated values, which must then be written over the E12
+        platform::ChooseSeries(filter::Series::Calculated);
+        CloseDialog();
+        QCOMPARE(ReadStored().value(QStringLiteral("Ryad_Nominalov")), QStringLiteral("Расчётные"));
+        DialogRef::get();
+        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::Calculated);
     }
 
     // Texts that the file must carry unchanged, also for QSettings' own INI reader.

@@ -1,7 +1,11 @@
 // Opens the three windows as a user would for a Chebyshev 1 dB, N = 5 low-pass design
 // (">>>>", then "Посмотреть АЧХ") and stays open for a few seconds, for a screenshot under
-// Xvfb. Not a test: run it by hand.
+// Xvfb. Not a test: run it by hand. A series name as the second argument ("E12") chooses it
+// first and opens the values window too, to the right of the graph.
+#include "filter/eseries.h"
 #include "graphfixture.h"
+#include "platform/seriesnotice.h"
+#include "scheme/frmpar.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +19,15 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     frmDialog *dialog = EnterDesign(Design());
     dialog->Show();
+    const auto series = argc > 2 ? filter::SeriesFromName(QString::fromLocal8Bit(argv[2])) : std::nullopt;
+    if (series) {
+        platform::ChooseSeries(*series);
+        QTimer::singleShot(1200, [dialog] {
+            dialog->NominalButton->click();
+            const QWidget *graph = GrafRef::get();
+            ParRef::get()->move(graph->frameGeometry().right() + 10, graph->frameGeometry().top());
+        });
+    }
     QTimer::singleShot(300, [dialog] { dialog->SetACHButton->click(); });
     QTimer::singleShot(600, [dialog] { dialog->WievACHButton->click(); });
     QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4000, [] { CloseAll(); });

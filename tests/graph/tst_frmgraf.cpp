@@ -1,10 +1,12 @@
 // The graph window with the real main dialog and range window: the handshake, the
 // arrangement, the delayed redraw, the cursor and the close sequence.
+#include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
 #include "filter/numbers.h"
 #include "graph/plot.h"
 #include "graphfixture.h"
+#include "platform/seriesnotice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 namespace
 {
 const QRgb Red = 0xFF0000;
+const QRgb Green = 0x008000;
 
 QRgb at(const frmGraf *g, int x, int y)
 {
@@ -91,6 +94,7 @@ class tst_FrmGraf : public QObject
     }
     void cleanup()
     {
+        platform::ChooseSeries(filter::Series::Calculated);
         CloseAll();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
@@ -551,6 +555,85 @@ class tst_FrmGraf : public QObject
         g->Text_F->setText(QStringLiteral("60"));
         QTest::keyClick(g->Text_F, Qt::Key_Return);
         QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+    }
+
+    // A standard series chosen while the plot is shown: the standard-value ladder in dark
+    // green under the red curve, which keeps every pixel, and its K beside the other.
+    void standardSeriesCurve()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        QVERIFY(!g->LabelStd->isVisible());
+        const QImage calculated = g->Image().image().copy();
+        const QString k = g->Label3->text();
+        platform::ChooseSeries(filter::Series::E12);
+        const QImage both = g->Image().image();
+        int green = 0;
+        for (int y = 0; y < both.height(); ++y)
+            for (int x = 0; x < both.width(); ++x) {
+                const QRgb before = calculated.pixel(x, y) & 0xFFFFFF, now = both.pixel(x, y) & 0xFFFFFF;
+                if (before == Red)
+                    QCOMPARE(now, Red);
+                else if (now == Green)
+                    ++green;
+                else
+                    QCOMPARE(now, before);
+            }
+        QVERIFY2(green > 50, qPrintable(QString::number(green)));
+
+        // The green curve is the rounded ladder's attenuation.
+        const auto standard = filter::StandardDesign(*mdl_Norm_Koef::Current(), filter::Series::E12);
+        QVERIFY(standard);
+        const auto attenE12 = [&](double hz) {
+            return filter::AttenDb(2 * filter::Pi * hz, standard->order(), standard->lowPass(),
+                                   standard->koef(), standard->isInd());
+        };
+        int checked = 0;
+        for (int x = 40; x < frmGraf::RightX; x += 37) {
+            const double row = graph::ColumnRow(attenE12(columnHz(x)), frmGraf::PlotHeight, 40);
+            if (row > frmGraf::PlotHeight + graph::TopY)
+                break;
+            bool onCurve = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                onCurve = onCurve || at(g, x, int(row) + dy) == Green || at(g, x, int(row) + dy) == Red;
+            QVERIFY2(onCurve, qPrintable(QStringLiteral("column %1").arg(x)));
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
+
+        // The second readout: the rounded ladder's K at the cursor, 50 kHz; the first stays.
+        QVERIFY(g->LabelStd->isVisible());
+        QCOMPARE(g->Label3->text(), k);
+        const double a = attenE12(50000);
+        QCOMPARE(g->LabelStd->text(), QStringLiteral("E12: ") +
+                                          filter::NumberText(-filter::RoundDecimals(a, 3) + 0.0) +
+                                          QStringLiteral(" дБ"));
+        QVERIFY(g->LabelStd->text() != QStringLiteral("E12: ") + k);
+        QCOMPARE(g->LabelStd->palette().color(QPalette::WindowText), QColor(Green));
+        // it follows the cursor
+        g->Text_F->setText(QStringLiteral("60"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->LabelStd->text(),
+                 QStringLiteral("E12: ") +
+                     filter::NumberText(-filter::RoundDecimals(attenE12(60000), 3) + 0.0) +
+                     QStringLiteral(" дБ"));
+
+        // Back to the calculated values: the plot of before, pixel for pixel.
+        platform::ChooseSeries(filter::Series::Calculated);
+        g->Text_F->setText(QStringLiteral("50"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QVERIFY(!g->LabelStd->isVisible());
+        QCOMPARE(g->Image().image(), calculated);
+    }
+
+    // The standard readout follows the same rule as K: nothing from a mix of two designs.
+    void standardReadoutAfterTheDesignChanged()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        platform::ChooseSeries(filter::Series::E6);
+        dialog->txtN->setText(QStringLiteral("40"));
+        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+        QCOMPARE(g->LabelStd->text(), QStringLiteral("E6: дБ"));
     }
 };
 

@@ -1,7 +1,11 @@
 // The default file name, the HTML table's bytes and the 1-bit BMP conversion.
+#include "filter/design.h"
+#include "filter/eseries.h"
 #include "filter/ladder.h"
+#include "filter/valuetext.h"
 #include "scheme/exportformat.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QTest>
@@ -95,6 +99,23 @@ uint32_t u32(const QByteArray &b, int at)
 uint16_t u16(const QByteArray &b, int at)
 {
     return qFromLittleEndian<uint16_t>(b.constData() + at);
+}
+
+// A design as the dialog makes it: 15 kHz, 50 ohms, 1 dB, with the texts as typed.
+filter::Design makeDesign(int n, bool butterworth, bool inductorFirst = true)
+{
+    filter::DesignInputs in;
+    in.n = int16_t(n);
+    in.butterworth = butterworth;
+    in.inductorFirst = inductorFirst;
+    return filter::Design::Make(in)->withTexts(
+        {QStringLiteral("1"), QString::number(n), QStringLiteral("15"), QStringLiteral("50")});
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -287,6 +308,104 @@ class TestExportFormat : public QObject
         // the euro sign is in the code page, the emoji is not
         QVERIFY(bytes.contains("F\xE3\xF0=1\x88"
                                "5? \xEA\xC3\xF6."));
+    }
+
+    // The table of a design with the calculated values is the table of its texts and arrays.
+    void htmlOfADesignIsTheTableOfItsTexts_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("butterworth");
+        QTest::newRow("Butterworth 3") << 3 << true;
+        QTest::newRow("Chebyshev 4") << 4 << false;
+    }
+    void htmlOfADesignIsTheTableOfItsTexts()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, butterworth);
+        const filter::Design d = makeDesign(n, butterworth);
+        DesignTexts texts = firstStart();
+        texts.butterworth = butterworth;
+        texts.chebyshev = !butterworth;
+        texts.order = QString::number(n);
+        QCOMPARE(HtmlTable(d, filter::Series::Calculated), HtmlTable(texts, int16_t(n), d.koef(), d.isInd()));
+        QCOMPARE(DefaultName(d), DefaultName(texts));
+    }
+
+    // Typed texts are written as typed; a design made without them gets its numbers written.
+    void designTexts_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("line4");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("as typed") << true << "ФВЧ Чебышева, уровень пульсаций 0,50 дБ.<br>Fгр=1,50 МГц.<br>"
+                                  << "V_Ch0,50_2_1,50MHz_075om";
+        QTest::newRow("numbers") << false << "ФВЧ Чебышева, уровень пульсаций 0,5 дБ.<br>Fгр=1,5 МГц.<br>"
+                                 << "V_Ch0,5_2_1,5MHz_75om";
+    }
+    void designTexts()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, line4);
+        QFETCH(QString, name);
+        filter::DesignInputs in;
+        in.n = 2;
+        in.lowPass = false;
+        in.butterworth = false;
+        in.inductorFirst = false;
+        in.ripple = 0.5f;
+        in.f = 1.5;
+        in.unit = 0;
+        in.r = 75;
+        filter::Design d = *filter::Design::Make(in);
+        if (typed)
+            d = d.withTexts({"0,50", "2", "1,50", "075"});
+        const QStringList lines = decodedLines(HtmlTable(d, filter::Series::Calculated));
+        QCOMPARE(lines[3], line4);
+        QCOMPARE(lines[4], typed ? QStringLiteral("Rвх=075 Ом.<br>") : QStringLiteral("Rвх=75 Ом.<br>"));
+        QVERIFY(lines[5].startsWith(QStringLiteral("Rвых=")));
+        QCOMPARE(lines[6], QStringLiteral("Первый элемент - Ёмкость.<br><br>"));
+        QCOMPARE(DefaultName(d), name);
+    }
+
+    // One E24 design, byte for byte: each value cell is followed by its standard value.
+    void htmlStandardColumnByteForByte()
+    {
+        const QString expected = QFINDTESTDATA("data/N_Ch1_4_15kHz_50om_E24.html");
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(HtmlTable(makeDesign(4, false), filter::Series::E24), fileBytes(expected));
+    }
+
+    // Every series: the rows keep their shape, one more cell after each value cell.
+    void htmlStandardColumn_data()
+    {
+        QTest::addColumn<int>("series");
+        for (int s = 1; s < filter::SeriesNames().size(); ++s)
+            QTest::newRow(qPrintable(filter::SeriesNames()[s])) << s;
+    }
+    void htmlStandardColumn()
+    {
+        QFETCH(int, series);
+        const filter::Design d = makeDesign(5, true, false);
+        const QStringList plain = decodedLines(HtmlTable(d, filter::Series::Calculated));
+        QStringList lines = decodedLines(HtmlTable(d, filter::Series(series)));
+        QCOMPARE(lines.size(), plain.size() + 5);
+        int from = 7;
+        for (int i = 1; i <= 5; ++i) {
+            const double standard = filter::NearestStandard(d.value(int16_t(i)), filter::Series(series));
+            filter::KoefArray koef = d.koef();
+            koef[size_t(i)] = standard;
+            const QString cell = QStringLiteral("<td>") + filter::ValueText(int16_t(i), koef, d.isInd()) +
+                                 QStringLiteral("</td>");
+            const QString value = QStringLiteral("<td>") +
+                                  filter::ValueText(int16_t(i), d.koef(), d.isInd()) +
+                                  QStringLiteral("</td>");
+            const int at = lines.indexOf(value, from);
+            QVERIFY(at > 0);
+            QCOMPARE(lines[at + 1], cell);
+            lines.removeAt(at + 1);
+            from = at + 1;
+        }
+        QCOMPARE(lines, plain);
     }
 
     void bmpHeader_data()

@@ -1,10 +1,12 @@
 // The exports from the component values window: Qt's own save dialog answered by the
 // test, the files written, the temporary picture file, and the failure cases.
 #include "dialog/frmdialog.h"
+#include "filter/eseries.h"
 #include "filter/module.h"
 #include "platform/appfont.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
+#include "platform/seriesnotice.h"
 #include "scheme/exports.h"
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
@@ -186,6 +188,7 @@ class TestExports : public QObject
     }
     void cleanup()
     {
+        platform::ChooseSeries(filter::Series::Calculated);
         platform::SetSaveDialog({});
         if (QMessageBox *box = failureBox())
             box->close();
@@ -288,6 +291,33 @@ class TestExports : public QObject
         QVERIFY(text.contains(QStringLiteral("\r\n<td>530,5 µH</td>\r\n")));
         QVERIFY(!failureBox());
         QVERIFY(ParRef::loaded());
+    }
+
+    // With a series chosen both exports follow the window: the table gets the standard
+    // column, the picture shows the standard values the window shows.
+    void exportsOfAStandardSeries()
+    {
+        frmPar *par = open(3);
+        m_answer = m_out.filePath(QStringLiteral("calculated.bmp"));
+        par->mnuS_P_Click();
+        const QByteArray calculatedPicture = contents(m_answer);
+        platform::ChooseSeries(filter::Series::E24);
+        m_answer = m_out.filePath(QStringLiteral("e24.html"));
+        par->mnuHTML_Click();
+        QCOMPARE(m_requests.last().defaultName, QStringLiteral("N_Bat_3_15kHz_50om"));
+        const QByteArray html = contents(m_answer);
+        QCOMPARE(html, scheme::HtmlTable(*mdl_Norm_Koef::Current(), filter::Series::E24));
+        QVERIFY(html.contains("<td>530,5 \xB5H</td>\r\n<td>510 \xB5H</td>\r\n"));
+        m_answer = m_out.filePath(QStringLiteral("e24.bmp"));
+        par->mnuS_P_Click();
+        QImage picture;
+        QVERIFY(picture.loadFromData(contents(m_answer), "BMP"));
+        QVERIFY(contents(m_answer) != calculatedPicture);
+        const QImage window = par->canvas().image();
+        QCOMPARE(picture.size(), window.size());
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                QCOMPARE(picture.pixel(x, y) == qRgb(0, 0, 0), window.pixel(x, y) == qRgb(0, 0, 0));
     }
 
     void cancelWritesNothing()

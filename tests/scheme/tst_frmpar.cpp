@@ -1,14 +1,18 @@
 // The component values window on the offscreen platform: sizing, scrolling, the menu, the
 // unload rule, and the drawn pixels of its persistent image.
 #include "dialog/frmdialog.h"
+#include "filter/eseries.h"
 #include "filter/module.h"
 #include "platform/appfont.h"
+#include "platform/seriesnotice.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace
 {
@@ -74,6 +79,7 @@ class TestFrmPar : public QObject
     }
     void cleanup()
     {
+        platform::ChooseSeries(filter::Series::Calculated);
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
     }
@@ -295,9 +301,12 @@ class TestFrmPar : public QObject
         QTest::mouseClick(par, Qt::RightButton, {}, QPoint(50, 50));
         QTRY_VERIFY(par->mnuForm->isVisible());
         const QList<QAction *> actions = par->mnuForm->actions();
-        QCOMPARE(actions.size(), 2);
+        QVERIFY(actions.size() >= 5); // the exports, then the series; later items follow
         QCOMPARE(actions[0]->text(), QStringLiteral("Сохранить Рисунок"));
         QCOMPARE(actions[1]->text(), QStringLiteral("Параметры в таблицу HTML"));
+        QCOMPARE(actions[2], par->mnuSpice);
+        QVERIFY(actions[3]->isSeparator());
+        QCOMPARE(actions[4]->menu(), par->mnuSeries);
         QVERIFY(par->mnuS_P->isEnabled());
         QVERIFY(ParRef::loaded()); // its own menu does not unload it
         par->mnuForm->hide();
@@ -313,6 +322,84 @@ class TestFrmPar : public QObject
         par->ShowPopup(par->mapToGlobal(QPoint(10, 10)));
         QVERIFY(par->mnuS_P->isEnabled());
         par->mnuForm->hide();
+    }
+
+    void standardSeriesSubmenu()
+    {
+        frmPar *par = open({true, true, 3, false});
+        QCOMPARE(par->mnuSeries->title(), QStringLiteral("Стандартные номиналы"));
+        QStringList items;
+        for (QAction *a : par->mnuSeries->actions()) {
+            items << a->text();
+            QVERIFY(a->isCheckable());
+        }
+        QCOMPARE(items, QStringList({"Расчётные", "E6", "E12", "E24", "E48", "E96", "E192"}));
+        QVERIFY(par->mnuSeriesItems->isExclusive());
+        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[0]);
+        par->mnuSeries->actions()[3]->trigger();
+        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::E24);
+        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[3]);
+        QCOMPARE(par->windowTitle(), QStringLiteral("Номиналы — E24"));
+        // a window opened later starts with the chosen series
+        ParRef::unload();
+        QTRY_VERIFY(!ParRef::loaded());
+        par = open({true, true, 3, false});
+        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[3]);
+        QCOMPARE(par->ValueLine(1), QStringLiteral("510 µH"));
+    }
+
+    // L1 of the first-start design is 530,5 µH.
+    void standardValues_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Расчётные") << 0 << "Номиналы"
+                                   << "530,5 µH" << QString();
+        const QString calculated = QStringLiteral("Расчётное значение: 530,5 µH\nОтклонение: ");
+        QTest::newRow("E6") << 1 << "Номиналы — E6"
+                            << "470 µH" << calculated + "-11,41 %";
+        QTest::newRow("E12") << 2 << "Номиналы — E12"
+                             << "560 µH" << calculated + "+5,56 %";
+        QTest::newRow("E24") << 3 << "Номиналы — E24"
+                             << "510 µH" << calculated + "-3,87 %";
+        QTest::newRow("E192") << 6 << "Номиналы — E192"
+                              << "530 µH" << calculated + "-0,1 %";
+    }
+    void standardValues()
+    {
+        QFETCH(int, series);
+        QFETCH(QString, title);
+        QFETCH(QString, value);
+        QFETCH(QString, tip);
+        frmPar *par = open({true, true, 3, false});
+        const QImage calculatedImage = par->canvas().image().copy();
+        platform::ChooseSeries(filter::Series(series));
+        QCOMPARE(par->windowTitle(), title);
+        QCOMPARE(par->ValueLine(1), value);
+        QCOMPARE(par->ValueLine(3), value); // L2 equals L1
+        QCOMPARE(par->ValueToolTip(1), tip);
+        QCOMPARE(par->canvas().image() == calculatedImage, series == 0);
+
+        // The tool tip of the label under the pointer, the value line of L1 (25, 90.75).
+        const QPoint onValue = par->canvas().toPixel(28, 88);
+        QCOMPARE(par->ElementAt(onValue), 1);
+        QHelpEvent help(QEvent::ToolTip, onValue, par->mapToGlobal(onValue));
+        QCoreApplication::sendEvent(par, &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint onWire = par->canvas().toPixel(20, 20);
+        QCOMPARE(par->ElementAt(onWire), 0);
+        QHelpEvent none(QEvent::ToolTip, onWire, par->mapToGlobal(onWire));
+        QCoreApplication::sendEvent(par, &none);
+        QVERIFY(!QToolTip::isVisible());
+
+        // Back to the calculated values: the very picture of before.
+        platform::ChooseSeries(filter::Series::Calculated);
+        QCOMPARE(par->windowTitle(), QStringLiteral("Номиналы"));
+        QCOMPARE(par->canvas().image(), calculatedImage);
     }
 
     void unloadsWhenAnotherWindowIsActivated()

@@ -1,0 +1,139 @@
+#include "cli.h"
+
+#include "cli/formats.h"
+#include "cli/options.h"
+#include "filter/design.h"
+#include "platform/privatefiles.h"
+#include "scheme/exportformat.h"
+#include "scheme/spiceformat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace cli
+{
+
+namespace
+{
+
+const char *const Prefix = "lcfilter design: ";
+
+bool WriteStream(FILE *stream, const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
+
+int Fail(int status, const QString &message)
+{
+    WriteStream(stderr, Prefix + message.toUtf8() + '\n');
+    return status;
+}
+
+QByteArray Output(const Request &r, const filter::Design &d)
+{
+    switch (r.format) {
+    case Format::Text:
+        return TextFormat(d, r.series);
+    case Format::Json:
+        return JsonFormat(d, r.ripple, r.series);
+    case Format::Csv:
+        return CsvFormat(d, r.series);
+    case Format::Html: {
+        // The numbers as given on the command line stand where the dialog's typed texts would.
+        const scheme::DesignTexts t = TextsOf(r);
+        return scheme::HtmlTable(d.withTexts({t.ripple, t.order, t.cutoff, t.resistance}), r.series);
+    }
+    case Format::Spice: {
+        const auto sweep = scheme::AutomaticSweep(d);
+        return scheme::SpiceNetlist(d, r.series, sweep.fromHz, sweep.toHz).value_or(QByteArray());
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+bool IsCommand(int argc, char **argv)
+{
+    if (argc < 2)
+        return false;
+    for (const char *word : {"design", "--help", "-h", "help"})
+        if (std::strcmp(argv[1], word) == 0)
+            return true;
+    return false;
+}
+
+QString DesignHelpText()
+{
+    return QStringLiteral(
+        "Использование: lcfilter design [параметры]\n"
+        "Рассчитывает фильтр без окон и выводит номиналы. Без параметров — фильтр первого запуска\n"
+        "программы: ФНЧ Батерворта, порядок 3, 15 кГц, 50 Ом, первый элемент — индуктивность.\n"
+        "\n"
+        "  --type low|high                  нижних или верхних частот (low)\n"
+        "  --response butterworth|chebyshev характеристика Батерворта или Чебышева (butterworth)\n"
+        "  --ripple ДБ                      пульсации Чебышева в дБ, больше 0 (1)\n"
+        "  --order N                        порядок, целое от 1 до 16383 (3)\n"
+        "  --cutoff ЧАСТОТА                 частота среза с единицей: 800Hz, 15kHz, 1.5MHz (15kHz)\n"
+        "  --resistance ОМ                  входное сопротивление в омах, больше 0 (50)\n"
+        "  --first L|C                      первый элемент: индуктивность или ёмкость (L).\n"
+        "                                   Фильтр Чебышева начинается с последовательного элемента:\n"
+        "                                   L у нижних частот, C у верхних; без --first он выбирается\n"
+        "                                   сам, другой первый элемент — ошибка\n"
+        "  --series calculated|E6|E12|E24|E48|E96|E192\n"
+        "                                   расчётные номиналы или ближайшие из ряда (calculated)\n"
+        "  --format text|json|csv|html|spice\n"
+        "                                   text — как в окне «Номиналы»; json, csv — числа полностью;\n"
+        "                                   html — таблица, как при сохранении из окна;\n"
+        "                                   spice — схема для SPICE, 0,01…2 частоты среза (text)\n"
+        "  -o, --output ФАЙЛ                записать в файл, а не в стандартный вывод\n"
+        "  -h, --help                       эта справка\n"
+        "\n"
+        "Числа пишутся с десятичной точкой при любом языке системы: --ripple 0.5.\n"
+        "Значение идёт через пробел или «=»: --order 5, --order=5.\n"
+        "Код завершения: 0 — готово; 2 — ошибка в параметрах, ничего не записано;\n"
+        "1 — не удалось записать вывод.\n");
+}
+
+QString UsageText()
+{
+    return QStringLiteral("Использование:\n"
+                          "  lcfilter                    открыть окно программы\n"
+                          "  lcfilter design [параметры] рассчитать фильтр без окон\n"
+                          "  lcfilter --help             эта справка\n"
+                          "\n") +
+           DesignHelpText();
+}
+
+int Run(const QStringList &args)
+{
+    if (args.isEmpty() || args.first() != QLatin1String("design")) {
+        WriteStream(stdout, UsageText().toUtf8());
+        return 0;
+    }
+    const Parsed parsed = ParseDesignOptions(args.mid(1));
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<HelpRequest>(parsed)) {
+        WriteStream(stdout, DesignHelpText().toUtf8());
+        return 0;
+    }
+    const Request &r = std::get<Request>(parsed);
+    const auto design = filter::Design::Make(r.inputs);
+    if (!design)
+        return Fail(
+            2, QStringLiteral("--cutoff, --resistance: с такими частотой среза и сопротивлением номиналы "
+                              "выходят за пределы чисел двойной точности"));
+    const QByteArray bytes = Output(r, *design);
+    if (bytes.isEmpty())
+        return Fail(2, QStringLiteral("--series: номиналы ряда выходят за пределы чисел двойной точности"));
+    if (r.outputPath.isEmpty())
+        return WriteStream(stdout, bytes) ? 0
+                                          : Fail(1, QStringLiteral("не удалось записать стандартный вывод"));
+    if (const auto failure = platform::WriteWholeFile(r.outputPath, bytes))
+        return Fail(1, QStringLiteral("файл «%1» не записан: %2").arg(r.outputPath, *failure));
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,24 @@
+#pragma once
+// The command line: "lcfilter design [options]" computes a design and writes it without a
+// window, a display, the single-instance lock or the settings file.
+#include <QString>
+#include <QStringList>
+
+namespace cli
+{
+
+// True when the arguments ask for the command line rather than the windows: "design", or
+// the help.
+bool IsCommand(int argc, char **argv);
+
+// args: the arguments after the program's name. Returns the exit status: 0 done, 1 the
+// output could not be written, 2 invalid options (a one-line message on standard error,
+// nothing written).
+int Run(const QStringList &args);
+
+// "lcfilter --help": the program's usage with every option of the design command.
+QString UsageText();
+// "lcfilter design --help".
+QString DesignHelpText();
+
+} // namespace cli

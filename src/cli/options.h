@@ -1,0 +1,46 @@
+#pragma once
+// The design command's options: parsed and checked with the main dialog's rules, before
+// anything is calculated or written.
+#include "filter/eseries.h"
+#include "filter/ladder.h"
+#include "scheme/exportformat.h"
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+namespace cli
+{
+
+enum class Format { Text, Json, Csv, Html, Spice };
+
+struct Request {
+    filter::DesignInputs inputs; // the first element already forced for Chebyshev
+    double ripple = 1;           // as given; inputs.ripple is its single-precision form
+    filter::Series series = filter::Series::Calculated;
+    Format format = Format::Text;
+    QString outputPath; // empty: standard output
+};
+
+struct HelpRequest {
+};
+
+// One line, in Russian, naming the option at fault.
+struct UsageError {
+    QString message;
+};
+
+using Parsed = std::variant<Request, HelpRequest, UsageError>;
+
+// args: what follows "design" on the command line. The defaults are the program's first-start
+// inputs: low-pass Butterworth, inductor first, N = 3, 15 kHz, 50 ohms, ripple 1 dB.
+Parsed ParseDesignOptions(const QStringList &args);
+
+// The main dialog's texts for the same inputs, as a user of the current locale would type them.
+scheme::DesignTexts TextsOf(const Request &r);
+
+// A number with "." as the decimal separator whatever the locale, optional sign and exponent;
+// no group separators, nothing else around but blanks. Nothing for anything else.
+std::optional<double> PointNumber(const QString &text);
+
+} // namespace cli

@@ -1,0 +1,451 @@
+// The command line as a user runs it: the built program started with no display, its
+// output compared with the core's own functions for the same design, and every bad option
+// refused with status 2 and nothing written. Each run also proves that no settings file and
+// no lock file appear.
+#include "filter/design.h"
+#include "filter/eseries.h"
+#include "filter/numbers.h"
+#include "filter/valuetext.h"
+#include "scheme/exportformat.h"
+#include "scheme/spiceformat.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+filter::DesignInputs inputs(bool lowPass, bool butterworth, bool inductorFirst, int n, float ripple, double f,
+                            int unit, double r)
+{
+    filter::DesignInputs in;
+    in.lowPass = lowPass;
+    in.butterworth = butterworth;
+    in.inductorFirst = inductorFirst;
+    in.n = int16_t(n);
+    in.ripple = ripple;
+    in.f = f;
+    in.unit = int16_t(unit);
+    in.r = r;
+    return in;
+}
+
+filter::Design design(const filter::DesignInputs &in)
+{
+    const auto d = filter::Design::Make(in);
+    if (!d)
+        qFatal("design out of range");
+    return *d;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(filter::DesignInputs)
+
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // No display, no platform plug-in named, a private home, settings and runtime folder that
+    // must stay empty.
+    Result run(const QStringList &args, const QString &locale = QStringLiteral("C.UTF-8"))
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LCFILTER_BINARY), args);
+        Result r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.status = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+    bool leftNothingBehind() const
+    {
+        return filesUnder(path(QStringLiteral("home"))).isEmpty() &&
+               filesUnder(path(QStringLiteral("runtime"))).isEmpty();
+    }
+
+    void designs();
+
+  private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("home")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
+        QFile::setPermissions(path(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void jsonAgreesWithTheWindowsTexts_data() { designs(); }
+    void jsonAgreesWithTheWindowsTexts();
+    void textIsWhatTheWindowShows_data() { designs(); }
+    void textIsWhatTheWindowShows();
+    void badOptions_data();
+    void badOptions();
+    void invalidOptionsKeepAnExistingFile();
+    void html_data();
+    void html();
+    void csvUsesTheDecimalPointUnderAnyLocale();
+    void spiceIsTheNetlistOverTheAutomaticRange();
+    void outputFile();
+    void unwritableOutput();
+    void help();
+};
+
+// The eight designs: both types and responses, odd and even N, both first elements, exact
+// and E24 values.
+void tst_Cli::designs()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<filter::DesignInputs>("in");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<double>("ripple");
+    const auto E24 = int(filter::Series::E24), Exact = int(filter::Series::Calculated);
+    // low-pass, Butterworth, inductor first, N, ripple, f, unit, R
+    QTest::newRow("defaults: LP Bat N3 L")
+        << QStringList{} << inputs(true, true, true, 3, 1, 15, 1, 50) << Exact << 1.0;
+    QTest::newRow("LP Bat N4 C first E24")
+        << QStringList{"--first",      "C",  "--order",  "4",  "--cutoff", "1.5MHz",
+                       "--resistance", "75", "--series", "E24"}
+        << inputs(true, true, false, 4, 1, 1.5, 0, 75) << E24 << 1.0;
+    QTest::newRow("HP Bat N5 C first")
+        << QStringList{"--type", "high", "--first=C", "--order=5", "--cutoff", "800Hz", "--resistance", "600"}
+        << inputs(false, true, false, 5, 1, 800, 2, 600) << Exact << 1.0;
+    QTest::newRow("HP Bat N2 L first E24")
+        << QStringList{"--type", "high", "--order", "2", "--cutoff", "3.3kHz", "--series", "e24"}
+        << inputs(false, true, true, 2, 1, 3.3, 1, 50) << E24 << 1.0;
+    QTest::newRow("LP Cheb 1 dB N4") << QStringList{"--response", "chebyshev", "--order", "4"}
+                                     << inputs(true, false, true, 4, 1, 15, 1, 50) << Exact << 1.0;
+    QTest::newRow("LP Cheb 0.5 dB N5 E24")
+        << QStringList{"--response", "chebyshev", "--ripple", "0.5",      "--order",
+                       "5",          "--cutoff",  "10MHz",    "--series", "E24"}
+        << inputs(true, false, true, 5, 0.5f, 10, 0, 50) << E24 << 0.5;
+    QTest::newRow("HP Cheb 0.1 dB N6 E24, C forced")
+        << QStringList{"--type", "high",     "--response", "chebyshev",    "--ripple", "0.1",      "--order",
+                       "6",      "--cutoff", "2kHz",       "--resistance", "100",      "--series", "E24"}
+        << inputs(false, false, false, 6, 0.1f, 2, 1, 100) << E24 << 0.1;
+    QTest::newRow("HP Cheb 2 dB N3 C given")
+        << QStringList{"--type", "high",     "--response", "chebyshev",    "--ripple", "2",       "--order",
+                       "3",      "--cutoff", "250Hz",      "--resistance", "1000",     "--first", "C"}
+        << inputs(false, false, false, 3, 2, 250, 2, 1000) << Exact << 2.0;
+}
+
+void tst_Cli::jsonAgreesWithTheWindowsTexts()
+{
+    QFETCH(QStringList, args);
+    QFETCH(filter::DesignInputs, in);
+    QFETCH(int, series);
+    QFETCH(double, ripple);
+    const filter::Design d = design(in);
+    const auto parts = filter::StandardDesign(d, filter::Series(series));
+    QVERIFY(parts);
+
+    const Result r = run(QStringList{"design", "--format", "json"} + args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(leftNothingBehind());
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(r.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonObject given = root[QStringLiteral("inputs")].toObject();
+    QCOMPARE(given[QStringLiteral("type")].toString(),
+             in.lowPass ? QStringLiteral("low") : QStringLiteral("high"));
+    QCOMPARE(given[QStringLiteral("response")].toString(),
+             in.butterworth ? QStringLiteral("butterworth") : QStringLiteral("chebyshev"));
+    QCOMPARE(given[QStringLiteral("order")].toInt(), int(in.n));
+    QCOMPARE(given[QStringLiteral("cutoffHz")].toDouble(), filter::FreqHz(in.f, in.unit));
+    QCOMPARE(given[QStringLiteral("resistance")].toDouble(), in.r);
+    QCOMPARE(given[QStringLiteral("first")].toString(),
+             in.inductorFirst ? QStringLiteral("L") : QStringLiteral("C"));
+    QCOMPARE(given[QStringLiteral("series")].toString(),
+             series ? filter::SeriesName(filter::Series(series)) : QStringLiteral("calculated"));
+    QCOMPARE(given.contains(QStringLiteral("ripple")), !in.butterworth);
+    if (!in.butterworth)
+        QCOMPARE(given[QStringLiteral("ripple")].toDouble(), ripple);
+    // Full precision: the very doubles of the design, not a rounded text of them.
+    QCOMPARE(root[QStringLiteral("sourceResistance")].toDouble(), d.sourceOhms());
+    QCOMPARE(root[QStringLiteral("loadResistance")].toDouble(), d.loadOhms());
+
+    const QJsonArray elements = root[QStringLiteral("elements")].toArray();
+    QCOMPARE(elements.size(), qsizetype(in.n));
+    int inductors = 0, capacitors = 0;
+    for (int16_t i = 1; i <= in.n; ++i) {
+        const QJsonObject e = elements[i - 1].toObject();
+        const bool inductor = d.isInductor(i);
+        QCOMPARE(e[QStringLiteral("name")].toString(),
+                 inductor ? QStringLiteral("L%1").arg(++inductors) : QStringLiteral("C%1").arg(++capacitors));
+        QCOMPARE(e[QStringLiteral("kind")].toString(),
+                 inductor ? QStringLiteral("inductor") : QStringLiteral("capacitor"));
+        QCOMPARE(e[QStringLiteral("connection")].toString(),
+                 inductor == in.lowPass ? QStringLiteral("series") : QStringLiteral("shunt"));
+        QCOMPARE(e[QStringLiteral("value")].toDouble(), d.value(i));
+        QCOMPARE(e[QStringLiteral("text")].toString(), filter::ValueText(i, d.koef(), d.isInd()));
+        QCOMPARE(e.contains(QStringLiteral("standard")), series != 0);
+        if (series) {
+            QCOMPARE(e[QStringLiteral("standard")].toDouble(), parts->value(i));
+            QCOMPARE(e[QStringLiteral("standardText")].toString(),
+                     filter::ValueText(i, parts->koef(), parts->isInd()));
+        }
+    }
+}
+
+void tst_Cli::textIsWhatTheWindowShows()
+{
+    QFETCH(QStringList, args);
+    QFETCH(filter::DesignInputs, in);
+    QFETCH(int, series);
+    const filter::Design d = design(in);
+    const auto shown = filter::StandardDesign(d, filter::Series(series));
+    QVERIFY(shown);
+    QStringList lines;
+    int inductors = 0, capacitors = 0;
+    for (int16_t i = 1; i <= in.n; ++i)
+        lines << (d.isInductor(i) ? QStringLiteral("L%1").arg(++inductors)
+                                  : QStringLiteral("C%1").arg(++capacitors)) +
+                     QStringLiteral(" = ") + filter::ValueText(i, shown->koef(), shown->isInd());
+    lines << filter::LoadResistanceText(d.loadOhms());
+
+    const Result r = run(QStringList{"design"} + args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QString::fromUtf8(r.out), lines.join(u'\n') + u'\n');
+    QVERIFY(leftNothingBehind());
+}
+
+void tst_Cli::badOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("unknown option") << QStringList{"--bogus", "1"} << "--bogus";
+    QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
+    QTest::newRow("missing value") << QStringList{"--format", "json", "--order"} << "--order";
+    QTest::newRow("empty value") << QStringList{"--resistance="} << "--resistance";
+    QTest::newRow("given twice") << QStringList{"--order", "3", "--order=4"} << "--order";
+    QTest::newRow("type") << QStringList{"--type", "band"} << "--type";
+    QTest::newRow("response") << QStringList{"--response", "bessel"} << "--response";
+    QTest::newRow("ripple 0") << QStringList{"--response", "chebyshev", "--ripple", "0"} << "--ripple";
+    QTest::newRow("ripple negative") << QStringList{"--ripple", "-1"} << "--ripple";
+    QTest::newRow("ripple decimal comma") << QStringList{"--ripple", "0,5"} << "--ripple";
+    QTest::newRow("ripple beyond the working range")
+        << QStringList{"--response", "chebyshev", "--ripple", "1000", "--order", "5"} << "--ripple";
+    QTest::newRow("order 0") << QStringList{"--order", "0"} << "--order";
+    QTest::newRow("order 2.5") << QStringList{"--order", "2.5"} << "--order";
+    QTest::newRow("order 16384") << QStringList{"--order", "16384"} << "--order";
+    QTest::newRow("order 1e9") << QStringList{"--order", "1e9"} << "--order";
+    QTest::newRow("order word") << QStringList{"--order", "three"} << "--order";
+    QTest::newRow("order group separator") << QStringList{"--order", "1,000"} << "--order";
+    QTest::newRow("cut-off without unit") << QStringList{"--cutoff", "15"} << "--cutoff";
+    QTest::newRow("cut-off millihertz") << QStringList{"--cutoff", "15mHz"} << "--cutoff";
+    QTest::newRow("cut-off 0") << QStringList{"--cutoff", "0kHz"} << "--cutoff";
+    QTest::newRow("cut-off negative") << QStringList{"--cutoff=-5Hz"} << "--cutoff";
+    QTest::newRow("cut-off decimal comma") << QStringList{"--cutoff", "1,5kHz"} << "--cutoff";
+    QTest::newRow("cut-off overflowing") << QStringList{"--cutoff", "1e308MHz"} << "--cutoff";
+    QTest::newRow("resistance 0") << QStringList{"--resistance", "0"} << "--resistance";
+    QTest::newRow("resistance infinite") << QStringList{"--resistance", "1e999"} << "--resistance";
+    QTest::newRow("values beyond doubles")
+        << QStringList{"--resistance", "1e300", "--cutoff", "1e-300Hz"} << "--resistance";
+    QTest::newRow("first") << QStringList{"--first", "R"} << "--first";
+    QTest::newRow("first against Chebyshev low-pass")
+        << QStringList{"--response", "chebyshev", "--first", "C"} << "--first";
+    QTest::newRow("first against Chebyshev high-pass")
+        << QStringList{"--type", "high", "--response", "chebyshev", "--first", "L"} << "--first";
+    QTest::newRow("series") << QStringList{"--series", "E7"} << "--series";
+    QTest::newRow("format") << QStringList{"--format", "xml"} << "--format";
+}
+
+void tst_Cli::badOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, option);
+    const QString out = path(QStringLiteral("refused.txt"));
+    const Result r = run(QStringList{"design", "-o", out} + args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(out));
+    const QString message = QString::fromUtf8(r.err);
+    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    QVERIFY2(message.contains(option), qPrintable(message));
+    QVERIFY2(message.contains(QRegularExpression(QStringLiteral("[а-яА-ЯёЁ]{4}"))), qPrintable(message));
+    QVERIFY(leftNothingBehind());
+}
+
+void tst_Cli::invalidOptionsKeepAnExistingFile()
+{
+    const QString out = path(QStringLiteral("kept.txt"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the old file") == 12);
+    file.close();
+    QCOMPARE(run({"design", "--order", "0", "--output", out}).status, 2);
+    QCOMPARE(contents(out), QByteArray("the old file"));
+}
+
+void tst_Cli::html_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<filter::DesignInputs>("in");
+    QTest::addColumn<QStringList>("texts"); // ripple, cut-off, resistance as the dialog shows them
+    QTest::newRow("first start") << QStringList{} << "C.UTF-8" << inputs(true, true, true, 3, 1, 15, 1, 50)
+                                 << QStringList{"1", "15", "50"};
+    QTest::newRow("Chebyshev N4 with its load, Russian locale")
+        << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--order", "4", "--cutoff", "1.5kHz"}
+        << "ru_RU.UTF-8" << inputs(true, false, true, 4, 0.5f, 1.5, 1, 50) << QStringList{"0,5", "1,5", "50"};
+    QTest::newRow("high-pass C first in Hz")
+        << QStringList{"--type",   "high",  "--first",      "C",   "--order", "5",
+                       "--cutoff", "800Hz", "--resistance", "75.5"}
+        << "C.UTF-8" << inputs(false, true, false, 5, 1, 800, 2, 75.5) << QStringList{"1", "800", "75.5"};
+}
+
+// The same bytes as the values window's HTML export of the same design, typed into the dialog
+// under the same locale.
+void tst_Cli::html()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, locale);
+    QFETCH(filter::DesignInputs, in);
+    QFETCH(QStringList, texts);
+    if (locale.startsWith(QLatin1String("ru")))
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const filter::Design d = design(in);
+    scheme::DesignTexts t;
+    t.lowPass = in.lowPass;
+    t.butterworth = in.butterworth;
+    t.chebyshev = !in.butterworth;
+    t.capacitorFirst = !in.inductorFirst;
+    t.ripple = texts[0];
+    t.order = QString::number(in.n);
+    t.cutoff = texts[1];
+    t.unitIndex = in.unit;
+    t.unitShown = QStringList{"МГц", "кГц", "Гц"}[in.unit];
+    t.resistance = texts[2];
+    const QByteArray expected = scheme::HtmlTable(t, in.n, d.koef(), d.isInd());
+
+    const Result r = run(QStringList{"design", "--format", "html"} + args, locale);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+    const QString out = path(QStringLiteral("table.html"));
+    QCOMPARE(run(QStringList{"design", "--format=html", "-o", out} + args, locale).status, 0);
+    QCOMPARE(contents(out), expected);
+}
+
+void tst_Cli::csvUsesTheDecimalPointUnderAnyLocale()
+{
+    const filter::Design d = design(inputs(true, false, true, 4, 1, 15, 1, 50));
+    const auto parts = filter::StandardDesign(d, filter::Series::E12);
+    QVERIFY(parts);
+    const Result r =
+        run({"design", "--response", "chebyshev", "--order", "4", "--series", "E12", "--format", "csv"},
+            QStringLiteral("ru_RU.UTF-8"));
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 4 + 2 + 2); // header, Rs, four elements, RL, the empty text after the last LF
+    QCOMPARE(lines[0], QByteArray("name,kind,connection,value,standard"));
+    QCOMPARE(lines[1], QByteArray("Rs,resistor,source,50,50"));
+    QCOMPARE(lines[2].left(28), QByteArray("L1,inductor,series,0.0011136"));
+    const QList<QByteArray> load = lines[6].split(',');
+    QCOMPARE(load.mid(0, 3), (QList<QByteArray>{"RL", "resistor", "load"}));
+    QCOMPARE(load[3].toDouble(), d.loadOhms()); // 132.99… ohms, no comma inside a field
+    for (int16_t i = 1; i <= 4; ++i) {
+        const QList<QByteArray> cells = lines[1 + i].split(',');
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells[3].toDouble(), d.value(i));
+        QCOMPARE(cells[4].toDouble(), parts->value(i));
+    }
+}
+
+void tst_Cli::spiceIsTheNetlistOverTheAutomaticRange()
+{
+    const filter::Design d = design(inputs(false, false, false, 5, 0.25f, 2.5, 0, 75));
+    const auto expected = scheme::SpiceNetlist(d, filter::Series::E96, 25e3, 5e6);
+    QVERIFY(expected);
+    const Result r =
+        run({"design", "--type", "high", "--response", "chebyshev", "--ripple", "0.25", "--order", "5",
+             "--cutoff", "2.5MHz", "--resistance", "75", "--series", "E96", "--format", "spice"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, *expected);
+}
+
+void tst_Cli::outputFile()
+{
+    const QStringList args{"design", "--order", "7", "--format", "json"};
+    const Result toStdout = run(args);
+    QCOMPARE(toStdout.status, 0);
+    const QString out = path(QStringLiteral("design.json"));
+    const Result toFile = run(args + QStringList{"--output", out});
+    QCOMPARE(toFile.status, 0);
+    QCOMPARE(toFile.out, QByteArray());
+    QCOMPARE(toFile.err, QByteArray());
+    QCOMPARE(contents(out), toStdout.out);
+}
+
+void tst_Cli::unwritableOutput()
+{
+    const QString out = path(QStringLiteral("missing/design.txt"));
+    const Result r = run({"design", "-o", out});
+    QCOMPARE(r.status, 1);
+    QVERIFY(QString::fromUtf8(r.err).contains(out));
+    QVERIFY(!QFile::exists(out));
+}
+
+void tst_Cli::help()
+{
+    const Result design = run({"design", "--order", "5", "--help"});
+    QCOMPARE(design.status, 0);
+    QCOMPARE(design.err, QByteArray());
+    const Result program = run({"--help"});
+    QCOMPARE(program.status, 0);
+    QVERIFY(QString::fromUtf8(program.out).contains(QStringLiteral("lcfilter design")));
+    for (const char *option :
+         {"--type", "--response", "--ripple", "--order", "--cutoff", "--resistance", "--first", "--series",
+          "--format", "--output", "-o", "E192", "chebyshev", "spice"}) {
+        QVERIFY2(design.out.contains(option), option);
+        QVERIFY2(program.out.contains(option), option);
+    }
+    QVERIFY(leftNothingBehind());
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

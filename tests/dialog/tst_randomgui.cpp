@@ -1,0 +1,675 @@
+// Seeded random use of the whole program: typing, clicks on every control, the three windows
+// opened and closed through the dialog's buttons, resizes, pop-up menus and modal windows
+// answered with Cancel. After every step the dialog's invariants are checked against rules
+// computed here from the texts, not by the program's own checks.
+//
+// A fixed set of seeds runs in the suite. Any seed and number of steps:
+//   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
+#include "dialogfixture.h"
+
+#include "graph/frmgraf.h"
+#include "graph/frmpargraf.h"
+#include "platform/appfont.h"
+#include "scheme/frmpar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+using namespace dialogtest;
+
+namespace
+{
+
+qint64 g_seedOverride = -1; // from the command line or the environment
+int g_steps = 300;
+
+// The program's own limits beyond the plain rules: 2N - 1 must fit 16 bits, and a Chebyshev
+// prototype exists for ripples of about 1e-15 up to 241 dB; between the bounds here and
+// those limits the outcome is left open.
+constexpr double MaxOrder = 16383;
+constexpr double SureRippleLow = 1e-6, SureRippleHigh = 200, UnsoundRipple = 400;
+
+// What a text is in the locale: a number (with its value), not a number, or a form whose
+// reading is the program's own choice (".5", "1.", "1 000", a trailing sign).
+struct Reading {
+    enum Kind { Number, NotNumber, Open } kind;
+    double value = 0;
+};
+
+Reading Read(const QString &text, QChar decimal)
+{
+    const QChar other = decimal == u',' ? u'.' : u',';
+    QString t = text;
+    while (t.startsWith(u' '))
+        t.remove(0, 1);
+    while (t.endsWith(u' '))
+        t.chop(1);
+    if (t.isEmpty())
+        return {Reading::NotNumber};
+    bool digit = false;
+    for (QChar c : t) {
+        digit = digit || (c >= u'0' && c <= u'9');
+        const bool known = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'e' || c == u'E' ||
+                           c == u',' || c == u'.' || c == u' ';
+        if (!known || c == other)
+            return {Reading::NotNumber}; // letters, or the other locale's separator
+    }
+    if (!digit || t.count(decimal) > 1)
+        return {Reading::NotNumber};
+    static const QRegularExpression withComma(QStringLiteral("^[+-]?[0-9]+(,[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression withPoint(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    if (!(decimal == u',' ? withComma : withPoint).match(t).hasMatch())
+        return {Reading::Open};
+    QByteArray c = t.toLatin1();
+    c.replace(',', '.');
+    errno = 0;
+    const double v = std::strtod(c.constData(), nullptr);
+    if (std::isinf(v))
+        return {Reading::NotNumber}; // beyond the double range
+    if (errno == ERANGE || (v != 0 && std::fabs(v) < 1e-300))
+        return {Reading::Open}; // underflow: 0 or a subnormal, either may be taken
+    return {Reading::Number, v};
+}
+
+// Three-valued: true, false, or open.
+using Verdict = std::optional<bool>;
+
+Verdict InputsValid(frmDialog *d, QChar decimal)
+{
+    const Reading f = Read(d->txtFgran->text(), decimal), n = Read(d->txtN->text(), decimal),
+                  p = Read(d->txtPuls->text(), decimal), r = Read(d->txtR->text(), decimal);
+    bool open = false;
+    for (const Reading &x : {f, n, p, r}) {
+        if (x.kind == Reading::NotNumber)
+            return false;
+        open = open || x.kind == Reading::Open;
+    }
+    if (open)
+        return std::nullopt;
+    if (!(f.value > 0 && n.value >= 1 && p.value > 0 && r.value > 0 && std::floor(n.value) == n.value &&
+          n.value <= MaxOrder))
+        return false;
+    if (d->optCheb->isChecked()) {
+        if (p.value > UnsoundRipple)
+            return false;
+        if (p.value < SureRippleLow || p.value > SureRippleHigh)
+            return std::nullopt;
+    }
+    return true;
+}
+
+double UnitFactor(int index)
+{
+    return index == 0 ? 1e6 : index == 1 ? 1e3 : 1;
+}
+
+// The range as the last edit of one of its texts left it: the units are those of that moment,
+// since picking a unit does not check the range again.
+struct RangeUnits {
+    int from = 1, to = 1;
+};
+
+Verdict RangeValid(frmParGraf *g, RangeUnits units, QChar decimal)
+{
+    if (g->txtOt->text().isEmpty() || g->txtDo->text().isEmpty())
+        return false;
+    const Reading from = Read(g->txtOt->text(), decimal), to = Read(g->txtDo->text(), decimal),
+                  depth = Read(g->txtGlub->text(), decimal);
+    // The program's choice for texts that are not numbers, and for a depth of 0 or below:
+    // no plot.
+    if (from.kind == Reading::NotNumber || to.kind == Reading::NotNumber || depth.kind == Reading::NotNumber)
+        return false;
+    if (from.kind == Reading::Open || to.kind == Reading::Open || depth.kind == Reading::Open)
+        return std::nullopt;
+    if (!(depth.value > 0))
+        return false;
+    const double wFrom = 2 * M_PI * from.value * UnitFactor(units.from);
+    const double wTo = 2 * M_PI * to.value * UnitFactor(units.to);
+    if (!std::isfinite(wFrom) || !std::isfinite(wTo))
+        return std::fabs(from.value) > 1e290 || std::fabs(to.value) > 1e290 ? std::nullopt : Verdict(false);
+    if (std::fabs(wFrom - wTo) <= 1e-12 * std::max(std::fabs(wFrom), std::fabs(wTo)))
+        return std::nullopt;
+    return wFrom < wTo;
+}
+
+// The eight inputs that the settings keep.
+struct Inputs {
+    QString puls, n, fgran, r;
+    int unit = 0;
+    bool low = false, inductor = false, butterworth = false;
+    bool operator==(const Inputs &o) const
+    {
+        return puls == o.puls && n == o.n && fgran == o.fgran && r == o.r && unit == o.unit && low == o.low &&
+               inductor == o.inductor && butterworth == o.butterworth;
+    }
+};
+
+Inputs InputsOf(frmDialog *d)
+{
+    return {
+        d->txtPuls->text(),         d->txtN->text(),        d->txtFgran->text(),    d->txtR->text(),
+        d->comboxK->currentIndex(), d->optNiz->isChecked(), d->optInd->isChecked(), d->optBat->isChecked()};
+}
+
+QString Describe(const Inputs &i)
+{
+    return QStringLiteral("[%1] [%2] [%3] [%4] unit %5 low %6 ind %7 bat %8")
+        .arg(i.puls, i.n, i.fgran, i.r)
+        .arg(i.unit)
+        .arg(i.low)
+        .arg(i.inductor)
+        .arg(i.butterworth);
+}
+
+// Answers every modal window (save dialog, message box) with Cancel while the step that
+// opened it waits in its loop; counts them.
+class ModalCanceller : public QObject
+{
+  public:
+    ModalCanceller()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            // One that refuses Cancel is hidden, which ends its loop, and fails the step.
+            m_tries = modal == m_last ? m_tries + 1 : 0;
+            m_last = modal;
+            if (m_tries == 0)
+                ++answered;
+            if (m_tries > 20) {
+                refused =
+                    modal->windowTitle().isEmpty() ? modal->metaObject()->className() : modal->windowTitle();
+                modal->hide();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start(5);
+    }
+    int answered = 0;
+    QString refused; // the title of a modal window that Cancel did not close
+
+  private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    int m_tries = 0;
+};
+
+// Texts a user might type or paste, in pieces: digits, separators of both kinds, signs,
+// exponents, Cyrillic (with the Cyrillic Е that looks like the exponent), huge numbers.
+const QStringList Pieces = {QStringLiteral("0"),
+                            QStringLiteral("1"),
+                            QStringLiteral("3"),
+                            QStringLiteral("5"),
+                            QStringLiteral("7"),
+                            QStringLiteral("12"),
+                            QStringLiteral("50"),
+                            QStringLiteral("100"),
+                            QStringLiteral(","),
+                            QStringLiteral("."),
+                            QStringLiteral("-"),
+                            QStringLiteral("+"),
+                            QStringLiteral("e"),
+                            QStringLiteral("E-3"),
+                            QStringLiteral("e2"),
+                            QStringLiteral(" "),
+                            QStringLiteral("абв"),
+                            QStringLiteral("Ё"),
+                            QStringLiteral("1Е5"),
+                            QStringLiteral("1e308"),
+                            QStringLiteral("1e39"),
+                            QStringLiteral("1e400"),
+                            QStringLiteral("1e-320"),
+                            QStringLiteral("&H10"),
+                            QStringLiteral("99999999999999999999999"),
+                            QStringLiteral("0,5"),
+                            QStringLiteral("2.5"),
+                            QStringLiteral("1 000"),
+                            QStringLiteral("16384"),
+                            QStringLiteral("40000"),
+                            QStringLiteral("250")};
+
+// Whole texts at the edges of the rules: zero and below, the other separator, the order's
+// limits, a single-precision overflow, doubles at and beyond their range.
+const QStringList EdgeTexts = {
+    QStringLiteral("0"),    QStringLiteral("-1"),    QStringLiteral("0,5"),   QStringLiteral("0.5"),
+    QStringLiteral("2,5"),  QStringLiteral("2.5"),   QStringLiteral(""),      QStringLiteral(" 7 "),
+    QStringLiteral("1e-3"), QStringLiteral("16383"), QStringLiteral("16384"), QStringLiteral("32768"),
+    QStringLiteral("1Е5"),  QStringLiteral("1e39"),  QStringLiteral("1e308"), QStringLiteral("1e400"),
+    QStringLiteral("250"),  QStringLiteral("500"),   QStringLiteral("1e-7"),  QStringLiteral("-0")};
+
+// Whole texts that make a usable design, so that the windows open often.
+const QStringList GoodTexts = {QStringLiteral("1"),  QStringLiteral("3"),  QStringLiteral("5"),
+                               QStringLiteral("8"),  QStringLiteral("15"), QStringLiteral("50"),
+                               QStringLiteral("75"), QStringLiteral("2")};
+
+class RandomRun
+{
+  public:
+    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller)
+        : m_random(seed), m_decimal(decimal), m_canceller(canceller)
+    {
+    }
+
+    void run(int steps)
+    {
+        m_dialog = OpenDialog();
+        show(m_dialog);
+        for (int step = 0; step < steps && !QTest::currentTestFailed(); ++step) {
+            m_lastAction.clear();
+            act();
+            settle();
+            check(step);
+        }
+        if (!QTest::currentTestFailed())
+            closeAndReopen(-1);
+        CloseDialog();
+    }
+
+    // How much of the program a run reached: steps with valid, invalid and undecided inputs,
+    // and with each window open.
+    struct Stats {
+        int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0;
+    } stats;
+
+  private:
+    int pick(int n) { return int(m_random.bounded(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    void show(QWidget *w)
+    {
+        if (auto *form = dynamic_cast<Form *>(w))
+            form->Show();
+        w->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w, 200); // offscreen: at once
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Focus as a user moves it: a click into the control.
+    void clickInto(QWidget *w)
+    {
+        show(w->window());
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    QString randomText()
+    {
+        QString s;
+        for (int k = 1 + pick(3); k > 0; --k)
+            s += Pieces[pick(Pieces.size())];
+        return s;
+    }
+
+    void type(QLineEdit *box)
+    {
+        if (!box->isVisible() || !box->isEnabled())
+            return;
+        clickInto(box);
+        const int how = pick(8);
+        if (how == 0)
+            QTest::keyClick(box, Qt::Key_End);
+        else if (how == 1)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // replace the whole text
+        // Mostly a whole usable text, so that valid designs and open windows are common.
+        const QString text = how >= 5   ? GoodTexts[pick(GoodTexts.size())]
+                             : how >= 3 ? EdgeTexts[pick(EdgeTexts.size())]
+                                        : randomText();
+        m_lastAction = QStringLiteral("type [%1] into %2").arg(text, box->accessibleName());
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        // keyClicks takes Latin-1 only; Cyrillic goes in as the key's text.
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (chance(30))
+            QTest::keyClick(box, Qt::Key_Tab); // leave the box by the keyboard
+    }
+
+    void pickUnit(QComboBox *list)
+    {
+        if (!list->isVisible() || !list->isEnabled())
+            return;
+        clickInto(list);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape); // the click opened the list
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(list, chance(50) ? Qt::Key_Down : Qt::Key_Up);
+        m_lastAction = QStringLiteral("unit %1 in %2").arg(list->currentIndex()).arg(list->accessibleName());
+    }
+
+    void click(QAbstractButton *button)
+    {
+        if (!button->isVisible())
+            return;
+        m_lastAction =
+            QStringLiteral("click %1 (%2)").arg(button->text(), button->isEnabled() ? "on" : "off");
+        show(button->window());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    // A pop-up menu at the pointer, left with Escape, or one of its items chosen; the save
+    // dialog an item opens is cancelled.
+    void popupMenu(QWidget *w)
+    {
+        if (!w->isVisible())
+            return;
+        show(w);
+        QTest::mouseClick(w, Qt::RightButton, {}, w->rect().center());
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        if (chance(50)) {
+            m_lastAction = QStringLiteral("menu of %1, Escape").arg(w->windowTitle());
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return;
+        }
+        auto *menu = qobject_cast<QMenu *>(popup);
+        const auto actions = menu ? menu->actions() : QList<QAction *>();
+        if (actions.isEmpty()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return;
+        }
+        QAction *item = actions[pick(actions.size())];
+        m_lastAction = QStringLiteral("menu of %1: %2").arg(w->windowTitle(), item->text());
+        menu->hide();
+        if (item->isEnabled() && item->isVisible())
+            item->trigger();
+    }
+
+    void resize(QWidget *w)
+    {
+        if (!w->isVisible())
+            return;
+        m_lastAction = QStringLiteral("resize %1").arg(w->windowTitle());
+        w->resize(100 + pick(1200), 80 + pick(900));
+    }
+
+    void act()
+    {
+        frmDialog *d = m_dialog;
+        frmParGraf *range = ParGrafRef::loaded() ? ParGrafRef::get() : nullptr;
+        frmGraf *graph = GrafRef::loaded() ? GrafRef::get() : nullptr;
+        frmPar *values = ParRef::loaded() ? ParRef::get() : nullptr;
+        switch (pick(22)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: {
+            QLineEdit *boxes[] = {d->txtPuls, d->txtN, d->txtFgran, d->txtR};
+            return type(boxes[pick(4)]);
+        }
+        case 5:
+        case 6:
+        case 20: {
+            QRadioButton *options[] = {d->optNiz, d->optVerh, d->optInd, d->optCap, d->optBat, d->optCheb};
+            return click(options[pick(6)]);
+        }
+        case 7:
+            return pickUnit(d->comboxK);
+        case 8:
+        case 9:
+            return click(d->NominalButton);
+        case 10:
+        case 11:
+            return click(d->WievACHButton);
+        case 12:
+            return click(d->SetACHButton);
+        case 13:
+        case 21:
+            if (range) {
+                QLineEdit *boxes[] = {range->txtOt, range->txtDo, range->txtGlub};
+                QComboBox *lists[] = {range->ComboOt, range->ComboDo};
+                const int k = pick(6);
+                // The range boxes take input in the manual mode only: switch to it first.
+                const bool manual = range->txtOt->isEnabled();
+                if (k == 5 || (k != 2 && !manual))
+                    return click(range->CheckAuto);
+                return k < 3 ? type(boxes[k]) : pickUnit(lists[k - 3]);
+            }
+            return;
+        case 14:
+            if (graph) {
+                type(graph->Text_F);
+                QTest::keyClick(graph->Text_F, Qt::Key_Return);
+            }
+            return;
+        case 15: {
+            QWidget *windows[] = {values, graph};
+            if (QWidget *w = windows[pick(2)])
+                popupMenu(w);
+            return;
+        }
+        case 16: {
+            QWidget *windows[] = {d, values, graph, range};
+            if (QWidget *w = windows[pick(4)])
+                resize(w);
+            return;
+        }
+        case 17: {
+            // A close request to each window but the dialog; the range window refuses it.
+            QWidget *windows[] = {values, graph, range};
+            if (QWidget *w = windows[pick(3)]) {
+                m_lastAction = QStringLiteral("close %1").arg(w->windowTitle());
+                w->close();
+            }
+            return;
+        }
+        case 18:
+            if (chance(20))
+                return closeAndReopen(0);
+            for (QLineEdit *box : {d->txtPuls, d->txtN, d->txtFgran, d->txtR}) {
+                clickInto(box);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, GoodTexts[pick(GoodTexts.size())]);
+            }
+            m_lastAction = QStringLiteral("a usable design typed");
+            return;
+        default:
+            if (QWidget *focus = QApplication::focusWidget()) {
+                m_lastAction = QStringLiteral("Tab");
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            return;
+        }
+    }
+
+    // The dialog closes, taking every window with it and saving its inputs; the next start
+    // shows the same inputs.
+    void closeAndReopen(int step)
+    {
+        m_lastAction = QStringLiteral("close the dialog and start again");
+        const Inputs before = InputsOf(m_dialog);
+        QVERIFY(m_dialog->close());
+        settle();
+        QVERIFY2(!DialogRef::loaded() && !ParRef::loaded() && !GrafRef::loaded() && !ParGrafRef::loaded(),
+                 "a window outlived the dialog");
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(QStringLiteral("still open after the dialog: %1 %2")
+                                                     .arg(w->metaObject()->className(), w->windowTitle())));
+        m_rangeSeen = false;
+        m_dialog = DialogRef::get();
+        const Inputs after = InputsOf(m_dialog);
+        QVERIFY2(after == before, qPrintable(QStringLiteral("step %1: saved %2, restored %3")
+                                                 .arg(step)
+                                                 .arg(Describe(before), Describe(after))));
+        show(m_dialog);
+    }
+
+    void watchRange(frmParGraf *g)
+    {
+        if (m_rangeSeen)
+            return;
+        m_rangeSeen = true;
+        // Loaded inside this step: its texts were set from the cut-off with the units of
+        // that moment, and set texts mean a range check ran.
+        m_units = {g->ComboOt->currentIndex(), g->ComboDo->currentIndex()};
+        m_rangeChecked = !g->txtOt->text().isEmpty() || !g->txtDo->text().isEmpty();
+        for (QLineEdit *box : {g->txtOt, g->txtDo, g->txtGlub})
+            QObject::connect(box, &QLineEdit::textChanged, g, [this, g] {
+                m_units = {g->ComboOt->currentIndex(), g->ComboDo->currentIndex()};
+                m_rangeChecked = true;
+            });
+    }
+
+    void check(int step)
+    {
+        frmDialog *d = m_dialog;
+        const QString where = QStringLiteral("seed step %1 after \"%2\": inputs %3")
+                                  .arg(step)
+                                  .arg(m_lastAction, Describe(InputsOf(d)));
+        QVERIFY2(DialogRef::loaded() && d->isVisible(), qPrintable(where));
+        QVERIFY2(
+            m_canceller.refused.isEmpty(),
+            qPrintable(where + QStringLiteral(": Cancel did not close \"%1\"").arg(m_canceller.refused)));
+
+        // Only the program's own windows are open; every modal and menu was answered.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                QVERIFY2(w == d || (ParRef::loaded() && w == ParRef::get()) ||
+                             (GrafRef::loaded() && w == GrafRef::get()) ||
+                             (ParGrafRef::loaded() && w == ParGrafRef::get()),
+                         qPrintable(where + QStringLiteral(": stray window %1 \"%2\"")
+                                                .arg(w->metaObject()->className(), w->windowTitle())));
+
+        // Options: ripple controls with Chebyshev; its first element forced and fixed.
+        const bool cheb = d->optCheb->isChecked();
+        QVERIFY2(cheb != d->optBat->isChecked(), qPrintable(where));
+        QVERIFY2(d->optNiz->isChecked() != d->optVerh->isChecked(), qPrintable(where));
+        QVERIFY2(d->txtPuls->isVisible() == cheb && d->labPuls1->isVisible() == cheb, qPrintable(where));
+        QVERIFY2(d->optInd->isEnabled() == !cheb && d->optCap->isEnabled() == !cheb, qPrintable(where));
+        if (cheb)
+            QVERIFY2(d->optInd->isChecked() == d->optNiz->isChecked() &&
+                         d->optCap->isChecked() == d->optVerh->isChecked(),
+                     qPrintable(where));
+
+        // The buttons follow the inputs, and the view button the range as well.
+        const Verdict inputs = InputsValid(d, m_decimal);
+        ++(inputs ? (*inputs ? stats.valid : stats.invalid) : stats.open);
+        stats.values += ParRef::loaded() && ParRef::get()->isVisible();
+        stats.graph += GrafRef::loaded() && GrafRef::get()->isVisible();
+        stats.range += ParGrafRef::loaded() && ParGrafRef::get()->isVisible();
+        if (inputs) {
+            QVERIFY2(d->NominalButton->isEnabled() == *inputs, qPrintable(where + " (Номиналы)"));
+            QVERIFY2(d->SetACHButton->isEnabled() == *inputs, qPrintable(where + " (>>>>)"));
+            if (GrafLoaded)
+                QVERIFY2(GrafRef::get()->mnuRef->isEnabled() == *inputs, qPrintable(where + " (Обновить)"));
+        }
+        Verdict range = true;
+        if (ParGrafRef::loaded()) {
+            frmParGraf *g = ParGrafRef::get();
+            watchRange(g);
+            // Until a range text changes no range check has run, and the dialog's own check
+            // decides alone (a cut-off beyond single precision leaves the new window's range
+            // empty without one).
+            range = m_rangeChecked ? RangeValid(g, m_units, m_decimal) : Verdict(true);
+        }
+        if (inputs && (!*inputs || range)) {
+            const bool expected = *inputs && *range;
+            QVERIFY2(d->WievACHButton->isEnabled() == expected,
+                     qPrintable(where +
+                                QStringLiteral(" (view button, range [%1 %2] [%3 %4] depth [%5])")
+                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtOt->text() : "-")
+                                    .arg(m_units.from)
+                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtDo->text() : "-")
+                                    .arg(m_units.to)
+                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtGlub->text() : "-")));
+        }
+    }
+
+    QRandomGenerator m_random;
+    QChar m_decimal;
+    const ModalCanceller &m_canceller;
+    frmDialog *m_dialog = nullptr;
+    QString m_lastAction;
+    bool m_rangeSeen = false, m_rangeChecked = false;
+    RangeUnits m_units;
+};
+
+} // namespace
+
+class tst_RandomGui : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void randomUse_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<bool>("russian");
+        if (g_seedOverride >= 0) {
+            QTest::newRow("seed from the command line")
+                << quint64(g_seedOverride) << (g_seedOverride % 2 == 0);
+            return;
+        }
+        QTest::newRow("seed 1, point locale") << quint64(1) << false;
+        QTest::newRow("seed 2, Russian") << quint64(2) << true;
+        QTest::newRow("seed 4, Russian") << quint64(4) << true;
+    }
+    void randomUse()
+    {
+        QFETCH(quint64, seed);
+        QFETCH(bool, russian);
+        QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
+        ModalCanceller canceller;
+        RandomRun run(seed, russian ? u',' : u'.', canceller);
+        run.run(g_steps);
+        const auto &s = run.stats;
+        qInfo("seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d; open: values window %d, graph "
+              "%d, "
+              "range window %d; %d modal windows cancelled",
+              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, canceller.answered);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // --seed N and --steps N are ours; the rest goes to QtTest.
+    if (qEnvironmentVariableIsSet("LCF_RANDOM_SEED"))
+        g_seedOverride = qEnvironmentVariable("LCF_RANDOM_SEED").toLongLong();
+    if (qEnvironmentVariableIsSet("LCF_RANDOM_STEPS"))
+        g_steps = qEnvironmentVariableIntValue("LCF_RANDOM_STEPS");
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--seed" && i + 1 < argc)
+            g_seedOverride = QByteArray(argv[++i]).toLongLong();
+        else if (a == "--steps" && i + 1 < argc)
+            g_steps = QByteArray(argv[++i]).toInt();
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    PrivateFolders();
+    QApplication app(restCount, rest.data());
+    ApplyApplicationFont(app);
+    tst_RandomGui test;
+    return QTest::qExec(&test, restCount, rest.data());
+}
+
+#include "tst_randomgui.moc"

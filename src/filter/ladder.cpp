@@ -1,5 +1,6 @@
 #include "ladder.h"
 
+#include "attencurve.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -243,15 +244,8 @@ double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const I
 std::vector<double> AttenDbCurve(const std::vector<double> &w, int16_t n, bool lowPass, const KoefArray &koef,
                                  const IsIndArray &isInd)
 {
-    std::vector<double> db(w.size(), std::numeric_limits<double>::quiet_NaN());
-    if (!designMatches(n, koef, isInd))
-        return db;
-    constexpr int Lanes = 4;
-    size_t k = 0;
-    for (; k + Lanes <= w.size(); k += Lanes)
-        walkLadder<Lanes>(lowPass, &w[k], &db[k], n, koef, isInd);
-    for (; k < w.size(); ++k)
-        walkLadder<1>(lowPass, &w[k], &db[k], n, koef, isInd);
+    std::vector<double> db(w.size());
+    AttenDbBlock(w.data(), db.data(), w.size(), n, lowPass, koef, isInd);
     return db;
 }
 

@@ -57,8 +57,8 @@ bool PrototypeIsSound(int16_t n, bool butterworth, float ripple);
 // range (no power left at the load, an overflow on the way), +infinity.
 double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd);
 
-// AttenDb at every frequency of w, the same values bit for bit, about three times faster
-// for a whole plot: the frequencies are walked through the ladder side by side.
+// AttenDb at every frequency of w, the same values bit for bit, many times faster for a
+// whole plot: the frequencies are walked through the ladder side by side (attencurve.h).
 std::vector<double> AttenDbCurve(const std::vector<double> &w, int16_t n, bool lowPass, const KoefArray &koef,
                                  const IsIndArray &isInd);
 

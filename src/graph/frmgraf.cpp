@@ -1,6 +1,7 @@
 #include "frmgraf.h"
 
 #include "analysis/analysishooks.h"
+#include "filter/attencurve.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/module.h"
@@ -295,6 +296,7 @@ void frmGraf::DrawCurve()
     const auto range = settings->PlotRange();
     const double wFrom = range ? filter::Omega(range->from, range->fromUnit) : 0;
     const double wTo = range ? filter::Omega(range->to, range->toUnit) : 0;
+    Canvas::Pass pass(m_canvas); // one painter for the scale, the curve and any message
     if (Plotted)
         m_canvas.clear();
     ++m_redraws;
@@ -320,9 +322,10 @@ void frmGraf::DrawCurve()
             span.depth = *depth;
             span.wFrom = wFrom;
             span.dw = dw;
+            // Whole blocks of columns through the kernel, AttenDb's values bit for bit.
             const auto curveOf = [](const filter::Design &d) {
-                return [&d](double w) {
-                    return filter::AttenDb(w, d.order(), d.lowPass(), d.koef(), d.isInd());
+                return [&d](const double *w, double *db, int count) {
+                    filter::AttenDbBlock(w, db, size_t(count), d.order(), d.lowPass(), d.koef(), d.isInd());
                 };
             };
             if (const auto standard = StandardNow())

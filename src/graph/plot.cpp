@@ -40,6 +40,7 @@ double LabelValue(double depth, int i, int n)
 std::optional<int16_t> DrawAxes(Canvas &canvas, int16_t rightX, int16_t bottomY, int16_t fontSize,
                                 double depth)
 {
+    Canvas::Pass pass(canvas);
     const int16_t step = DivisionStep(fontSize);
     const int16_t n = DivisionCount(bottomY, fontSize);
     if (n <= 0) {
@@ -73,42 +74,71 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth)
     return std::nearbyint(plotHeight * attenDb / depth + TopY);
 }
 
-int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb, const QColor &colour)
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
+                     const QColor &colour, int block)
 {
+    Canvas::Pass pass(canvas);
     canvas.setForeColor(colour);
+    block = std::clamp(block, 1, MaxCurveBlock);
     const double bottom = span.plotHeight + TopY;
     bool started = false;
     double w = span.wFrom;
     int computed = 0;
     bool drawn = false;
-    for (int i = AxisX; i <= span.rightX; ++i) {
-        // The row stays a double until it is known to lie on the plot: a steep filter over
-        // a small depth gives rows far beyond 16 bits, and +infinity for no power at all.
-        double y = ColumnRow(attenDb(w), span.plotHeight, span.depth);
-        ++computed;
-        if (std::isnan(y))
-            break;
-        if (span.lowPass && y > bottom)
-            y = bottom;
-        if (!span.lowPass && !started && y <= bottom) {
-            y = bottom;
-            started = true;
+    bool more = true;
+    double ws[MaxCurveBlock];
+    double db[MaxCurveBlock];
+    for (int first = AxisX; more && first <= span.rightX; first += block) {
+        const int count = std::min(block, span.rightX - first + 1);
+        // The frequency is stepped by adding dw per column, as column by column: the same
+        // frequencies to the last bit.
+        for (int k = 0; k < count; ++k) {
+            ws[k] = w;
+            w += span.dw;
         }
-        if ((span.lowPass && i == AxisX) || (started && y == bottom))
-            canvas.point(i, y);
-        if ((span.lowPass && y <= bottom) || (!span.lowPass && y < bottom)) {
-            canvas.lineTo(i, y);
-            drawn = true;
+        attenDb(ws, db, count);
+        computed += count;
+        for (int k = 0; more && k < count; ++k) {
+            const int i = first + k;
+            // The row stays a double until it is known to lie on the plot: a steep filter
+            // over a small depth gives rows far beyond 16 bits, and +infinity for no power.
+            double y = ColumnRow(db[k], span.plotHeight, span.depth);
+            if (std::isnan(y)) {
+                more = false;
+                break;
+            }
+            if (span.lowPass && y > bottom)
+                y = bottom;
+            if (!span.lowPass && !started && y <= bottom) {
+                y = bottom;
+                started = true;
+            }
+            if ((span.lowPass && i == AxisX) || (started && y == bottom))
+                canvas.point(i, y);
+            if ((span.lowPass && y <= bottom) || (!span.lowPass && y < bottom)) {
+                canvas.lineTo(i, y);
+                drawn = true;
+            }
+            if (span.lowPass && y == bottom)
+                more = false;
         }
-        if (span.lowPass && y == bottom)
-            break;
-        w += span.dw;
     }
     // A line leaves out its last pixel, which the next line starts from; the curve's last
     // line has no next one.
     if (drawn)
         canvas.point(canvas.currentX(), canvas.currentY());
     return computed;
+}
+
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb, const QColor &colour)
+{
+    return DrawCurveColumns(
+        canvas, span,
+        [&attenDb](const double *w, double *db, int count) {
+            for (int k = 0; k < count; ++k)
+                db[k] = attenDb(w[k]);
+        },
+        colour, 1);
 }
 
 } // namespace graph

@@ -46,16 +46,28 @@ struct CurveSpan {
     double dw = 0;          // added per column
 };
 
+// The attenuation at one angular frequency.
 using Attenuation = std::function<double(double w)>;
+// The attenuation at w[0..count) into db[0..count): a block of columns at once, which the
+// whole-curve kernel computes many times faster than column by column.
+using AttenuationBlock = std::function<void(const double *w, double *db, int count)>;
 
-// The red curve. Low-pass: from the first column until it reaches the bottom line, where it
-// ends. High-pass: from the first column within the depth, which starts on the bottom line,
-// to the last column; columns below the bottom line are left out. An attenuation that is
-// not a number ends the curve. Returns how many columns were computed. The standard-value
-// ladder's curve is the same walk in dark green, drawn first so the red one stays whole.
+const QColor CurveRed(255, 0, 0);
+const QColor StandardCurveColour(0, 128, 0); // the standard-value ladder's curve
+constexpr int CurveBlock = 64;               // columns per kernel call; at most MaxCurveBlock
+constexpr int MaxCurveBlock = 256;
+
+// A curve in the given colour. Low-pass: from the first column until it reaches the bottom
+// line, where it ends; the columns are computed a block at a time, so the computing stops at
+// the end of that block. High-pass: from the first column within the depth, which starts on
+// the bottom line, to the last column; columns below the bottom line are left out. An
+// attenuation that is not a number ends the curve. Returns how many columns were computed.
+// The standard-value ladder's curve is the same walk in dark green, drawn first so the red
+// one stays whole.
+int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
+                     const QColor &colour = CurveRed, int block = CurveBlock);
+// The same, one column per call.
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const Attenuation &attenDb,
-                     const QColor &colour = QColor(255, 0, 0));
-
-const QColor StandardCurveColour(0, 128, 0);
+                     const QColor &colour = CurveRed);
 
 } // namespace graph

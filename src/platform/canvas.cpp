@@ -17,10 +17,42 @@ void Canvas::setFont(const QFont &f)
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
+Canvas::Pass::Pass(Canvas &canvas)
+{
+    if (canvas.m_pass)
+        return;
+    m_owner = &canvas;
+    canvas.m_pass = new QPainter(&canvas.m_image);
+}
+
+Canvas::Pass::~Pass()
+{
+    if (!m_owner)
+        return;
+    delete m_owner->m_pass;
+    m_owner->m_pass = nullptr;
+}
+
+// Draws with the open pass's painter, or with a painter of its own. Every drawing call sets
+// all the painter state it uses, so a shared painter draws what a fresh one would.
+template <class Draw> void Canvas::paint(Draw draw)
+{
+    if (m_pass) {
+        draw(*m_pass);
+        return;
+    }
+    QPainter p(&m_image);
+    draw(p);
+}
+
 void Canvas::resize(QSize pixels)
 {
+    if (m_pass)
+        m_pass->end(); // the painter moves to the new image
     m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_image.fill(m_background);
+    if (m_pass)
+        m_pass->begin(&m_image);
     if (m_pixelScale)
         setPixelScale();
 }
@@ -57,20 +89,26 @@ double Canvas::unitsPerPixelY() const
 
 namespace
 {
-// Far-off coordinates are clamped so that the painter never sees an overflowing int.
-int clampedPixel(double p)
+// The pixel of a coordinate: rounded down, far-off ones clamped so that the painter never
+// sees an overflowing int. Clamping before rounding gives the same pixel, and a truncation
+// corrected by one is std::floor without its library call.
+int pixelFloor(double p)
 {
-    return int(std::clamp(p, -1.0e6, 1.0e6));
+    const double c = std::clamp(p, -1.0e6, 1.0e6);
+    const int t = int(c);
+    return double(t) > c ? t - 1 : t;
 }
 } // namespace
 
 QPoint Canvas::toPixel(double x, double y) const
 {
+    // The pixel scale is one unit per pixel exactly, so its division is left out: the same
+    // result for the thousands of grid points and curve columns of one plot, at less cost.
+    if (m_pixelScale)
+        return QPoint(pixelFloor((x - m_left) + 1e-9), pixelFloor((y - m_top) + 1e-9));
     const double px = (x - m_left) / unitsPerPixelX();
     const double py = (y - m_top) / unitsPerPixelY();
-    if (m_pixelScale)
-        return QPoint(clampedPixel(std::floor(px + 1e-9)), clampedPixel(std::floor(py + 1e-9)));
-    return QPoint(clampedPixel(std::floor(px + 0.5)), clampedPixel(std::floor(py + 0.5)));
+    return QPoint(pixelFloor(px + 0.5), pixelFloor(py + 0.5));
 }
 
 void Canvas::setCurrent(double x, double y)
@@ -90,25 +128,39 @@ QPen penFor(QColor colour, int width)
 }
 } // namespace
 
+// One pen while the colour and width stay: a painter takes the same pen again at no cost.
+const QPen &Canvas::pen()
+{
+    if (m_penWidth != m_width || m_penColour != m_fore) {
+        m_pen = penFor(m_fore, m_width);
+        m_penColour = m_fore;
+        m_penWidth = m_width;
+    }
+    return m_pen;
+}
+
 void Canvas::point(double x, double y)
 {
     const QPoint at = toPixel(x, y);
     if (m_width <= 1) {
-        // One pixel: no painter to set up, which a dotted grid of thousands of points feels.
-        if (m_image.rect().contains(at))
-            m_image.setPixel(at, m_fore.rgb());
+        // One pixel, written straight into the 32-bit image: no painter to set up, which a
+        // dotted grid of thousands of points feels.
+        if (at.x() >= 0 && at.y() >= 0 && at.x() < m_image.width() && at.y() < m_image.height())
+            reinterpret_cast<QRgb *>(m_image.scanLine(at.y()))[at.x()] = m_fore.rgb();
     } else {
-        QPainter p(&m_image);
-        p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
+        paint([&](QPainter &p) {
+            p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);
+        });
     }
     setCurrent(x, y);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2)
 {
-    QPainter p(&m_image);
-    p.setPen(penFor(m_fore, m_width));
-    p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    paint([&](QPainter &p) {
+        p.setPen(pen());
+        p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    });
     setCurrent(x2, y2);
 }
 
@@ -125,10 +177,11 @@ void Canvas::arc(double cx, double cy, double radius, double start, double end)
     double span = end - start;
     while (span < 0)
         span += 2 * M_PI;
-    QPainter p(&m_image);
-    p.setPen(penFor(m_fore, m_width));
-    // Qt angles are in 1/16 degree, counter-clockwise on the screen.
-    p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+    paint([&](QPainter &p) {
+        p.setPen(pen());
+        // Qt angles are in 1/16 degree, counter-clockwise on the screen.
+        p.drawArc(box, int(std::lround(start * 180 / M_PI * 16)), int(std::lround(span * 180 / M_PI * 16)));
+    });
 }
 
 double Canvas::textWidth(const QString &text) const
@@ -138,12 +191,13 @@ double Canvas::textWidth(const QString &text) const
 
 void Canvas::print(const QString &text, bool newLine)
 {
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(m_font);
-    p.setPen(m_fore);
     const QPoint at = toPixel(m_currentX, m_currentY);
-    p.drawText(QPoint(at.x(), at.y() + QFontMetrics(m_font).ascent()), text);
+    paint([&](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(m_font);
+        p.setPen(m_fore);
+        p.drawText(QPoint(at.x(), at.y() + QFontMetrics(m_font).ascent()), text);
+    });
     const double down = QFontMetricsF(m_font).height() * unitsPerPixelY();
     if (newLine)
         setCurrent(m_left, m_currentY + down);

@@ -5,12 +5,30 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QPointF>
 #include <QString>
+
+class QPainter;
 
 class Canvas
 {
   public:
+    // One painter for a whole drawing pass instead of one per line or text: the same pixels
+    // for a fraction of the set-up. Open while the object lives; a pass opened inside another
+    // shares the outer one. The image must not be copied while a pass is open.
+    class Pass
+    {
+      public:
+        explicit Pass(Canvas &canvas);
+        ~Pass();
+        Pass(const Pass &) = delete;
+        Pass &operator=(const Pass &) = delete;
+
+      private:
+        Canvas *m_owner = nullptr; // null when an outer pass holds the painter
+    };
+
     explicit Canvas(QColor background = Qt::white);
 
     // Re-creates the image at this pixel size, cleared to the background.
@@ -55,6 +73,8 @@ class Canvas
     double textWidth(const QString &text) const;
 
   private:
+    template <class Draw> void paint(Draw draw);
+    const QPen &pen();
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
 
@@ -66,4 +86,8 @@ class Canvas
     double m_left = 0, m_top = 0, m_scaleWidth = 0, m_scaleHeight = 0;
     bool m_pixelScale = true;
     double m_currentX = 0, m_currentY = 0;
+    QPainter *m_pass = nullptr; // the open pass's painter, if any
+    QPen m_pen;                 // the pen of m_penColour and m_penWidth, made once
+    QColor m_penColour;
+    int m_penWidth = -1;
 };

@@ -1,0 +1,174 @@
+// The whole-curve attenuation kernel against AttenDb, bit for bit, through every version the
+// CPU can run (the generic one always), over the plot's frequencies and the awkward ones.
+#include "filter/attencurve.h"
+
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using filter::KernelIsa;
+
+Q_DECLARE_METATYPE(KernelIsa)
+
+namespace
+{
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+struct Ladder {
+    filter::KoefArray koef;
+    filter::IsIndArray isInd;
+    int16_t n = 0;
+    bool lowPass = true;
+    double cutoff = 0;
+};
+
+Ladder makeLadder(int16_t n, bool butterworth, bool lowPass, bool seriesFirst)
+{
+    filter::DesignInputs in;
+    in.n = n;
+    in.butterworth = butterworth;
+    in.lowPass = lowPass;
+    in.inductorFirst = seriesFirst == lowPass;
+    in.ripple = 1;
+    in.r = 50;
+    in.f = 15;
+    in.unit = 1;
+    Ladder l;
+    if (!filter::Calculate(in, l.koef, l.isInd))
+        qFatal("no design");
+    l.n = n;
+    l.lowPass = lowPass;
+    l.cutoff = filter::Omega(in.f, in.unit);
+    return l;
+}
+
+// The plot's 1920 columns over 0.01 to 2 times the cut-off, stepped as the plot steps, and
+// then the frequencies where the walk meets zero, infinity and NaN. 1927 in all, so the
+// last group of the kernel is a partial one.
+std::vector<double> curveFrequencies(double cutoff)
+{
+    std::vector<double> w;
+    const double step = (2 * cutoff - 0.01 * cutoff) / 1919;
+    double f = 0.01 * cutoff;
+    for (int c = 0; c < 1920; ++c, f += step)
+        w.push_back(f);
+    for (double odd : {0.0, -0.0, std::nan(""), Inf, -cutoff, 1e-300 * cutoff, 1e300 * cutoff})
+        w.push_back(odd);
+    return w;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+QList<KernelIsa> availableIsas()
+{
+    QList<KernelIsa> isas;
+    for (KernelIsa isa : {KernelIsa::Generic, KernelIsa::Avx2, KernelIsa::Avx512})
+        if (filter::KernelIsaAvailable(isa))
+            isas.append(isa);
+    return isas;
+}
+
+} // namespace
+
+class tst_AttenCurve : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase()
+    {
+        qInfo("kernel versions on this CPU: generic%s%s; the program uses %s",
+              filter::KernelIsaAvailable(KernelIsa::Avx2) ? ", AVX2" : "",
+              filter::KernelIsaAvailable(KernelIsa::Avx512) ? ", AVX-512" : "",
+              filter::KernelIsaName(filter::BestKernelIsa()));
+    }
+
+    void equalsAttenDbBitForBit_data()
+    {
+        QTest::addColumn<KernelIsa>("isa");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("butterworth");
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("seriesFirst");
+        for (KernelIsa isa : availableIsas())
+            for (int n : {1, 2, 3, 10, 100, 1000})
+                for (bool butterworth : {true, false})
+                    for (bool lowPass : {true, false})
+                        // a Chebyshev ladder always starts with its series element
+                        for (bool seriesFirst : {true, false}) {
+                            if (!butterworth && !seriesFirst)
+                                continue;
+                            QTest::addRow("%s N=%d %s %s-pass %s first", filter::KernelIsaName(isa), n,
+                                          butterworth ? "Butterworth" : "Chebyshev", lowPass ? "low" : "high",
+                                          seriesFirst ? "series" : "shunt")
+                                << isa << n << butterworth << lowPass << seriesFirst;
+                        }
+    }
+    void equalsAttenDbBitForBit()
+    {
+        QFETCH(KernelIsa, isa);
+        QFETCH(int, n);
+        QFETCH(bool, butterworth);
+        QFETCH(bool, lowPass);
+        QFETCH(bool, seriesFirst);
+        const Ladder l = makeLadder(int16_t(n), butterworth, lowPass, seriesFirst);
+        const std::vector<double> w = curveFrequencies(l.cutoff);
+        std::vector<double> expected;
+        for (double f : w)
+            expected.push_back(filter::AttenDb(f, l.n, l.lowPass, l.koef, l.isInd));
+
+        // The whole curve, then pieces that start inside a group and end in a partial one.
+        std::vector<double> db(w.size(), -1);
+        filter::AttenDbBlockOn(isa, w.data(), db.data(), w.size(), l.n, l.lowPass, l.koef, l.isInd);
+        for (size_t offset : {size_t(0), size_t(1), size_t(33), w.size() - 64})
+            for (size_t length : {size_t(1), size_t(31), size_t(33), size_t(64)}) {
+                std::vector<double> part(length + 1, -1); // one beyond, which must stay untouched
+                filter::AttenDbBlockOn(isa, &w[offset], part.data(), length, l.n, l.lowPass, l.koef, l.isInd);
+                QCOMPARE(part[length], -1.0);
+                for (size_t k = 0; k < length; ++k)
+                    QVERIFY2(
+                        sameBits(part[k], expected[offset + k]),
+                        qPrintable(QStringLiteral("piece at %1: w = %2").arg(offset + k).arg(w[offset + k])));
+            }
+        int finite = 0;
+        for (size_t k = 0; k < w.size(); ++k) {
+            QVERIFY2(sameBits(db[k], expected[k]), qPrintable(QStringLiteral("column %1, w = %2: %3 and %4")
+                                                                  .arg(k)
+                                                                  .arg(w[k])
+                                                                  .arg(expected[k], 0, 'g', 17)
+                                                                  .arg(db[k], 0, 'g', 17)));
+            finite += std::isfinite(db[k]);
+        }
+        QVERIFY(finite > 500); // a real curve, not only a run of infinities that match
+    }
+
+    void designNotMatchingGivesNan_data()
+    {
+        QTest::addColumn<KernelIsa>("isa");
+        for (KernelIsa isa : availableIsas())
+            QTest::newRow(filter::KernelIsaName(isa)) << isa;
+    }
+    void designNotMatchingGivesNan()
+    {
+        QFETCH(KernelIsa, isa);
+        const Ladder l = makeLadder(3, true, true, true);
+        const std::vector<double> w(40, l.cutoff);
+        for (int16_t n : {int16_t(0), int16_t(-1), int16_t(2), int16_t(4)}) {
+            std::vector<double> db(w.size(), 0);
+            filter::AttenDbBlockOn(isa, w.data(), db.data(), w.size(), n, true, l.koef, l.isInd);
+            for (double v : db)
+                QVERIFY(std::isnan(v));
+        }
+        std::vector<double> db(w.size(), 0);
+        filter::AttenDbBlockOn(isa, w.data(), db.data(), w.size(), 3, true, {}, {});
+        QVERIFY(std::isnan(db.front()) && std::isnan(db.back()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AttenCurve)
+#include "tst_attencurve.moc"

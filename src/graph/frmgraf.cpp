@@ -15,9 +15,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 bool GrafLoaded = false;
 
@@ -89,6 +91,8 @@ frmGraf::frmGraf()
     mnuRef = mnuForm->addAction(QStringLiteral("Обновить"));
 
     Timer1.setInterval(50);
+    SetPopupKeys([this] { mnuForm->popup(mapToGlobal(QPoint(int(std::nearbyint(m_lineX)), graph::TopY))); });
+
     connect(&Timer1, &QTimer::timeout, this, &frmGraf::Timer1_Timer);
     connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
@@ -103,6 +107,7 @@ void frmGraf::Load()
     if (dialog)
         setWindowIcon(dialog->windowIcon());
     Arrange();
+    m_arrangeOnFrame = true;
     m_canvas.setPixelScale();
     FitCanvas();
     if (dialog) {
@@ -151,27 +156,55 @@ void frmGraf::SetRefreshEnabled(bool enabled)
 
 void frmGraf::Arrange()
 {
-    Arrange(twips::ScreenSize());
+    Arrange(twips::ScreenSize(), placement::AvailableArea(graph::OpenDialog()));
 }
 
 void frmGraf::Arrange(QSize screenTwips)
 {
-    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well.
-    const int h = screenTwips.height();
-    const int w = screenTwips.width();
+    Arrange(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
+}
+
+void frmGraf::Arrange(QSize screenTwips, const QRect &area)
+{
+    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well. All
+    // sizes are outer ones; the corner and the bottom are those of the area windows may use.
+    const int w = std::min(screenTwips.width(), twips::FromPixels(area.width()));
+    const int left = twips::FromPixels(area.left());
+    const int top = twips::FromPixels(area.top());
+    const int bottom = twips::FromPixels(area.bottom() + 1);
     frmDialog *dialog = graph::OpenDialog();
     if (!dialog)
         return;
-    if (twips::Left(dialog) != 0 || twips::Top(dialog) != 0)
-        twips::Move(dialog, 0, 0);
+    if (twips::Left(dialog) != left || twips::Top(dialog) != top)
+        twips::Move(dialog, left, top);
     const int hD = twips::Height(dialog);
     const int wD = twips::Width(dialog);
     frmParGraf *range = ParGrafRef::get();
-    if (range->isVisible() && (twips::Left(range) != wD || twips::Top(range) != 0))
-        twips::Move(range, wD, 0);
+    if (range->isVisible() && (twips::Left(range) != left + wD || twips::Top(range) != top))
+        twips::Move(range, left + wD, top);
     const int wSum = wD + twips::Width(range);
-    twips::Move(this, 0, hD);
-    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(h - hD - 400, 0));
+    twips::Move(this, left, top + hD);
+    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(bottom - top - hD - 400, 0));
+}
+
+void frmGraf::Framed()
+{
+    // The arrangement at load counted a frame the window manager had not yet given; once
+    // the real one is known the windows are arranged again, by their outer rectangles.
+    if (std::exchange(m_arrangeOnFrame, false))
+        Arrange();
+}
+
+void frmGraf::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    // For the window manager only, so that the program's own sizes stay as they are: the
+    // controls and one division of the scale stay visible.
+    if (QWindow *window = windowHandle()) {
+        const int16_t fs = FontSize();
+        window->setMinimumSize(
+            QSize(twips::ToPixels(3840 + 1215), graph::TopY + fs / 2 + graph::DivisionStep(fs) + 1));
+    }
 }
 
 void frmGraf::FitCanvas()

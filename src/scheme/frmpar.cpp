@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -65,6 +66,8 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     connect(mnuS_P, &QAction::triggered, this, [this] { mnuS_P_Click(); });
     connect(mnuHTML, &QAction::triggered, this, [this] { mnuHTML_Click(); });
 
+    SetPopupKeys([this] { ShowPopup(mapToGlobal(rect().center())); });
+
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
 }
@@ -96,9 +99,24 @@ void frmPar::Load()
     SchemeWidth = scheme::SchemeWidth(ladder);
     RailY = scheme::RailYPlain;
 
+    SizeToSchematic();
+    LabelInp->setVisible(dialog->optCheb->isChecked() && filter::IsEven(dialog->Order()));
+    // Drawn now as well, so the window never shows an empty image before it is activated.
+    DrawSchematic();
+}
+
+void frmPar::SizeToSchematic()
+{
+    const frmDialog *dialog = DialogRef::get();
+    const scheme::Ladder ladder = currentLadder(lowPass());
+    RailY = scheme::RailYPlain;
+    HScroll1->hide();
     // The client area is exactly the schematic; the outer width follows the real frame.
     winId(); // the platform window knows its frame, where the window system tells it early
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull())
+        margins = placement::Frame(this); // not framed yet: the frame of the other windows
+    m_sizedFrame = margins;
     const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     int clientWidth = int(SchemeWidth);
     int clientHeight = twips::ToPixels(OuterHeight) - frame.height();
@@ -113,15 +131,25 @@ void frmPar::Load()
     }
     setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
     HScroll1->setGeometry(0, barTop, width(), twips::ToPixels(BarHeight));
-    twips::Move(this, twips::Left(this), twips::Top(dialog) + twips::Height(dialog));
-
-    LabelInp->setVisible(dialog->optCheb->isChecked() && filter::IsEven(dialog->Order()));
+    // Directly below the main dialog, aligned with its left edge, inside the screen.
+    placement::MoveOuter(this,
+                         placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
+                                                 placement::AvailableArea(dialog)));
 
     m_canvas.resize(size());
     SetUserScale();
     m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), ladder.pitch());
     HScroll1->setRange(0, std::max<int>(m_scrollMax, 0));
-    // Drawn now as well, so the window never shows an empty image before it is activated.
+}
+
+void frmPar::Framed()
+{
+    if (placement::Frame(this) == m_sizedFrame)
+        return;
+    m_canvas.setScaleLeft(0);
+    HScroll1->setValue(0);
+    SizeToSchematic();
+    m_canvas.clear();
     DrawSchematic();
 }
 
@@ -232,6 +260,28 @@ void frmPar::mouseReleaseEvent(QMouseEvent *event)
         ShowPopup(event->globalPosition().toPoint());
     else if (event->button() == Qt::LeftButton)
         DrawSchematic(); // Click: drawn over the present image, so nothing changes
+}
+
+void frmPar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Unload();
+        return;
+    }
+    // The scroll bar takes no focus: the arrows, Home and End scroll from the window.
+    if (HScroll1->isVisible()) {
+        const std::pair<int, QAbstractSlider::SliderAction> keys[] = {
+            {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+            {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
+        for (const auto &[key, action] : keys)
+            if (event->key() == key) {
+                HScroll1->triggerAction(action);
+                return;
+            }
+    }
+    Form::keyPressEvent(event);
 }
 
 void frmPar::mouseDoubleClickEvent(QMouseEvent *) {}

@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "scheme/schemelayout.h"
 
+#include <QMargins>
 #include <cstdint>
 
 class QAction;
@@ -47,6 +48,8 @@ class frmPar : public Form
 
   protected:
     void Activate() override;
+    void Framed() override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -58,6 +61,8 @@ class frmPar : public Form
     void DrawSchematic();
     void DrawWalk(bool lowPass);
     void SetUserScale();
+    // Client area as wide as the schematic, outer height fixed, below the main dialog.
+    void SizeToSchematic();
     void HScroll1_Change(int value);
     void UnloadWhenOtherWindowActive(QWindow *focused);
     bool ownsWindow(QWindow *window) const;
@@ -66,6 +71,7 @@ class frmPar : public Form
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
     bool m_beenActive = false;
+    QMargins m_sizedFrame; // the frame the size was computed with
 };
 
 using ParRef = FormRef<frmPar>;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,8 +112,9 @@ class TestSaveDialog : public QObject
         QTemporaryDir other;
         const QString chosen = other.filePath(QStringLiteral("table.html"));
         AnswerDialog([&](QFileDialog *d) {
-            d->selectFile(chosen);
-            QMetaObject::invokeMethod(d, "accept");
+            // Typed, as the folder's listing that loads meanwhile may replace a selection.
+            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(chosen);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
         QCOMPARE(platform::AskSaveFile(nullptr, Request()), chosen);
         const SettingsStore store;

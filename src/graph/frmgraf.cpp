@@ -210,12 +210,18 @@ void frmGraf::showEvent(QShowEvent *event)
 void frmGraf::FitCanvas()
 {
     // The image is as large as the screen, so that shrinking and growing the window keeps
-    // the plot; a window larger than that starts a larger, empty image.
+    // the plot; a window larger than that starts a larger, empty image. It has the window's
+    // device pixel ratio.
     QSize want = size();
     if (const QScreen *s = screen())
         want = want.expandedTo(s->virtualSize());
-    if (m_canvas.size().width() < want.width() || m_canvas.size().height() < want.height())
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_canvas.devicePixelRatio()) {
+        m_canvas.setDevicePixelRatio(ratio);
+        m_canvas.resize(want);
+    } else if (m_canvas.size().width() < want.width() || m_canvas.size().height() < want.height()) {
         m_canvas.resize(want.expandedTo(m_canvas.size()));
+    }
 }
 
 int16_t frmGraf::FontSize() const
@@ -420,7 +426,9 @@ void frmGraf::mouseReleaseEvent(QMouseEvent *event)
 void frmGraf::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_canvas.image(), event->rect());
+    const QRect r = event->rect();
+    const qreal k = m_canvas.devicePixelRatio(); // the image's pixels are device pixels
+    painter.drawImage(QRectF(r), m_canvas.image(), QRectF(QPointF(r.topLeft()) * k, QSizeF(r.size()) * k));
     // The cursor line inverts what lies under it, one pixel on, one off.
     QPen dotted(Qt::white, 0);
     dotted.setDashPattern({1, 1});

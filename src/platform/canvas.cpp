@@ -17,9 +17,16 @@ void Canvas::setFont(const QFont &f)
     m_font.setStyleStrategy(QFont::NoAntialias);
 }
 
+void Canvas::setDevicePixelRatio(qreal ratio)
+{
+    m_ratio = ratio > 0 ? ratio : 1;
+}
+
 void Canvas::resize(QSize pixels)
 {
-    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_size = pixels.expandedTo(QSize(1, 1));
+    m_image = QImage((QSizeF(m_size) * m_ratio).toSize(), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(m_ratio);
     m_image.fill(m_background);
     if (m_pixelScale)
         setPixelScale();
@@ -30,8 +37,8 @@ void Canvas::setPixelScale()
     m_pixelScale = true;
     m_left = 0;
     m_top = 0;
-    m_scaleWidth = m_image.width();
-    m_scaleHeight = m_image.height();
+    m_scaleWidth = m_size.width();
+    m_scaleHeight = m_size.height();
 }
 
 void Canvas::setUserScale(double left, double top, double right, double bottom)
@@ -46,12 +53,12 @@ void Canvas::setUserScale(double left, double top, double right, double bottom)
 // Pixel scale: one unit per pixel. User scale: corners on the outer pixels' centres.
 double Canvas::unitsPerPixelX() const
 {
-    const int steps = m_pixelScale ? m_image.width() : m_image.width() - 1;
+    const int steps = m_pixelScale ? m_size.width() : m_size.width() - 1;
     return steps > 0 && m_scaleWidth != 0 ? m_scaleWidth / steps : 1;
 }
 double Canvas::unitsPerPixelY() const
 {
-    const int steps = m_pixelScale ? m_image.height() : m_image.height() - 1;
+    const int steps = m_pixelScale ? m_size.height() : m_size.height() - 1;
     return steps > 0 && m_scaleHeight != 0 ? m_scaleHeight / steps : 1;
 }
 
@@ -95,8 +102,10 @@ void Canvas::point(double x, double y)
     const QPoint at = toPixel(x, y);
     if (m_width <= 1) {
         // One pixel: no painter to set up, which a dotted grid of thousands of points feels.
-        if (m_image.rect().contains(at))
-            m_image.setPixel(at, m_fore.rgb());
+        // At a higher ratio the point is the device pixel a one-pixel line would set there.
+        const QPoint device = m_ratio == 1 ? at : (QPointF(at) * m_ratio).toPoint();
+        if (m_image.rect().contains(device))
+            m_image.setPixel(device, m_fore.rgb());
     } else {
         QPainter p(&m_image);
         p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);

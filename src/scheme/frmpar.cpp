@@ -136,6 +136,7 @@ void frmPar::SizeToSchematic()
                          placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
                                                  placement::AvailableArea(dialog)));
 
+    m_canvas.setDevicePixelRatio(devicePixelRatioF());
     m_canvas.resize(size());
     SetUserScale();
     m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), ladder.pitch());
@@ -292,6 +293,26 @@ void frmPar::ShowPopup(const QPoint &globalPos)
     mnuForm->popup(globalPos);
 }
 
+QImage frmPar::LogicalPicture()
+{
+    if (m_canvas.devicePixelRatio() == 1)
+        return m_canvas.image();
+    // The picture keeps its size in logical pixels whatever the screen's scale: the view is
+    // drawn once more at ratio 1, as it stands, and the window keeps its own image.
+    const Canvas shown = m_canvas;
+    // A scaled screen turns off font hinting for the whole program; the picture is hinted
+    // as at ratio 1, where the system's default is the slight (vertical) hinting.
+    QFont font = m_canvas.font();
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    m_canvas.setFont(font);
+    m_canvas.setDevicePixelRatio(1);
+    m_canvas.resize(shown.size());
+    DrawSchematic();
+    QImage picture = m_canvas.image();
+    m_canvas = shown;
+    return picture;
+}
+
 void frmPar::mnuHTML_Click()
 {
     const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("html"));
@@ -306,7 +327,7 @@ void frmPar::mnuS_P_Click()
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     const QString path = scheme::AskSavePath(this, scheme::DefaultName(), QStringLiteral("bmp"));
     if (!path.isEmpty())
-        scheme::WritePicture(this, m_canvas.image(), path);
+        scheme::WritePicture(this, LogicalPicture(), path);
 }
 
 bool frmPar::ownsWindow(QWindow *window) const

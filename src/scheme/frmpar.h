@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QAction;
+class QImage;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -45,6 +46,8 @@ class frmPar : public Form
     // The two exports of the pop-up menu.
     void mnuS_P_Click();
     void mnuHTML_Click();
+    // The picture as "Сохранить Рисунок" saves it: the view at one pixel per logical pixel.
+    QImage LogicalPicture();
 
   protected:
     void Activate() override;

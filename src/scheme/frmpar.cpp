@@ -143,10 +143,23 @@ void frmPar::SizeToSchematic()
     HScroll1->setRange(0, std::max<int>(m_scrollMax, 0));
 }
 
+void frmPar::PlaceBelowDialog()
+{
+    // Directly below the main dialog, aligned with its left edge, inside the screen.
+    const frmDialog *dialog = DialogRef::get();
+    placement::MoveOuter(this,
+                         placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
+                                                 placement::AvailableArea(dialog)));
+}
+
 void frmPar::Framed()
 {
-    if (placement::Frame(this) == m_sizedFrame)
+    // Placed again by the real frame, whatever the window manager did meanwhile; sized
+    // again only when the frame differs from the one the size counted.
+    if (placement::Frame(this) == m_sizedFrame) {
+        PlaceBelowDialog();
         return;
+    }
     m_canvas.setScaleLeft(0);
     HScroll1->setValue(0);
     SizeToSchematic();

@@ -66,6 +66,7 @@ class frmPar : public Form
     void SetUserScale();
     // Client area as wide as the schematic, outer height fixed, below the main dialog.
     void SizeToSchematic();
+    void PlaceBelowDialog();
     void HScroll1_Change(int value);
     void UnloadWhenOtherWindowActive(QWindow *focused);
     bool ownsWindow(QWindow *window) const;

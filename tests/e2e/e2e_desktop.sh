@@ -66,6 +66,8 @@ graph_title='^График коэфф. передачи от частоты$'
 values_title='^Номиналы$'
 save_title='^Сохранение Файла$'
 
+# The window that has the keyboard is the one with this title.
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(window_of "$1")" ]; }
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 shown() { [ -n "$(window_of "$1")" ]; }
 gone() { [ -z "$(window_of "$1")" ]; }
@@ -202,6 +204,7 @@ stop_program "$program"
 echo "4. the keyboard only"
 start_program keyboard
 program=$last_pid
+wait_until 10 active "$dialog_title" || fail "the main dialog did not take the keyboard"
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 keys() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # The focus starts on the first option; backwards past the three buttons and the
@@ -211,10 +214,10 @@ key ctrl+a && keys 5
 key Tab ctrl+a && keys 10
 key Tab Tab Tab Return # unit list, resistance, "Номиналы"
 wait_until 10 shown "$values_title" || fail "Return on \"Номиналы\" opened no values window"
-sleep 0.5
+wait_until 10 active "$values_title" || fail "the values window did not take the keyboard"
 key Menu Down Down Return # "Параметры в таблицу HTML"
 wait_until 10 shown "$save_title" || fail "no save dialog from the menu key"
-sleep 0.5
+wait_until 10 active "$save_title" || fail "the save dialog did not take the keyboard"
 key ctrl+a && keys "$work/saved/table.html"
 key Return
 wait_until 10 gone "$save_title" || fail "the save dialog stayed open"
@@ -222,11 +225,11 @@ wait_until 5 test -s "$work/saved/table.html" || fail "no HTML table written"
 grep -qai '<html' "$work/saved/table.html" || fail "the file written is no HTML table"
 key Escape
 wait_until 5 gone "$values_title" || fail "Escape did not close the values window"
-sleep 0.5
+wait_until 10 active "$dialog_title" || fail "the keyboard did not return to the main dialog"
 key Tab Tab Return # ">>>>" passed, "Посмотреть АЧХ"
 wait_until 10 shown "$graph_title" || fail "Return on \"Посмотреть АЧХ\" opened no graph"
 wait_until 5 settled "$graph_title"
-sleep 0.5
+wait_until 10 active "$graph_title" || fail "the graph did not take the keyboard"
 # The cursor stands at the cut-off; typed 5 kHz it moves left, halfway to the range's start.
 gid=$(window_of "$graph_title")
 column_dark() { # <x>: dark pixels in a client column of the graph, rows 30..300

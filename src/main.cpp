@@ -1,6 +1,48 @@
 #include "cli/cli.h"
 #include "dialog/startup.h"
 
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+
+// --help and --version print and end before any window or the single-instance lock exists.
+// Every other argument stays the window system's, as before.
+std::optional<int> PrintInformation(int argc, char **argv)
+{
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        asked = asked || arg == "--help" || arg == "-h" || arg == "-?" || arg == "--version" || arg == "-v";
+    }
+    if (!asked)
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lcfilter"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LCF_VERSION));
+    // The parser reads the options; the text is our own, since Qt's headings are English.
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.parse(app.arguments());
+    const QString text =
+        parser.isSet(version) && !parser.isSet(help)
+            ? QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n'
+            : QStringLiteral("Расчёт пассивных лестничных LC-фильтров нижних и верхних частот (Баттерворт, "
+                             "Чебышев): номиналы элементов, схема, АЧХ, таблица HTML и рисунок BMP.\n\n") +
+                  cli::UsageText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // The command line needs no window: it runs before any application object exists.
@@ -10,5 +52,7 @@ int main(int argc, char **argv)
             args << QString::fromLocal8Bit(argv[i]);
         return cli::Run(args);
     }
+    if (const auto printed = PrintInformation(argc, argv))
+        return *printed;
     return RunProgram(argc, argv);
 }

@@ -58,10 +58,7 @@ bool IsCommand(int argc, char **argv)
 {
     if (argc < 2)
         return false;
-    for (const char *word : {"design", "--help", "-h", "help"})
-        if (std::strcmp(argv[1], word) == 0)
-            return true;
-    return false;
+    return std::strcmp(argv[1], "design") == 0;
 }
 
 QString DesignHelpText()
@@ -101,7 +98,8 @@ QString UsageText()
     return QStringLiteral("Использование:\n"
                           "  lcfilter                    открыть окно программы\n"
                           "  lcfilter design [параметры] рассчитать фильтр без окон\n"
-                          "  lcfilter --help             эта справка\n"
+                          "  lcfilter --help, -h         эта справка\n"
+                          "  lcfilter --version, -v      версия программы\n"
                           "\n") +
            DesignHelpText();
 }

@@ -7,8 +7,7 @@
 namespace cli
 {
 
-// True when the arguments ask for the command line rather than the windows: "design", or
-// the help.
+// True when the arguments ask for the design command rather than the windows.
 bool IsCommand(int argc, char **argv);
 
 // args: the arguments after the program's name. Returns the exit status: 0 done, 1 the
@@ -16,7 +15,8 @@ bool IsCommand(int argc, char **argv);
 // nothing written).
 int Run(const QStringList &args);
 
-// "lcfilter --help": the program's usage with every option of the design command.
+// "lcfilter --help" (printed by the program's start): its usage with every option of the
+// design command.
 QString UsageText();
 // "lcfilter design --help".
 QString DesignHelpText();

@@ -19,9 +19,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 bool GrafLoaded = false;
 
@@ -120,10 +122,13 @@ frmGraf::frmGraf()
     mnuRef = mnuForm->addAction(QStringLiteral("Обновить"));
 
     Timer1.setInterval(50);
+    SetPopupKeys([this] { mnuForm->popup(mapToGlobal(QPoint(int(std::nearbyint(m_lineX)), graph::TopY))); });
+
     connect(&Timer1, &QTimer::timeout, this, &frmGraf::Timer1_Timer);
     connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
     if (analysis::OpenWindow) // only where the program links the analysis window
-        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, [] { analysis::OpenWindow(); });
+        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered,
+                [] { analysis::OpenWindow(); });
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
     connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
@@ -137,6 +142,7 @@ void frmGraf::Load()
     if (dialog)
         setWindowIcon(dialog->windowIcon());
     Arrange();
+    m_arrangeOnFrame = true;
     m_canvas.setPixelScale();
     FitCanvas();
     if (dialog) {
@@ -185,38 +191,72 @@ void frmGraf::SetRefreshEnabled(bool enabled)
 
 void frmGraf::Arrange()
 {
-    Arrange(twips::ScreenSize());
+    Arrange(twips::ScreenSize(), placement::AvailableArea(MainDialog()));
 }
 
 void frmGraf::Arrange(QSize screenTwips)
 {
-    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well.
-    const int h = screenTwips.height();
-    const int w = screenTwips.width();
+    Arrange(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
+}
+
+void frmGraf::Arrange(QSize screenTwips, const QRect &area)
+{
+    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well. All
+    // sizes are outer ones; the corner and the bottom are those of the area windows may use.
+    const int w = std::min(screenTwips.width(), twips::FromPixels(area.width()));
+    const int left = twips::FromPixels(area.left());
+    const int top = twips::FromPixels(area.top());
+    const int bottom = twips::FromPixels(area.bottom() + 1);
     frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
-    if (twips::Left(dialog) != 0 || twips::Top(dialog) != 0)
-        twips::Move(dialog, 0, 0);
+    if (twips::Left(dialog) != left || twips::Top(dialog) != top)
+        twips::Move(dialog, left, top);
     const int hD = twips::Height(dialog);
     const int wD = twips::Width(dialog);
     frmParGraf *range = ParGrafRef::get();
-    if (range->isVisible() && (twips::Left(range) != wD || twips::Top(range) != 0))
-        twips::Move(range, wD, 0);
+    if (range->isVisible() && (twips::Left(range) != left + wD || twips::Top(range) != top))
+        twips::Move(range, left + wD, top);
     const int wSum = wD + twips::Width(range);
-    twips::Move(this, 0, hD);
-    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(h - hD - 400, 0));
+    twips::Move(this, left, top + hD);
+    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(bottom - top - hD - 400, 0));
+}
+
+void frmGraf::Framed()
+{
+    // The arrangement at load counted a frame the window manager had not yet given; once
+    // the real one is known the windows are arranged again, by their outer rectangles.
+    if (std::exchange(m_arrangeOnFrame, false))
+        Arrange();
+}
+
+void frmGraf::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    // For the window manager only, so that the program's own sizes stay as they are: the
+    // controls and one division of the scale stay visible.
+    if (QWindow *window = windowHandle()) {
+        const int16_t fs = FontSize();
+        window->setMinimumSize(
+            QSize(twips::ToPixels(3840 + 1215), graph::TopY + fs / 2 + graph::DivisionStep(fs) + 1));
+    }
 }
 
 void frmGraf::FitCanvas()
 {
     // The image is as large as the screen, so that shrinking and growing the window keeps
-    // the plot; a window larger than that starts a larger, empty image.
+    // the plot; a window larger than that starts a larger, empty image. It has the window's
+    // device pixel ratio.
     QSize want = size();
     if (const QScreen *s = screen())
         want = want.expandedTo(s->virtualSize());
-    if (m_canvas.size().width() < want.width() || m_canvas.size().height() < want.height())
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_canvas.devicePixelRatio()) {
+        m_canvas.setDevicePixelRatio(ratio);
+        m_canvas.resize(want);
+    } else if (m_canvas.size().width() < want.width() || m_canvas.size().height() < want.height()) {
         m_canvas.resize(want.expandedTo(m_canvas.size()));
+    }
 }
 
 int16_t frmGraf::FontSize() const
@@ -432,7 +472,9 @@ void frmGraf::mouseReleaseEvent(QMouseEvent *event)
 void frmGraf::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_canvas.image(), event->rect());
+    const QRect r = event->rect();
+    const qreal k = m_canvas.devicePixelRatio(); // the image's pixels are device pixels
+    painter.drawImage(QRectF(r), m_canvas.image(), QRectF(QPointF(r.topLeft()) * k, QSizeF(r.size()) * k));
     // The cursor line inverts what lies under it, one pixel on, one off.
     QPen dotted(Qt::white, 0);
     dotted.setDashPattern({1, 1});

@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/form.h"
 
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 
@@ -30,6 +31,7 @@ class frmGraf : public Form
 
     // Main dialog top left, range window to its right, this window below across both.
     void Arrange(QSize screenTwips);
+    void Arrange(QSize screenTwips, const QRect &area);
     void Arrange();
 
     void DrawCurve();
@@ -65,6 +67,8 @@ class frmGraf : public Form
   protected:
     void Activate() override;
     void UnloadHandler() override;
+    void Framed() override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -88,6 +92,7 @@ class frmGraf : public Form
     double m_lineX = 168; // where the line stands until the first plot
     int m_lineY1 = 48, m_lineY2 = 176;
     int m_redraws = 0;
+    bool m_arrangeOnFrame = false;
 };
 
 using GrafRef = FormRef<frmGraf>;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 using twips::RectToPixels;
@@ -171,7 +172,8 @@ void SetACHButton_Click()
     if (!dialog)
         return;
     frmParGraf *window = ParGrafRef::get();
-    if (window->isVisible()) {
+    // Minimised by the window manager counts as hidden: the press brings it back.
+    if (window->isVisible() && !window->isMinimized()) {
         dialog->SetACHButton->setText(QStringLiteral(">>>>"));
         window->hide();
     } else {
@@ -183,22 +185,38 @@ void SetACHButton_Click()
 
 void PlaceParGraf()
 {
-    PlaceParGraf(twips::ScreenSize());
+    frmDialog *dialog = MainDialog();
+    PlaceParGraf(twips::ScreenSize(), placement::AvailableArea(dialog));
 }
 
 void PlaceParGraf(QSize screenTwips)
+{
+    PlaceParGraf(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
+}
+
+void PlaceParGraf(QSize screenTwips, const QRect &area)
 {
     frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
     frmParGraf *window = ParGrafRef::get();
+    // The right edge is that of the area windows may use, within the screen.
+    const int right = std::min(screenTwips.width(), twips::FromPixels(area.right() + 1));
     const int width = twips::Width(window);
-    if (width > screenTwips.width() - twips::Width(dialog) - twips::Left(dialog))
-        twips::Move(dialog, screenTwips.width() - width - twips::Width(dialog), twips::Top(dialog));
+    if (width > right - twips::Width(dialog) - twips::Left(dialog))
+        twips::Move(dialog, right - width - twips::Width(dialog), twips::Top(dialog));
+    // Both inside the area: the dialog moves up or left as little as needed.
+    const QRect both = placement::Outer(dialog).adjusted(0, 0, placement::Outer(window).width(), 0);
+    if (const QPoint inside = placement::Inside(both, area); inside != both.topLeft())
+        placement::MoveOuter(dialog, inside);
     twips::Move(window, twips::Left(dialog) + twips::Width(dialog), twips::Top(dialog));
-    // Before its first showing the window's frame is not known yet: the dialog's stands in.
-    int frame = window->frameGeometry().height() - window->height();
-    if (frame == 0)
-        frame = dialog->frameGeometry().height() - dialog->height();
-    window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame);
+    const QMargins frame = placement::Frame(window);
+    window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame.top() - frame.bottom());
+}
+
+void frmParGraf::Framed()
+{
+    // Placed before the window manager framed it: placed again by the real frame.
+    if (isVisible() && !isMinimized())
+        PlaceParGraf();
 }

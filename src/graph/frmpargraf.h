@@ -3,6 +3,7 @@
 // own: the plot and the cursor read its controls whenever they run.
 #include "platform/form.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -44,6 +45,7 @@ class frmParGraf : public Form
 
   protected:
     bool QueryUnload() override;
+    void Framed() override;
 
   private:
     void ComboOt_Click();
@@ -57,4 +59,6 @@ void SetACHButton_Click();
 // Stands the window flush to the right of the main dialog, same top and height; where it
 // would not fit, the main dialog moves left so that both end at the screen's right edge.
 void PlaceParGraf(QSize screenTwips);
+// The same inside an area of the screen, in pixels (the one without panels).
+void PlaceParGraf(QSize screenTwips, const QRect &area);
 void PlaceParGraf();

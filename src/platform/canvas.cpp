@@ -45,11 +45,18 @@ template <class Draw> void Canvas::paint(Draw draw)
     draw(p);
 }
 
+void Canvas::setDevicePixelRatio(qreal ratio)
+{
+    m_ratio = ratio > 0 ? ratio : 1;
+}
+
 void Canvas::resize(QSize pixels)
 {
     if (m_pass)
         m_pass->end(); // the painter moves to the new image
-    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_size = pixels.expandedTo(QSize(1, 1));
+    m_image = QImage((QSizeF(m_size) * m_ratio).toSize(), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(m_ratio);
     m_image.fill(m_background);
     if (m_pass)
         m_pass->begin(&m_image);
@@ -62,8 +69,8 @@ void Canvas::setPixelScale()
     m_pixelScale = true;
     m_left = 0;
     m_top = 0;
-    m_scaleWidth = m_image.width();
-    m_scaleHeight = m_image.height();
+    m_scaleWidth = m_size.width();
+    m_scaleHeight = m_size.height();
 }
 
 void Canvas::setUserScale(double left, double top, double right, double bottom)
@@ -78,12 +85,12 @@ void Canvas::setUserScale(double left, double top, double right, double bottom)
 // Pixel scale: one unit per pixel. User scale: corners on the outer pixels' centres.
 double Canvas::unitsPerPixelX() const
 {
-    const int steps = m_pixelScale ? m_image.width() : m_image.width() - 1;
+    const int steps = m_pixelScale ? m_size.width() : m_size.width() - 1;
     return steps > 0 && m_scaleWidth != 0 ? m_scaleWidth / steps : 1;
 }
 double Canvas::unitsPerPixelY() const
 {
-    const int steps = m_pixelScale ? m_image.height() : m_image.height() - 1;
+    const int steps = m_pixelScale ? m_size.height() : m_size.height() - 1;
     return steps > 0 && m_scaleHeight != 0 ? m_scaleHeight / steps : 1;
 }
 
@@ -144,9 +151,12 @@ void Canvas::point(double x, double y)
     const QPoint at = toPixel(x, y);
     if (m_width <= 1) {
         // One pixel, written straight into the 32-bit image: no painter to set up, which a
-        // dotted grid of thousands of points feels.
-        if (at.x() >= 0 && at.y() >= 0 && at.x() < m_image.width() && at.y() < m_image.height())
-            reinterpret_cast<QRgb *>(m_image.scanLine(at.y()))[at.x()] = m_fore.rgb();
+        // dotted grid of thousands of points feels. At a higher ratio the point is the device
+        // pixel a one-pixel line would set there.
+        const QPoint device = m_ratio == 1 ? at : (QPointF(at) * m_ratio).toPoint();
+        if (device.x() >= 0 && device.y() >= 0 && device.x() < m_image.width() &&
+            device.y() < m_image.height())
+            reinterpret_cast<QRgb *>(m_image.scanLine(device.y()))[device.x()] = m_fore.rgb();
     } else {
         paint([&](QPainter &p) {
             p.fillRect(QRect(at.x() - m_width / 2, at.y() - m_width / 2, m_width, m_width), m_fore);

@@ -31,9 +31,14 @@ class Canvas
 
     explicit Canvas(QColor background = Qt::white);
 
-    // Re-creates the image at this pixel size, cleared to the background.
+    // Re-creates the image at this size in logical pixels, cleared to the background.
     void resize(QSize pixels);
-    QSize size() const { return m_image.size(); }
+    QSize size() const { return m_size; } // logical pixels
+    // The image has ratio × ratio device pixels per logical pixel (its devicePixelRatio):
+    // the geometry stays in logical pixels, lines stay one device pixel wide and text is
+    // rendered at the device's resolution. Takes effect at the next resize.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return m_ratio; }
     const QImage &image() const { return m_image; }
 
     void setForeColor(QColor c) { m_fore = c; }
@@ -79,6 +84,8 @@ class Canvas
     double unitsPerPixelY() const;
 
     QImage m_image;
+    QSize m_size;
+    qreal m_ratio = 1;
     QColor m_background;
     QColor m_fore = Qt::black;
     int m_width = 1;

@@ -1,10 +1,12 @@
 #include "savedialog.h"
 
+#include "settingsstore.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <utility>
 
 namespace platform
@@ -42,12 +44,50 @@ class ExistingFolderDialog : public QFileDialog
     }
 };
 
+// Qt's file dialog keeps its history and last folder in "QtProject.conf" of the user's
+// configuration folder whenever one is destroyed, through QSettings' native format; the
+// program keeps its own folder instead. Nothing else here uses that format, so its files go
+// where none can be made.
+void KeepNoQtDialogHistory()
+{
+    static const bool done = [] {
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QString StoredFolder()
+{
+    const QString folder =
+        SettingsStore().Read(QLatin1String(SaveFolderSection), QLatin1String(SaveFolderKey), {});
+    // A folder removed since, or an old settings file without the key: the working folder.
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void StoreFolder(const QString &chosenPath)
+{
+    SettingsStore store;
+    store.Write(QLatin1String(SaveFolderSection), QLatin1String(SaveFolderKey),
+                QFileInfo(chosenPath).absolutePath());
+    QString reason;
+    if (!store.Flush(&reason)) // only a convenience: the next dialog opens elsewhere
+        qWarning("lcfilter: the save folder was not kept in %s: %s", qPrintable(store.FileName()),
+                 qPrintable(reason));
+}
+
 } // namespace
 
-QString AskSaveFile(QWidget *owner, const SaveDialogRequest &request)
+QString AskSaveFile(QWidget *owner, SaveDialogRequest request)
 {
+    if (request.startFolder.isEmpty())
+        request.startFolder = StoredFolder();
     const SaveDialogFunction &dialog = currentDialog();
-    return dialog ? dialog(owner, request) : RunQtSaveDialog(owner, request);
+    const QString path = dialog ? dialog(owner, request) : RunQtSaveDialog(owner, request);
+    if (!path.isEmpty())
+        StoreFolder(path);
+    return path;
 }
 
 SaveDialogFunction SetSaveDialog(SaveDialogFunction dialog)
@@ -57,6 +97,7 @@ SaveDialogFunction SetSaveDialog(SaveDialogFunction dialog)
 
 QString RunQtSaveDialog(QWidget *owner, const SaveDialogRequest &request)
 {
+    KeepNoQtDialogHistory();
     ExistingFolderDialog dialog(owner, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog); // the folder check above needs our accept()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -67,6 +108,9 @@ QString RunQtSaveDialog(QWidget *owner, const SaveDialogRequest &request)
         types && types->count() == 1)
         types->setItemText(0, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // Qt would open in the folder its last dialog visited; without a kept folder the
+    // program's own rule holds: the working folder.
+    dialog.setDirectory(request.startFolder.isEmpty() ? QDir::currentPath() : request.startFolder);
     dialog.selectFile(request.defaultName);
     if (dialog.exec() != QDialog::Accepted)
         return {};

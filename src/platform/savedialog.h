@@ -13,18 +13,24 @@ struct SaveDialogRequest {
     QString filter;        // one filter, "Description  (*.ext)"
     QString defaultName;   // offered file name, no folder
     QString defaultSuffix; // appended when the user gives no extension
+    QString startFolder;   // where the dialog opens; empty: the working folder
 };
 
 // Returns the chosen full path, or the empty text when the user cancelled.
 using SaveDialogFunction = std::function<QString(QWidget *owner, const SaveDialogRequest &)>;
 
-QString AskSaveFile(QWidget *owner, const SaveDialogRequest &request);
+// The dialog starts in the folder last saved to, which the program's settings keep.
+QString AskSaveFile(QWidget *owner, SaveDialogRequest request);
+
+// The settings key of that folder, in the section of the main dialog's inputs.
+constexpr const char *SaveFolderSection = "Parametrs";
+constexpr const char *SaveFolderKey = "SaveFolder";
 
 // Replaces the dialog; an empty function restores Qt's own. Returns the previous one.
 SaveDialogFunction SetSaveDialog(SaveDialogFunction dialog);
 
 // Qt's own file dialog, modal to the owner: confirmation before replacing a file, and an
-// existing folder required.
+// existing folder required. It leaves no history file of Qt's own behind.
 QString RunQtSaveDialog(QWidget *owner, const SaveDialogRequest &request);
 
 } // namespace platform

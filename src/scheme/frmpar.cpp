@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -92,7 +93,10 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
             [this](filter::Series s) { SeriesChosen(s); });
     if (analysis::OpenWindow) // only where the program links the analysis window
-        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, [] { analysis::OpenWindow(); });
+        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered,
+                [] { analysis::OpenWindow(); });
+
+    SetPopupKeys([this] { ShowPopup(mapToGlobal(rect().center())); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
@@ -131,9 +135,23 @@ void frmPar::Load()
     SchemeWidth = scheme::SchemeWidth(ladder);
     RailY = scheme::RailYPlain;
 
+    SizeToSchematic();
+    LabelInp->setVisible(m_design && !m_design->butterworth() && filter::IsEven(m_design->order()));
+    // Drawn now as well, so the window never shows an empty image before it is activated.
+    DrawSchematic();
+}
+
+void frmPar::SizeToSchematic()
+{
+    const scheme::Ladder ladder = currentLadder(lowPass());
+    RailY = scheme::RailYPlain;
+    HScroll1->hide();
     // The client area is exactly the schematic; the outer width follows the real frame.
     winId(); // the platform window knows its frame, where the window system tells it early
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull())
+        margins = placement::Frame(this); // not framed yet: the frame of the other windows
+    m_sizedFrame = margins;
     const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     int clientWidth = int(SchemeWidth);
     int clientHeight = twips::ToPixels(OuterHeight) - frame.height();
@@ -148,16 +166,37 @@ void frmPar::Load()
     }
     setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
     HScroll1->setGeometry(0, barTop, width(), twips::ToPixels(BarHeight));
-    if (dialog)
-        twips::Move(this, twips::Left(this), twips::Top(dialog) + twips::Height(dialog));
+    PlaceBelowDialog();
 
-    LabelInp->setVisible(m_design && !m_design->butterworth() && filter::IsEven(m_design->order()));
-
+    m_canvas.setDevicePixelRatio(devicePixelRatioF());
     m_canvas.resize(size());
     SetUserScale();
     m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), ladder.pitch());
     HScroll1->setRange(0, std::max<int>(m_scrollMax, 0));
-    // Drawn now as well, so the window never shows an empty image before it is activated.
+}
+
+void frmPar::PlaceBelowDialog()
+{
+    // Directly below the main dialog, aligned with its left edge, inside the screen.
+    const frmDialog *dialog = MainDialog();
+    if (dialog)
+        placement::MoveOuter(this,
+                             placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
+                                                     placement::AvailableArea(dialog)));
+}
+
+void frmPar::Framed()
+{
+    // Placed again by the real frame, whatever the window manager did meanwhile; sized
+    // again only when the frame differs from the one the size counted.
+    if (placement::Frame(this) == m_sizedFrame) {
+        PlaceBelowDialog();
+        return;
+    }
+    m_canvas.setScaleLeft(0);
+    HScroll1->setValue(0);
+    SizeToSchematic();
+    m_canvas.clear();
     DrawSchematic();
 }
 
@@ -338,12 +377,54 @@ void frmPar::mouseReleaseEvent(QMouseEvent *event)
         DrawSchematic(); // Click: drawn over the present image, so nothing changes
 }
 
+void frmPar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Unload();
+        return;
+    }
+    // The scroll bar takes no focus: the arrows, Home and End scroll from the window.
+    if (HScroll1->isVisible()) {
+        const std::pair<int, QAbstractSlider::SliderAction> keys[] = {
+            {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+            {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
+        for (const auto &[key, action] : keys)
+            if (event->key() == key) {
+                HScroll1->triggerAction(action);
+                return;
+            }
+    }
+    Form::keyPressEvent(event);
+}
+
 void frmPar::mouseDoubleClickEvent(QMouseEvent *) {}
 
 void frmPar::ShowPopup(const QPoint &globalPos)
 {
     mnuS_P->setEnabled(float(m_canvas.scaleWidth()) <= SchemeWidth);
     mnuForm->popup(globalPos);
+}
+
+QImage frmPar::LogicalPicture()
+{
+    if (m_canvas.devicePixelRatio() == 1)
+        return m_canvas.image();
+    // The picture keeps its size in logical pixels whatever the screen's scale: the view is
+    // drawn once more at ratio 1, as it stands, and the window keeps its own image.
+    const Canvas shown = m_canvas;
+    // A scaled screen turns off font hinting for the whole program; the picture is hinted
+    // as at ratio 1, where the system's default is the slight (vertical) hinting.
+    QFont font = m_canvas.font();
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    m_canvas.setFont(font);
+    m_canvas.setDevicePixelRatio(1);
+    m_canvas.resize(shown.size());
+    DrawSchematic();
+    QImage picture = m_canvas.image();
+    m_canvas = shown;
+    return picture;
 }
 
 void frmPar::mnuHTML_Click()
@@ -390,7 +471,7 @@ void frmPar::mnuS_P_Click()
         return;
     const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
     if (!path.isEmpty())
-        scheme::WritePicture(this, m_canvas.image(), path);
+        scheme::WritePicture(this, LogicalPicture(), path);
 }
 
 bool frmPar::ownsWindow(QWindow *window) const

@@ -11,11 +11,13 @@
 #include "scheme/schemelayout.h"
 
 #include <QRect>
+#include <QMargins>
 #include <cstdint>
 #include <vector>
 
 class QAction;
 class QActionGroup;
+class QImage;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -65,9 +67,13 @@ class frmPar : public Form
     void mnuHTML_Click();
     // The ladder as a SPICE netlist over the graph's range.
     void mnuSpice_Click();
+    // The picture as "Сохранить Рисунок" saves it: the view at one pixel per logical pixel.
+    QImage LogicalPicture();
 
   protected:
     void Activate() override;
+    void Framed() override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -80,6 +86,9 @@ class frmPar : public Form
     void DrawSchematic();
     void DrawWalk(bool lowPass);
     void SetUserScale();
+    // Client area as wide as the schematic, outer height fixed, below the main dialog.
+    void SizeToSchematic();
+    void PlaceBelowDialog();
     void HScroll1_Change(int value);
     void UnloadWhenOtherWindowActive(QWindow *focused);
     bool ownsWindow(QWindow *window) const;
@@ -99,6 +108,7 @@ class frmPar : public Form
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
     bool m_beenActive = false;
+    QMargins m_sizedFrame; // the frame the size was computed with
 };
 
 using ParRef = FormRef<frmPar>;

@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 
 #include <cmath>
@@ -193,7 +194,19 @@ void frmDialog::ConnectHandlers()
                 (this->*handler)();
         });
 
-    connect(comboxK, &QComboBox::currentIndexChanged, this, [this] { comboxK_Click(); });
+    // One Click per pick: a new unit runs it on the change (by the user or the program), the
+    // unit it already shows on the pick itself. A pick that changed the unit is followed by
+    // its activated() in the same turn of the event loop, so the flag lives that long.
+    connect(comboxK, &QComboBox::currentIndexChanged, this, [this] {
+        m_unitJustChanged = true;
+        QTimer::singleShot(0, this, [this] { m_unitJustChanged = false; });
+        comboxK_Click();
+    });
+    connect(comboxK, &QComboBox::activated, this, [this] {
+        if (!m_unitJustChanged)
+            comboxK_Click();
+        m_unitJustChanged = false;
+    });
 
     connect(NominalButton, &QPushButton::clicked, this, [this] { NominalButton_Click(); });
     connect(WievACHButton, &QPushButton::clicked, this, [this] { WievACHButton_Click(); });

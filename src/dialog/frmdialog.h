@@ -90,6 +90,7 @@ class frmDialog : public Form
     void SaveInputs();
 
     bool m_inputValid = true;
+    bool m_unitJustChanged = false; // between a unit's change and the pick's activated()
     bool m_rangeValid = true;
 };
 

@@ -508,6 +508,17 @@ class tst_frmDialog : public QObject
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
         QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
 
+        // The unit it already shows, picked again in the open list: a pick all the same.
+        d->comboxK->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
+        d->comboxK->showPopup();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(d->comboxK->currentIndex(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
+
         // Set by the program while another control has the focus: the focus stays.
         d->txtR->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtR));

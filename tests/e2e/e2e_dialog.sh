@@ -3,67 +3,15 @@
 # maximise, its icon), a second start ends at once and silently, a close saves the eight
 # inputs, and a copy that was killed does not block the next start.
 # Usage: e2e_dialog.sh <path to lcfilter>   (SCREENSHOT=<file.png> also keeps a screenshot)
-# The script starts its own Xvfb, which picks a free display itself (-displayfd): picking one
-# from outside, as xvfb-run -a does, races with other virtual servers started at that moment.
-# -noreset: between the steps no client is connected, and a server resetting then refuses
-# the next start.
 set -u
 bin=$1
 title='Фильтр Нижних/Верхних частот'
-work=$(mktemp -d)
-pids=()
-xvfb_pid=
-cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xsession.sh"
+start_xsession 1280x1024x24
 
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=$(head -n1 "$work/display")
-if [ -z "$display" ]; then
-    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-    exit 1
-fi
-export DISPLAY=":$display"
-unset XAUTHORITY
-
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
-mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORMTHEME
-ini=$XDG_CONFIG_HOME/Solvarin/Solvarin.ini
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# Ids of the top-level windows with the dialog's title that are mapped on the screen.
-shown_dialogs() {
-    xwininfo -root -tree | grep -F "\"$title\"" | awk '{print $1}' | while read -r id; do
-        xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
-    done
-}
+shown_dialogs() { windows_titled "$title"; }
 
 count_dialogs() { shown_dialogs | wc -l; }
-
-# wait_until <seconds> <command...>: true once the command succeeds
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS >= deadline)) && return 1
-        sleep 0.1
-    done
-}
 
 one_dialog() { [ "$(count_dialogs)" -eq 1 ]; }
 no_dialog() { [ "$(count_dialogs)" -eq 0 ]; }

@@ -6,59 +6,11 @@
 set -u
 bin=$1
 title='Фильтр Нижних/Верхних частот'
-work=$(mktemp -d)
-pids=()
-xvfb_pid=
-cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xsession.sh"
+start_xsession 1280x1024x24
 
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=$(head -n1 "$work/display")
-if [ -z "$display" ]; then
-    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-    exit 1
-fi
-export DISPLAY=":$display"
-unset XAUTHORITY
-
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
-mkdir -p "$XDG_CONFIG_HOME/Solvarin" "$TMPDIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORMTHEME
-ini=$XDG_CONFIG_HOME/Solvarin/Solvarin.ini
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# Ids of mapped top-level windows with the given title.
-windows_titled() {
-    xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | while read -r id; do
-        xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
-    done
-}
 count_titled() { windows_titled "$1" | wc -l; }
 has_windows() { [ "$(count_titled "$1")" -ge "$2" ]; }
-
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS >= deadline)) && return 1
-        sleep 0.1
-    done
-}
 
 ini_value() { sed -n "s/^$1=//p" "$ini"; }
 

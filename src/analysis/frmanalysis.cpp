@@ -8,6 +8,7 @@
 #include "graph/graphcommon.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
+#include "platform/seriesnotice.h"
 #include "scheme/exports.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ QString DesignText(const filter::Design &d)
 {
     const filter::DesignInputs &in = d.inputs();
     QString t = in.lowPass ? QStringLiteral("ФНЧ") : QStringLiteral("ФВЧ");
-    t += in.butterworth ? QStringLiteral(" Баттерворта")
+    t += in.butterworth ? QStringLiteral(" Батерворта")
                         : QStringLiteral(" Чебышева, неравномерность ") +
                               filter::NumberTextSingle(in.ripple) + QStringLiteral(" дБ");
     t += QStringLiteral(", N = %1, fср = %2 %3, R = %4 Ом, Rн = %5 Ом")
@@ -92,6 +93,10 @@ frmAnalysis::frmAnalysis()
     CreateControls();
     m_poll.setInterval(30);
     connect(&m_poll, &QTimer::timeout, this, [this] { PollTolerance(); });
+    // A series chosen in the values window shows here at once, not only when this window
+    // becomes active again.
+    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
+            [this] { Activate(); });
 }
 
 frmAnalysis::~frmAnalysis()

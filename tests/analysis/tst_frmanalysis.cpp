@@ -7,6 +7,7 @@
 #include "filter/eseries.h"
 #include "filter/module.h"
 #include "platform/savedialog.h"
+#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 #include "timing.h"
 
@@ -370,7 +371,7 @@ class tst_frmanalysis : public QObject
         QVERIFY(w->LabelReadout->text().isEmpty());
     }
 
-    // A new design or series reaches the window when it becomes active again; the range
+    // A new design reaches the window when it becomes active again, a series at once; the range
     // follows the new cut-off unless the user set one here.
     void followsTheDesign()
     {
@@ -378,13 +379,12 @@ class tst_frmanalysis : public QObject
         mdl_Norm_Koef::SetCurrent(makeDesign(7, false, true, 20));
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(w, &activate);
-        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Баттерворта, N = 7")));
+        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Батерворта, N = 7")));
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 1);
         QCOMPARE(w->ToHz(), 40000.0);
         QCOMPARE(w->txtStopF->text(), QStringLiteral("10")); // an octave below a high-pass cut-off
         QCOMPARE(w->txtPassLimit->text(), QStringLiteral("3,5"));
-        mdl_Norm_Koef::SetChosenSeries(filter::Series::E12);
-        QCoreApplication::sendEvent(w, &activate);
+        platform::ChooseSeries(filter::Series::E12); // as the values window's menu does
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
         // a range typed in the window stays for the next design
         w->txtTo->setText(QStringLiteral("50"));

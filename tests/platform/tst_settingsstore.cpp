@@ -81,7 +81,13 @@ class tst_SettingsStore : public QObject
         // Only the entries written are there: nothing else appears from a name.
         QCOMPARE(int(settingsformat::Document::Parse(contents(file())).Entries().size()), 2);
         if (!section.contains(u'/') && !key.contains(u'/')) {
-            QSettings qt(file(), QSettings::IniFormat);
+            // QSettings caches a file by path, size and time: rows whose files have the same
+            // size and are written within its clock's grain would read the row before. A
+            // copy under a name of this row's own is read afresh.
+            const QString copy = m_dir.filePath(
+                QString::number(qHash(QString::fromUtf8(QTest::currentDataTag()))) + QStringLiteral(".ini"));
+            QVERIFY(QFile::copy(file(), copy));
+            QSettings qt(copy, QSettings::IniFormat);
             QCOMPARE(qt.value(section + u'/' + key).toString(), value);
         }
     }

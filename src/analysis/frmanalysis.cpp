@@ -6,8 +6,6 @@
 #include "filter/numbers.h"
 #include "graph/frmpargraf.h"
 #include "graph/graphcommon.h"
-#include "platform/privatefiles.h"
-#include "platform/savedialog.h"
 #include "platform/seriesnotice.h"
 #include "scheme/exports.h"
 
@@ -536,37 +534,29 @@ void frmAnalysis::ShowMenu(const QPoint &global)
     menu->popup(global);
 }
 
+// The file is named after the view's tab; the save dialog and its failure message are the
+// exports'.
+QString frmAnalysis::AskPath(const QString &extension)
+{
+    return scheme::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
+                               extension);
+}
+
 void frmAnalysis::AskCsv()
 {
-    platform::SaveDialogRequest request;
-    request.title = QStringLiteral("Сохранение Файла");
-    request.filter = QStringLiteral("Таблицы CSV  (*.csv)");
-    request.defaultName = QString::fromUtf8(TabNames[CurrentView()]) + QStringLiteral(".csv");
-    request.defaultSuffix = QStringLiteral("csv");
-    const QString path = platform::AskSaveFile(this, request);
-    if (!path.isEmpty())
+    if (const QString path = AskPath(QStringLiteral("csv")); !path.isEmpty())
         SaveCsv(path);
 }
 
 void frmAnalysis::AskPng()
 {
-    platform::SaveDialogRequest request;
-    request.title = QStringLiteral("Сохранение Файла");
-    request.filter = QStringLiteral("Рисунки PNG  (*.png)");
-    request.defaultName = QString::fromUtf8(TabNames[CurrentView()]) + QStringLiteral(".png");
-    request.defaultSuffix = QStringLiteral("png");
-    const QString path = platform::AskSaveFile(this, request);
-    if (!path.isEmpty())
+    if (const QString path = AskPath(QStringLiteral("png")); !path.isEmpty())
         SavePng(path);
 }
 
 bool frmAnalysis::SaveCsv(const QString &path)
 {
-    if (const auto failure = platform::WriteWholeFile(path, analysis::Csv(Data(CurrentView())))) {
-        scheme::ShowWriteFailure(this, path, *failure);
-        return false;
-    }
-    return true;
+    return scheme::WriteOrReport(this, path, analysis::Csv(Data(CurrentView())));
 }
 
 bool frmAnalysis::SavePng(const QString &path)
@@ -575,11 +565,7 @@ bool frmAnalysis::SavePng(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Chart(CurrentView())->grab().toImage().save(&buffer, "PNG");
-    if (const auto failure = platform::WriteWholeFile(path, bytes)) {
-        scheme::ShowWriteFailure(this, path, *failure);
-        return false;
-    }
-    return true;
+    return scheme::WriteOrReport(this, path, bytes);
 }
 
 void frmAnalysis::CopyPicture()

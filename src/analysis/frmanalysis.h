@@ -85,6 +85,7 @@ class frmAnalysis : public Form
     void PollTolerance();
     void Readout(double hz);
     void ShowMenu(const QPoint &global);
+    QString AskPath(const QString &extension);
     void AskCsv();
     void AskPng();
     void ShowMessage(const QString &text);

@@ -37,14 +37,18 @@ void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason
     box->show();
 }
 
-bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
+bool WriteOrReport(QWidget *owner, const QString &path, const QByteArray &bytes)
 {
-    const QByteArray bytes = HtmlTable(design, series);
     if (const auto failure = platform::WriteWholeFile(path, bytes)) {
         ShowWriteFailure(owner, path, *failure);
         return false;
     }
     return true;
+}
+
+bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
+{
+    return WriteOrReport(owner, path, HtmlTable(design, series));
 }
 
 namespace

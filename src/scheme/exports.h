@@ -18,7 +18,8 @@ namespace scheme
 // chosen path with the extension added, or the empty text on cancel.
 QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension);
 
-// Both return true when the file was written, and show the failure otherwise.
+// Each returns true when the file was written, and shows the failure otherwise.
+bool WriteOrReport(QWidget *owner, const QString &path, const QByteArray &bytes);
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series);
 bool WritePicture(QWidget *owner, const QImage &image, const QString &path);
 

@@ -455,11 +455,10 @@ void frmPar::mnuSpice_Click()
                 sweep = {from, to};
         }
     const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
-    const auto failure = netlist
-                             ? platform::WriteWholeFile(path, *netlist)
-                             : std::optional<QString>(QStringLiteral("номиналы вне допустимого диапазона"));
-    if (failure)
-        scheme::ShowWriteFailure(this, path, *failure);
+    if (netlist)
+        scheme::WriteOrReport(this, path, *netlist);
+    else
+        scheme::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
 }
 
 void frmPar::mnuS_P_Click()

@@ -10,8 +10,8 @@
 #include "platform/form.h"
 #include "scheme/schemelayout.h"
 
-#include <QRect>
 #include <QMargins>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 

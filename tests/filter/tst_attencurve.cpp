@@ -1,6 +1,7 @@
 // The whole-curve attenuation kernel against AttenDb, bit for bit, through every version the
 // CPU can run (the generic one always), over the plot's frequencies and the awkward ones.
 #include "filter/attencurve.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 using filter::KernelIsa;
+using testsupport::Ladder;
 
 Q_DECLARE_METATYPE(KernelIsa)
 
@@ -17,32 +19,10 @@ namespace
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-struct Ladder {
-    filter::KoefArray koef;
-    filter::IsIndArray isInd;
-    int16_t n = 0;
-    bool lowPass = true;
-    double cutoff = 0;
-};
-
-Ladder makeLadder(int16_t n, bool butterworth, bool lowPass, bool seriesFirst)
+// The ladder whose first element is the series one when seriesFirst holds.
+Ladder seriesLadder(int16_t n, bool butterworth, bool lowPass, bool seriesFirst)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.butterworth = butterworth;
-    in.lowPass = lowPass;
-    in.inductorFirst = seriesFirst == lowPass;
-    in.ripple = 1;
-    in.r = 50;
-    in.f = 15;
-    in.unit = 1;
-    Ladder l;
-    if (!filter::Calculate(in, l.koef, l.isInd))
-        qFatal("no design");
-    l.n = n;
-    l.lowPass = lowPass;
-    l.cutoff = filter::Omega(in.f, in.unit);
-    return l;
+    return testsupport::makeLadder(n, butterworth, lowPass, seriesFirst == lowPass);
 }
 
 // The plot's 1920 columns over 0.01 to 2 times the cut-off, stepped as the plot steps, and
@@ -116,7 +96,7 @@ class tst_AttenCurve : public QObject
         QFETCH(bool, butterworth);
         QFETCH(bool, lowPass);
         QFETCH(bool, seriesFirst);
-        const Ladder l = makeLadder(int16_t(n), butterworth, lowPass, seriesFirst);
+        const Ladder l = seriesLadder(int16_t(n), butterworth, lowPass, seriesFirst);
         const std::vector<double> w = curveFrequencies(l.cutoff);
         std::vector<double> expected;
         for (double f : w)
@@ -156,7 +136,7 @@ class tst_AttenCurve : public QObject
     void designNotMatchingGivesNan()
     {
         QFETCH(KernelIsa, isa);
-        const Ladder l = makeLadder(3, true, true, true);
+        const Ladder l = testsupport::makeLadder(3, true, true, true);
         const std::vector<double> w(40, l.cutoff);
         for (int16_t n : {int16_t(0), int16_t(-1), int16_t(2), int16_t(4)}) {
             std::vector<double> db(w.size(), 0);

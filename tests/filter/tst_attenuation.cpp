@@ -15,41 +15,13 @@ using filter::DesignInputs;
 using filter::IsIndArray;
 using filter::KoefArray;
 using testsupport::agreesTo;
+using testsupport::Ladder;
+using testsupport::makeLadder;
 
 namespace
 {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
-
-struct Ladder {
-    KoefArray koef;
-    IsIndArray isInd;
-    int16_t n = 0;
-    bool lowPass = true;
-    double cutoff = 0; // rad/s
-
-    double atten(double w) const { return filter::AttenDb(w, n, lowPass, koef, isInd); }
-};
-
-Ladder makeLadder(int16_t n, bool butterworth, bool lowPass, bool inductorFirst, float ripple = 1)
-{
-    DesignInputs in;
-    in.n = n;
-    in.butterworth = butterworth;
-    in.lowPass = lowPass;
-    in.inductorFirst = inductorFirst;
-    in.ripple = ripple;
-    in.r = 50;
-    in.f = 15;
-    in.unit = 1;
-    Ladder l;
-    if (!filter::Calculate(in, l.koef, l.isInd))
-        qFatal("no design");
-    l.n = n;
-    l.lowPass = lowPass;
-    l.cutoff = filter::Omega(in.f, in.unit);
-    return l;
-}
 
 // Loss of the same ladder from its chain (ABCD) matrix: source Rs, every element a series
 // impedance or a shunt admittance, load RL; transducer gain 4 Rs RL / |A RL + B + C Rs RL + D Rs|^2.

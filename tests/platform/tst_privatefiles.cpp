@@ -3,6 +3,7 @@
 #include "platform/privatefiles.h"
 
 #include "fullfilesystem.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +14,11 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using testfiles::contents;
+using testfiles::writeFile;
+
 namespace
 {
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QStringList filesIn(const QString &dir)
 {

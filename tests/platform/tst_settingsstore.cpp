@@ -1,6 +1,7 @@
 // The settings file: what is written is read back, also by QSettings; entries of others are
 // kept as they stand; a file that cannot be read whole is refused and never overwritten.
 #include "platform/settingsstore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,21 +11,8 @@
 
 #include <sys/stat.h>
 
-namespace
-{
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-} // namespace
+using testfiles::contents;
+using testfiles::writeFile;
 
 class tst_SettingsStore : public QObject
 {

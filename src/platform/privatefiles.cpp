@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace platform
 {
@@ -17,12 +20,209 @@ namespace platform
 namespace
 {
 const QString ProgramFolder = QStringLiteral("lcfilter");
+constexpr int MaxLinkHops = 40; // the kernel's own limit
 
-// errno of the call that just failed, taken before anything else can change it.
-std::optional<QString> Failure(int errorNumber, const QFileDevice &file)
+std::optional<QString> Failure(int errorNumber)
 {
-    return FailureReason(errorNumber, file.errorString());
+    return FailureReason(errorNumber, QString());
 }
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The kernel's protected_symlinks rule: a link in a sticky world-writable folder is followed
+// only for its owner or the folder's. The program resolves links itself, so the kernel never
+// sees the link and the rule is applied here.
+bool MayFollow(const QByteArray &link, const struct stat &linkStat)
+{
+    struct stat folder = {};
+    if (::stat(FolderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == geteuid() || linkStat.st_uid == folder.st_uid;
+}
+
+// The file a write to a path lands on, every link followed.
+struct Target {
+    QByteArray path;
+    struct stat st = {};
+    bool exists = false;
+};
+
+std::variant<Target, QString> ResolveTarget(const QByteArray &path)
+{
+    Target t;
+    t.path = path;
+    for (int hop = 0;; ++hop) {
+        if (::lstat(t.path.constData(), &t.st) != 0) {
+            if (errno != ENOENT)
+                return FailureReason(errno, QString());
+            return t;
+        }
+        if (!S_ISLNK(t.st.st_mode)) {
+            t.exists = true;
+            return t;
+        }
+        if (hop == MaxLinkHops)
+            return FailureReason(ELOOP, QString());
+        if (!MayFollow(t.path, t.st))
+            return QStringLiteral("Ссылка в общей папке принадлежит другому пользователю, запись по ней "
+                                  "запрещена.");
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(t.path.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return FailureReason(errno, QString());
+        link.truncate(n);
+        t.path = link.startsWith('/') ? link : FolderOf(t.path) + '/' + link;
+    }
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// A device or a pipe is the user's way of sending the bytes somewhere: written as it is, as
+// cp does, never replaced. A pipe nobody reads from is refused rather than waited on.
+std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
+{
+    const int fd = ::open(t.path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENXIO && S_ISFIFO(t.st.st_mode) ? QStringLiteral("Из канала никто не читает.")
+                                                        : FailureReason(errno, QString());
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::optional<QString> failure;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !WriteAll(fd, bytes))
+        failure = Failure(errno);
+    if (::close(fd) != 0 && !failure && errno != EINTR)
+        failure = Failure(errno);
+    return failure;
+}
+
+// A new file beside the target that nobody else sees: unnamed where the file system allows
+// it, so that not even a crash leaves it behind; named, and removed on failure, elsewhere.
+struct TempFile {
+    int fd = -1;
+    QByteArray name; // empty while unnamed
+};
+
+QByteArray TempName(const QByteArray &target)
+{
+    return target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+std::optional<TempFile> CreateTemp(const QByteArray &folder, const QByteArray &target, bool unnamed,
+                                   int *errorNumber)
+{
+    if (unnamed) {
+        const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return TempFile{fd, {}};
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            *errorNumber = errno;
+            return std::nullopt;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TempName(target);
+        const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return TempFile{fd, name};
+        if (errno != EEXIST) {
+            *errorNumber = errno;
+            return std::nullopt;
+        }
+    }
+    *errorNumber = EEXIST;
+    return std::nullopt;
+}
+
+// Gives the unnamed file a name beside the target, so that a rename can put it in place.
+bool GiveName(TempFile &temp, const QByteArray &target)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temp.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TempName(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            temp.name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The rename is durable only once the folder that holds it is on disk.
+bool SyncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // a folder one may write but not read: nothing more can be done
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+// Why no file can be made in a folder, told apart from a folder that is not there (/proc).
+QString CreateFailure(int errorNumber, const QByteArray &folder)
+{
+    struct stat st = {};
+    if (errorNumber == ENOENT && ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return QStringLiteral("В этой папке нельзя создавать файлы.");
+    return FailureReason(errorNumber, QString());
+}
+
+std::optional<QString> ReplaceRegular(const Target &t, const QByteArray &bytes, bool unnamedTemp)
+{
+    const QByteArray folder = FolderOf(t.path);
+    int errorNumber = 0;
+    auto temp = CreateTemp(folder, t.path, unnamedTemp, &errorNumber);
+    if (!temp)
+        return CreateFailure(errorNumber, folder);
+    const auto fail = [&temp](int error, bool open = true) {
+        if (open)
+            ::close(temp->fd);
+        if (!temp->name.isEmpty())
+            ::unlink(temp->name.constData());
+        return Failure(error);
+    };
+    if (t.exists && ::fchmod(temp->fd, t.st.st_mode & 07777) != 0)
+        return fail(errno);
+    if (!WriteAll(temp->fd, bytes))
+        return fail(errno);
+    if (::fsync(temp->fd) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    if (temp->name.isEmpty() && !GiveName(*temp, t.path))
+        return fail(errno);
+    if (::close(temp->fd) != 0 && errno != EINTR)
+        return fail(errno, false);
+    if (::rename(temp->name.constData(), t.path.constData()) != 0)
+        return fail(errno, false);
+    if (!SyncFolder(folder))
+        return Failure(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString FailureReason(int errorNumber, const QString &systemText)
@@ -37,8 +237,20 @@ QString FailureReason(int errorNumber, const QString &systemText)
     case EROFS:
         return QStringLiteral("Файловая система доступна только для чтения.");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("Папка не найдена.");
+    case ENOTDIR:
+        return QStringLiteral("Часть пути — не папка.");
+    case EISDIR:
+        return QStringLiteral("Это папка, а не файл.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Слишком длинное имя файла.");
+    case EFBIG:
+        return QStringLiteral("Файл больше допустимого размера.");
+    case EPIPE:
+        return QStringLiteral("Принимающая программа закрыла канал.");
+    case ELOOP:
+        return QStringLiteral("Слишком много символических ссылок подряд (возможно, ссылка указывает "
+                              "сама на себя).");
     default:
         break;
     }
@@ -95,30 +307,25 @@ std::optional<QString> ProgramTempDir(QString *error)
 
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(errno, file);
-    // QSaveFile keeps small writes in its buffer, and its commit() can rename the empty file
-    // over the target after the buffer failed to reach the disk: so the bytes are flushed
-    // and synced here, and the target is replaced only when every step succeeded.
-    const auto cancel = [&file](int errorNumber) {
-        const auto reason = Failure(errorNumber, file);
-        file.cancelWriting();
-        return reason;
-    };
-    errno = 0;
-    if (file.write(bytes) != bytes.size())
-        return cancel(errno);
-    errno = 0;
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return cancel(errno);
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        return cancel(errno);
-    errno = 0;
-    if (!file.commit())
-        return Failure(errno, file);
-    return std::nullopt;
+    return WriteWholeFile(path, bytes, TempKind::Unnamed);
+}
+
+std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return Failure(ENOENT);
+    const auto resolved = ResolveTarget(name);
+    if (const auto *refusal = std::get_if<QString>(&resolved))
+        return *refusal;
+    const Target &t = std::get<Target>(resolved);
+    if (!t.exists || S_ISREG(t.st.st_mode))
+        return ReplaceRegular(t, bytes, temp == TempKind::Unnamed);
+    if (S_ISCHR(t.st.st_mode) || S_ISFIFO(t.st.st_mode))
+        return WriteInPlace(t, bytes);
+    if (S_ISDIR(t.st.st_mode))
+        return Failure(EISDIR);
+    return QStringLiteral("Это не обычный файл, заменять его нельзя.");
 }
 
 } // namespace platform

@@ -18,9 +18,16 @@ std::optional<QString> PrivateTempDir(QString *error);
 std::optional<QString> ProgramTempDir(QString *error);
 
 // The one way the program writes a file: write, flush to disk, check, then replace the
-// target; on any failure the write is cancelled, the old file stays byte for byte, no
-// partial file remains, and the reason is returned in Russian.
+// target and sync its folder; on any failure the old file stays byte for byte, no partial
+// file remains, and the reason is returned in Russian. A device or a pipe is written in
+// place, never replaced; a folder or another special file is refused, and so is a link in a
+// shared sticky folder (such as /tmp) planted by another user.
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes);
+
+// The same with the kind of temporary file chosen: the named one is what file systems
+// without unnamed files (NFS, vfat) get.
+enum class TempKind { Unnamed, Named };
+std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp);
 
 // The reason for a failed file operation in Russian: the common causes by name, the system's
 // own text for the rest.

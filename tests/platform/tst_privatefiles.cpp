@@ -8,11 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 using testfiles::contents;
 using testfiles::writeFile;
@@ -24,7 +30,39 @@ QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
+
+mode_t kindOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A file size limit for as long as it lives, with SIGXFSZ ignored as the program does.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+  private:
+    void (*m_oldHandler)(int);
+    rlimit m_old = {};
+};
+
+const QByteArray Payload = QByteArray("<html>") + QByteArray(20000, 'x') + "</html>\n";
 } // namespace
+
+Q_DECLARE_METATYPE(platform::TempKind)
 
 class tst_PrivateFiles : public QObject
 {
@@ -39,6 +77,13 @@ class tst_PrivateFiles : public QObject
         QTest::newRow("no permission") << EACCES << "Нет прав доступа.";
         QTest::newRow("read-only file system") << EROFS << "Файловая система доступна только для чтения.";
         QTest::newRow("not found") << ENOENT << "Папка не найдена.";
+        QTest::newRow("a folder") << EISDIR << "Это папка, а не файл.";
+        QTest::newRow("part of the path not a folder") << ENOTDIR << "Часть пути — не папка.";
+        QTest::newRow("name too long") << ENAMETOOLONG << "Слишком длинное имя файла.";
+        QTest::newRow("file size limit") << EFBIG << "Файл больше допустимого размера.";
+        QTest::newRow("link loop") << ELOOP
+                                   << "Слишком много символических ссылок подряд (возможно, ссылка "
+                                      "указывает сама на себя).";
         QTest::newRow("anything else: the system's text") << EIO << "system text";
     }
     void failureReason()
@@ -108,6 +153,174 @@ class tst_PrivateFiles : public QObject
         QVERIFY(!failure->isEmpty());
         QCOMPARE(contents(path), QByteArray("old contents"));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.bmp")});
+    }
+
+    // A size limit is the ordinary "too large" message, the old file stays, and neither kind
+    // of temporary file is left behind.
+    void fileSizeLimitNamesTheCause_data()
+    {
+        QTest::addColumn<platform::TempKind>("temp");
+        QTest::newRow("unnamed temporary file") << platform::TempKind::Unnamed;
+        QTest::newRow("named temporary file (NFS, vfat)") << platform::TempKind::Named;
+    }
+    void fileSizeLimitNamesTheCause()
+    {
+        QFETCH(platform::TempKind, temp);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.json"));
+        writeFile(path, "old contents");
+        std::optional<QString> failure;
+        {
+            FileSizeLimit limit(1024);
+            failure = platform::WriteWholeFile(path, Payload, temp);
+        }
+        QCOMPARE(failure.value_or(QString()), QStringLiteral("Файл больше допустимого размера."));
+        QCOMPARE(contents(path), QByteArray("old contents"));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.json")});
+    }
+
+    void namedTemporaryFileReplacesAndKeepsTheMode()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.html"));
+        writeFile(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(platform::WriteWholeFile(path, "new", platform::TempKind::Named), std::nullopt);
+        QCOMPARE(contents(path), QByteArray("new"));
+        QCOMPARE(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                        QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.html")});
+    }
+
+    // A pipe is written into, as cp does, and stays a pipe.
+    void fifoIsWrittenInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QByteArray received;
+        std::thread reader([&] {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                received = f.readAll();
+        });
+        // The reader may not have opened its end yet: the writer does not wait for it.
+        std::optional<QString> failure;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            failure = platform::WriteWholeFile(path, Payload);
+            if (!failure || *failure != QStringLiteral("Из канала никто не читает."))
+                break;
+            QThread::msleep(10);
+        }
+        reader.join();
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(received, Payload);
+        QCOMPARE(kindOf(path), mode_t(S_IFIFO));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("fifo")});
+    }
+
+    void fifoWithoutReaderIsNotWaitedOn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(platform::WriteWholeFile(path, Payload).value_or(QString()),
+                 QStringLiteral("Из канала никто не читает."));
+        QCOMPARE(kindOf(path), mode_t(S_IFIFO));
+    }
+
+    // Devices made in a temporary folder: the null device takes the bytes, the full one
+    // refuses them with the true cause; both stay devices.
+    void deviceIsWrittenInPlace_data()
+    {
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("null device") << 3 << QString();
+        QTest::newRow("full device") << 7 << "Недостаточно места на диске.";
+    }
+    void deviceIsWrittenInPlace()
+    {
+        QFETCH(int, minor);
+        QFETCH(QString, failure);
+        if (geteuid() != 0)
+            QSKIP("making a device node needs root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("device"));
+        QCOMPARE(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, unsigned(minor))),
+                 0);
+        QCOMPARE(platform::WriteWholeFile(path, Payload).value_or(QString()), failure);
+        QCOMPARE(kindOf(path), mode_t(S_IFCHR));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("device")});
+    }
+
+    void folderIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        writeFile(dir.filePath(QStringLiteral("sub/kept")), "kept");
+        QCOMPARE(platform::WriteWholeFile(path, Payload).value_or(QString()),
+                 QStringLiteral("Это папка, а не файл."));
+        QCOMPARE(contents(dir.filePath(QStringLiteral("sub/kept"))), QByteArray("kept"));
+    }
+
+    // The kernel's protected_symlinks rule: in a sticky world-writable folder a link is
+    // followed only when the user or the folder's owner owns it.
+    void linkInStickyFolder_data()
+    {
+        QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<uint>("folderOwner");
+        QTest::addColumn<bool>("refused");
+        const uint me = geteuid(), other = 12345;
+        QTest::newRow("the user's own link") << me << me << false;
+        QTest::newRow("planted by another user") << other << me << true;
+        QTest::newRow("the folder owner's link") << other << other << false;
+    }
+    void linkInStickyFolder()
+    {
+        QFETCH(uint, linkOwner);
+        QFETCH(uint, folderOwner);
+        QFETCH(bool, refused);
+        if ((linkOwner != geteuid() || folderOwner != geteuid()) && geteuid() != 0)
+            QSKIP("a link or a folder of another user needs root");
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("bashrc"));
+        writeFile(victim, "victim");
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        QCOMPARE(::mkdir(sharedName.constData(), 0777), 0);
+        QCOMPARE(::chmod(sharedName.constData(), 01777), 0);
+        const QByteArray link = QFile::encodeName(shared + QStringLiteral("/filter.html"));
+        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), link.constData()), 0);
+        QCOMPARE(::lchown(link.constData(), linkOwner, gid_t(-1)), 0);
+        QCOMPARE(::chown(sharedName.constData(), folderOwner, gid_t(-1)), 0);
+
+        const auto failure = platform::WriteWholeFile(QString::fromUtf8(link), "new");
+        QCOMPARE(bool(failure), refused);
+        QCOMPARE(contents(victim), refused ? QByteArray("victim") : QByteArray("new"));
+        QCOMPARE(kindOf(QString::fromUtf8(link)), mode_t(S_IFLNK));
+        if (refused)
+            QVERIFY2(failure->contains(QStringLiteral("другому пользователю")), qPrintable(*failure));
+    }
+
+    void linkLoopNamesTheCause()
+    {
+        QTemporaryDir dir;
+        const QByteArray a = QFile::encodeName(dir.filePath(QStringLiteral("a")));
+        const QByteArray b = QFile::encodeName(dir.filePath(QStringLiteral("b")));
+        QCOMPARE(::symlink(b.constData(), a.constData()), 0);
+        QCOMPARE(::symlink(a.constData(), b.constData()), 0);
+        QVERIFY(platform::WriteWholeFile(QString::fromUtf8(a), "x")
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("Слишком много символических ссылок")));
+    }
+
+    // /proc exists but takes no new files: that is not a missing folder.
+    void folderThatTakesNoFiles()
+    {
+        const auto failure = platform::WriteWholeFile(QStringLiteral("/proc/version"), "x");
+        QVERIFY(failure);
+        QVERIFY2(*failure != QStringLiteral("Папка не найдена."), qPrintable(*failure));
     }
 };
 

@@ -16,6 +16,7 @@
 namespace
 {
 const QString TopLevelSection = QStringLiteral("General");
+const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool IsTopLevel(QStringView rawSection)
 {
@@ -147,7 +148,15 @@ QString EscapedValue(const QString &text)
     if (!NeedsQuotes(text))
         return value;
     QString out = QStringLiteral("\"");
+    // QSettings reads every hex digit after "\x": a digit that follows one is escaped too,
+    // as QSettings itself writes it.
+    bool afterHexEscape = false;
     for (QChar c : value) {
+        if (afterHexEscape && IsHex(c)) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 0, 16);
+            continue;
+        }
+        afterHexEscape = false;
         if (c == u'"' || c == u'\\')
             out += u'\\' + QString(c);
         else if (c == u'\n')
@@ -156,9 +165,10 @@ QString EscapedValue(const QString &text)
             out += QLatin1String("\\r");
         else if (c == u'\t')
             out += QLatin1String("\\t");
-        else if (c < u' ')
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
+        else if (c < u' ') {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 0, 16);
+            afterHexEscape = true;
+        } else
             out += c;
     }
     return out + u'"';
@@ -202,17 +212,51 @@ QString UnescapedValue(QStringView raw)
     return text;
 }
 
+namespace
+{
+
+// The lines of a file as QSettings splits them: at LF, CR LF or a lone CR.
+std::vector<Line> SplitLines(const QByteArray &bytes)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    // A byte-order mark stays first: nothing the program adds goes in front of it.
+    if (bytes.startsWith(Bom)) {
+        lines.push_back({bytes.left(3), {}});
+        start = 3;
+    }
+    for (qsizetype i = start; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        const qsizetype endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
+        lines.push_back({bytes.mid(start, i - start), bytes.mid(i, endLength)});
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.push_back({bytes.mid(start), {}});
+    return lines;
+}
+
+} // namespace
+
 Document Document::Parse(const QByteArray &bytes)
 {
     Document doc;
-    const QString content = QString::fromUtf8(bytes);
+    doc.m_lines = SplitLines(bytes);
     bool headed = false;
     QString rawSection;
     QString section;
-    for (QStringView line : QStringView(content).split(u'\n')) {
-        line = line.trimmed();
+    for (std::size_t index = 0; index < doc.m_lines.size(); ++index) {
+        const Line &l = doc.m_lines[index];
+        if (doc.m_lineEnd.isEmpty())
+            doc.m_lineEnd = l.end;
+        const QString decoded = QString::fromUtf8(l.text);
+        QStringView line = QStringView(decoded).trimmed();
         // A byte-order mark is dropped by the decoder at the start of the file only; dropped
-        // at the start of every line, a key reads the same wherever the next write puts it.
+        // at the start of every line, a key reads the same wherever it stands.
         while (!line.isEmpty() && line.front() == QChar(0xFEFF))
             line = line.mid(1).trimmed();
         if (line.isEmpty() || line.front() == u';' || line.front() == u'#')
@@ -226,34 +270,26 @@ Document Document::Parse(const QByteArray &bytes)
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
-            continue; // no key: nothing to keep
+            continue; // no key: nothing to read
         Entry e;
         e.headed = headed;
-        e.rawSection = rawSection;
         e.section = section;
-        e.rawKey = line.left(equals).trimmed().toString();
-        e.rawValue = line.mid(equals + 1).trimmed().toString();
-        e.key = UnescapedName(e.rawKey);
-        e.value = UnescapedValue(e.rawValue);
+        e.key = UnescapedName(line.left(equals).trimmed());
+        e.value = UnescapedValue(line.mid(equals + 1).trimmed());
+        e.line = index;
         doc.m_entries.push_back(std::move(e));
     }
+    if (doc.m_lineEnd.isEmpty())
+        doc.m_lineEnd = "\n";
     return doc;
 }
 
 QByteArray Document::Serialise() const
 {
-    QString out;
-    const Entry *previous = nullptr;
-    for (const Entry &e : m_entries) {
-        if (e.headed && (!previous || !previous->headed || previous->rawSection != e.rawSection)) {
-            if (!out.isEmpty())
-                out += u'\n';
-            out += u'[' + e.rawSection + QLatin1String("]\n");
-        }
-        out += e.rawKey + u'=' + e.rawValue + u'\n';
-        previous = &e;
-    }
-    return out.toUtf8();
+    QByteArray out;
+    for (const Line &l : m_lines)
+        out += l.text + l.end;
+    return out;
 }
 
 std::optional<QString> Document::Value(const QString &section, const QString &key) const
@@ -265,6 +301,23 @@ std::optional<QString> Document::Value(const QString &section, const QString &ke
     return std::nullopt;
 }
 
+void Document::InsertLines(std::size_t at, std::vector<Line> lines, Entry entry)
+{
+    // The line before ends where the file ended without a line end.
+    if (at > 0 && m_lines[at - 1].end.isEmpty() && m_lines[at - 1].text != Bom)
+        m_lines[at - 1].end = m_lineEnd;
+    const std::size_t count = lines.size();
+    m_lines.insert(m_lines.begin() + std::ptrdiff_t(at), std::make_move_iterator(lines.begin()),
+                   std::make_move_iterator(lines.end()));
+    for (Entry &e : m_entries)
+        if (e.line >= at)
+            e.line += count;
+    entry.line = at + count - 1;
+    const auto after =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.line > entry.line; });
+    m_entries.insert(after, std::move(entry));
+}
+
 void Document::SetValue(const QString &section, const QString &key, const QString &text)
 {
     auto sameKey = [&](const Entry &e) { return e.section == section && e.key == key; };
@@ -272,8 +325,10 @@ void Document::SetValue(const QString &section, const QString &key, const QStrin
     auto last = std::find_if(m_entries.rbegin(), m_entries.rend(), sameKey);
     if (last != m_entries.rend()) {
         if (last->value != text) {
+            // Only the value changes: the key keeps its bytes as they were.
+            QByteArray &line = m_lines[last->line].text;
+            line = line.left(line.indexOf('=') + 1) + EscapedValue(text).toUtf8();
             last->value = text;
-            last->rawValue = EscapedValue(text);
         }
         return;
     }
@@ -281,23 +336,25 @@ void Document::SetValue(const QString &section, const QString &key, const QStrin
     e.section = section;
     e.key = key;
     e.value = text;
-    e.rawKey = EscapedName(key);
-    e.rawValue = EscapedValue(text);
+    const Line entryLine{(EscapedName(key) + u'=' + EscapedValue(text)).toUtf8(), m_lineEnd};
     if (section.isEmpty()) {
         // The top level goes before the first section, where no header is needed.
-        m_entries.insert(m_entries.begin(), std::move(e));
-        return;
-    }
-    const auto lastInSection = std::find_if(m_entries.rbegin(), m_entries.rend(), sameSection);
-    if (lastInSection != m_entries.rend()) {
-        e.headed = lastInSection->headed;
-        e.rawSection = lastInSection->rawSection;
-        m_entries.insert(lastInSection.base(), std::move(e));
+        const bool bom = !m_lines.empty() && m_lines.front().text == Bom && m_lines.front().end.isEmpty();
+        InsertLines(bom ? 1 : 0, {entryLine}, std::move(e));
         return;
     }
     e.headed = true;
-    e.rawSection = EscapedName(section);
-    m_entries.push_back(std::move(e));
+    const auto lastInSection = std::find_if(m_entries.rbegin(), m_entries.rend(), sameSection);
+    if (lastInSection != m_entries.rend()) {
+        InsertLines(lastInSection->line + 1, {entryLine}, std::move(e));
+        return;
+    }
+    std::vector<Line> lines;
+    if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty() && m_lines.back().text != Bom)
+        lines.push_back({{}, m_lineEnd});
+    lines.push_back({'[' + EscapedName(section).toUtf8() + ']', m_lineEnd});
+    lines.push_back(entryLine);
+    InsertLines(m_lines.size(), std::move(lines), std::move(e));
 }
 
 } // namespace settingsformat

@@ -17,17 +17,23 @@
 namespace settingsformat
 {
 
-// One "key=value" line: the raw texts as they stand in the file, and what they mean.
-struct Entry {
-    bool headed = false; // after a "[section]" line
-    QString rawSection;  // between the brackets
-    QString rawKey;
-    QString rawValue;
-    QString section; // decoded; empty for the top level
-    QString key;
-    QString value;
+// One line of the file as it stands, without its line end ("\n", "\r\n", "\r" or none).
+struct Line {
+    QByteArray text;
+    QByteArray end;
 };
 
+// What a "key=value" line means.
+struct Entry {
+    bool headed = false; // after a "[section]" line
+    QString section;     // decoded; empty for the top level
+    QString key;
+    QString value;
+    std::size_t line = 0; // its index in the document's lines
+};
+
+// The file as lines: every line the program does not change is written back byte for byte,
+// whatever its encoding, line end or meaning (comments, blank lines, broken entries).
 class Document
 {
   public:
@@ -39,7 +45,11 @@ class Document
     const std::vector<Entry> &Entries() const { return m_entries; }
 
   private:
-    std::vector<Entry> m_entries;
+    void InsertLines(std::size_t at, std::vector<Line> lines, Entry entry);
+
+    std::vector<Line> m_lines;
+    std::vector<Entry> m_entries; // in the order of their lines
+    QByteArray m_lineEnd;         // the file's own, for the lines the program adds
 };
 
 // Section and key names as QSettings' INI format escapes them: letters, digits, '-', '_'

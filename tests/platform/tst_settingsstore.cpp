@@ -111,9 +111,104 @@ class tst_SettingsStore : public QObject
         store.Write(QStringLiteral("Parametrs"), QStringLiteral("Rvh"), QStringLiteral("50"));
         QVERIFY(store.Flush());
         QCOMPARE(contents(file()), QByteArray("top=1\n"
-                                              "\n[Other]\nkey with space=a,b ;x\nCyr%U0439=\"q\\\"\"\n"
+                                              "\n[Other]\nkey with space = a,b ;x\nCyr%U0439=\"q\\\"\"\n"
                                               "\n[Parametrs]\nExtra=@Variant(\\0)\nN=8\nRvh=50\n"
                                               "\n[Other]\nlater=x\n"));
+    }
+
+    // What is not the program's comes back byte for byte when the program writes its keys:
+    // encoding, line ends, comments and lines that mean nothing.
+    void hostileFilesKeptByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after"); // once N = 7 and Puls = 2 are written
+        QTest::newRow("invalid UTF-8 in a foreign key and value")
+            << QByteArray("[Other]\nk\xFF\xFE=v\xC3\n[Parametrs]\nN=6\n")
+            << QByteArray("[Other]\nk\xFF\xFE=v\xC3\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("a lone CR as line end") << QByteArray("[Other]\rx=1\r[Parametrs]\rN=6\r")
+                                               << QByteArray("[Other]\rx=1\r[Parametrs]\rN=7\rPuls=2\r");
+        QTest::newRow("CR LF, blanks around the equals sign")
+            << QByteArray("[Parametrs]\r\nN = 6\r\n\r\n[Other]\r\n x = 1 \r\n")
+            << QByteArray("[Parametrs]\r\nN =7\r\nPuls=2\r\n\r\n[Other]\r\n x = 1 \r\n");
+        QTest::newRow("comments of both kinds")
+            << QByteArray("; made by hand\n# keep\n[Parametrs]\n; the order\nN=6\n#end")
+            << QByteArray("; made by hand\n# keep\n[Parametrs]\n; the order\nN=7\nPuls=2\n#end");
+        QTest::newRow("no line end at the end")
+            << QByteArray("[Parametrs]\nN=6") << QByteArray("[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("byte-order mark, section added")
+            << QByteArray("\xEF\xBB\xBFtop=1\n")
+            << QByteArray("\xEF\xBB\xBFtop=1\n\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("broken lines and QSettings escapes")
+            << QByteArray("[Parametrs\n=x\nnoequals\n[Parametrs]\nN=\"6\"\nv=\"\\x1F\"\n")
+            << QByteArray("[Parametrs\n=x\nnoequals\n[Parametrs]\nN=7\nv=\"\\x1F\"\nPuls=2\n");
+    }
+    void hostileFilesKeptByteForByte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeFile(file(), before);
+        {
+            SettingsStore store(file());
+            QCOMPARE(store.Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("6")),
+                     QStringLiteral("6"));
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("7"));
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("Puls"), QStringLiteral("2"));
+            QVERIFY(store.Flush());
+        }
+        QCOMPARE(contents(file()), after);
+        // Written again with the same values: not a byte moves.
+        SettingsStore again(file());
+        again.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("7"));
+        QVERIFY(again.Flush());
+        QCOMPARE(contents(file()), after);
+    }
+
+    // Half a mebibyte of binary: written back as it was, with only the program's lines added.
+    void binaryFileKept()
+    {
+        QByteArray binary(512 * 1024, Qt::Uninitialized);
+        quint32 x = 12345;
+        for (char &c : binary) {
+            x = x * 1664525u + 1013904223u;
+            c = char(x >> 24);
+        }
+        writeFile(file(), binary);
+        SettingsStore store(file());
+        store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), QStringLiteral("6"));
+        QVERIFY(store.Flush());
+        const QByteArray after = contents(file());
+        QCOMPARE(after.left(binary.size()), binary);
+        QVERIFY2(after.size() <= binary.size() + 20, QByteArray::number(after.size()));
+        QCOMPARE(SettingsStore(file()).Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QString()),
+                 QStringLiteral("6"));
+    }
+
+    // Control characters are written so that QSettings reads the same text: it takes every hex
+    // digit after "\x", so a digit that follows one must not join it.
+    void controlCharactersReadByQSettings_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("control character before a hex digit") << QStringLiteral("x\x01F");
+        QTest::newRow("unit separator before hex letters") << QStringLiteral("\x1f"
+                                                                             "abc");
+        QTest::newRow("NUL before a digit") << QString(QChar(0)) + QStringLiteral("1");
+        QTest::newRow("line ends and tab") << QStringLiteral("a\tb\r\nc");
+        QTest::newRow("escape before a non-digit") << QStringLiteral("\x1bxyz");
+    }
+    void controlCharactersReadByQSettings()
+    {
+        QFETCH(QString, value);
+        const QString path = m_dir.filePath(
+            QStringLiteral("ctl%1.ini").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+        {
+            SettingsStore store(path);
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("Puls"), value);
+            QVERIFY(store.Flush());
+        }
+        QCOMPARE(SettingsStore(path).Read(QStringLiteral("Parametrs"), QStringLiteral("Puls"), QString()),
+                 value);
+        QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.value(QStringLiteral("Parametrs/Puls")).toString(), value);
     }
 
     // A file read in part would be cut at the next write: it is refused whole instead.

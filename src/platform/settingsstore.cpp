@@ -215,28 +215,38 @@ QString UnescapedValue(QStringView raw)
 namespace
 {
 
-// The lines of a file as QSettings splits them: at LF, CR LF or a lone CR.
+// Where each line of a text ends, at LF, CR LF or a lone CR as QSettings splits them: the
+// length of the line and of its line end from start on.
+template <class Text> std::pair<qsizetype, qsizetype> NextLine(const Text &text, qsizetype start)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = start; i < size; ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        return {i - start, text[i] == '\r' && i + 1 < size && text[i + 1] == '\n' ? 2 : 1};
+    }
+    return {size - start, 0};
+}
+
+// The lines as views into bytes, which the document keeps: no line is copied.
 std::vector<Line> SplitLines(const QByteArray &bytes)
 {
     std::vector<Line> lines;
+    lines.reserve(std::size_t(bytes.count('\n') + bytes.count('\r') + 2));
+    const auto view = [&bytes](qsizetype from, qsizetype length) {
+        return QByteArray::fromRawData(bytes.constData() + from, length);
+    };
     qsizetype start = 0;
-    const qsizetype size = bytes.size();
     // A byte-order mark stays first: nothing the program adds goes in front of it.
     if (bytes.startsWith(Bom)) {
-        lines.push_back({bytes.left(3), {}});
-        start = 3;
+        lines.push_back({view(0, Bom.size()), {}});
+        start = Bom.size();
     }
-    for (qsizetype i = start; i < size; ++i) {
-        const char c = bytes[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        const qsizetype endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
-        lines.push_back({bytes.mid(start, i - start), bytes.mid(i, endLength)});
-        i += endLength - 1;
-        start = i + 1;
+    while (start < bytes.size()) {
+        const auto [length, endLength] = NextLine(bytes, start);
+        lines.push_back({view(start, length), view(start + length, endLength)});
+        start += length + endLength;
     }
-    if (start < size)
-        lines.push_back({bytes.mid(start), {}});
     return lines;
 }
 
@@ -245,16 +255,24 @@ std::vector<Line> SplitLines(const QByteArray &bytes)
 Document Document::Parse(const QByteArray &bytes)
 {
     Document doc;
-    doc.m_lines = SplitLines(bytes);
+    doc.m_bytes = bytes;
+    doc.m_lines = SplitLines(doc.m_bytes);
+    doc.m_entries.reserve(doc.m_lines.size());
+    // Decoded once as a whole; a line end is one byte and one character, so the decoded lines
+    // follow the byte lines one for one.
+    const bool bom = bytes.startsWith(Bom);
+    const QString content = QString::fromUtf8(bom ? bytes.mid(Bom.size()) : bytes);
+    qsizetype start = 0;
     bool headed = false;
     QString rawSection;
     QString section;
-    for (std::size_t index = 0; index < doc.m_lines.size(); ++index) {
+    for (std::size_t index = bom ? 1 : 0; index < doc.m_lines.size(); ++index) {
         const Line &l = doc.m_lines[index];
         if (doc.m_lineEnd.isEmpty())
-            doc.m_lineEnd = l.end;
-        const QString decoded = QString::fromUtf8(l.text);
-        QStringView line = QStringView(decoded).trimmed();
+            doc.m_lineEnd = QByteArray(l.end.constData(), l.end.size());
+        const auto [length, endLength] = NextLine(content, start);
+        QStringView line = QStringView(content).mid(start, length).trimmed();
+        start += length + endLength;
         // A byte-order mark is dropped by the decoder at the start of the file only; dropped
         // at the start of every line, a key reads the same wherever it stands.
         while (!line.isEmpty() && line.front() == QChar(0xFEFF))
@@ -287,8 +305,9 @@ Document Document::Parse(const QByteArray &bytes)
 QByteArray Document::Serialise() const
 {
     QByteArray out;
+    out.reserve(m_bytes.size() + 256);
     for (const Line &l : m_lines)
-        out += l.text + l.end;
+        out.append(l.text).append(l.end);
     return out;
 }
 

@@ -47,6 +47,7 @@ class Document
   private:
     void InsertLines(std::size_t at, std::vector<Line> lines, Entry entry);
 
+    QByteArray m_bytes; // as read; the lines not changed are views into it
     std::vector<Line> m_lines;
     std::vector<Entry> m_entries; // in the order of their lines
     QByteArray m_lineEnd;         // the file's own, for the lines the program adds

@@ -125,6 +125,9 @@ class tst_SettingsStore : public QObject
         QTest::newRow("invalid UTF-8 in a foreign key and value")
             << QByteArray("[Other]\nk\xFF\xFE=v\xC3\n[Parametrs]\nN=6\n")
             << QByteArray("[Other]\nk\xFF\xFE=v\xC3\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("UTF-8 sequence cut by the line end")
+            << QByteArray("[Other]\nk=\xE2\x82\r\n\xF0\n[Parametrs]\nN=6\n")
+            << QByteArray("[Other]\nk=\xE2\x82\r\n\xF0\n[Parametrs]\nN=7\nPuls=2\n");
         QTest::newRow("a lone CR as line end") << QByteArray("[Other]\rx=1\r[Parametrs]\rN=6\r")
                                                << QByteArray("[Other]\rx=1\r[Parametrs]\rN=7\rPuls=2\r");
         QTest::newRow("CR LF, blanks around the equals sign")

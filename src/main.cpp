@@ -1,9 +1,11 @@
 #include "cli/cli.h"
 #include "dialog/startup.h"
+#include "platform/quitsignals.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -12,21 +14,27 @@ namespace
 
 // --help and --version print and end before any window or the single-instance lock exists.
 // Every other argument stays the window system's, as before.
-std::optional<int> PrintInformation(int argc, char **argv)
+bool PrintsInformation(int argc, char **argv)
 {
     bool asked = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         asked = asked || arg == "--help" || arg == "-h" || arg == "-?" || arg == "--version" || arg == "-v";
     }
-    if (!asked)
+    return asked;
+}
+
+std::optional<int> PrintInformation(int argc, char **argv)
+{
+    if (!PrintsInformation(argc, argv))
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lcfilter"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LCF_VERSION));
     // The parser reads the options; the text is our own, since Qt's headings are English.
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
@@ -45,6 +53,17 @@ std::optional<int> PrintInformation(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A quit signal during start-up would meet the default action or a half-built program:
+    // held back until the event loop can act on it.
+    BlockQuitSignals();
+    // A file-size limit then fails a write with EFBIG, reported like any other failure.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (cli::IsCommand(argc, argv) || PrintsInformation(argc, argv)) {
+        // Printing only: the signals end it as they would any tool, and a closed pipe on
+        // standard output becomes a write error and status 1.
+        UnblockQuitSignals();
+        std::signal(SIGPIPE, SIG_IGN);
+    }
     // The command line needs no window: it runs before any application object exists.
     if (cli::IsCommand(argc, argv)) {
         QStringList args;

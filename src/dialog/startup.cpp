@@ -72,6 +72,16 @@ int RunProgram(int argc, char **argv)
     ApplyApplicationFont(app);
     app.setWindowIcon(AppIcon());
     InstallQuitSignalHandler(&app, [] { RequestQuit(1); }); // app.exec() is the top loop
+    // Told to end while starting: nothing was shown or touched, so nothing is saved.
+    if (TakePendingQuitSignal())
+        return 0;
     DialogRef::get()->Show();
+    QTimer::singleShot(0, &app, [] {
+        if (TakePendingQuitSignal()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        UnblockQuitSignals();
+    });
     return app.exec();
 }

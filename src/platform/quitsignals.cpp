@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,15 @@ void onSignal(int)
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
     errno = savedErrno;
+}
+
+sigset_t QuitSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, sig);
+    return set;
 }
 
 bool SetNonBlocking(int fd)
@@ -53,4 +64,34 @@ void InstallQuitSignalHandler(QObject *parent, std::function<void()> onRequest)
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
+}
+
+void BlockQuitSignals()
+{
+    const sigset_t set = QuitSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void UnblockQuitSignals()
+{
+    const sigset_t set = QuitSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool TakePendingQuitSignal()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0)
+        return false;
+    bool taken = false;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&pending, sig)) {
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            const timespec now = {0, 0};
+            taken = ::sigtimedwait(&one, nullptr, &now) == sig || taken;
+        }
+    return taken;
 }

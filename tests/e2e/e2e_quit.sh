@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program told to end (SIGTERM, SIGINT, SIGHUP) while a modal window runs its own
 # event loop: the "Расчёт невозможен" message box, and the save dialog of the values window.
-# It must end with status 0, without a crash report, and with its inputs saved.
+# It must end with status 0, without a crash report, and with its inputs saved. Told to end
+# while it starts, it ends with status 0 and its settings as they were.
 # Usage: e2e_quit.sh <path to lcfilter>
 set -u
 bin=$1
@@ -80,6 +81,24 @@ for sig in TERM HUP; do
     quit_during save$sig $sig
     [ "$(ini_value N)" = 5 ] || fail "save$sig: inputs not saved: $(cat "$ini")"
     ls "$XDG_RUNTIME_DIR/lcfilter" 2>/dev/null | grep -q . && fail "save$sig: temporary file left"
+done
+
+echo "3. SIGTERM during start-up, before the window is up or just as it comes"
+full_ini=$'[Parametrs]\nPuls=1\nN=5\nFgran=15\nRvh=50\nFindex=1\nF_N=-1\nFirs_Element=-1\nHar=-1\n'
+for delay in 0 0.05 0.1 0.2 0.4; do
+    printf '%s' "$full_ini" >"$ini"
+    cp "$ini" "$work/ini.before"
+    "$bin" >"$work/out.start$delay" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    sleep "$delay"
+    rc=0
+    kill -TERM "$pid"
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 0 ] || fail "start$delay: exit status $rc after SIGTERM"
+    cmp -s "$ini" "$work/ini.before" || fail "start$delay: settings changed: $(cat "$ini")"
+    grep -qiE 'AddressSanitizer|runtime error|Segmentation' "$work/out.start$delay" &&
+        fail "start$delay: crash report: $(cat "$work/out.start$delay")"
 done
 
 if [ "$failures" -ne 0 ]; then

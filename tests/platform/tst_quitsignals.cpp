@@ -41,6 +41,23 @@ class tst_QuitSignals : public QObject
         ::raise(SIGINT);
         QTRY_COMPARE(m_requests, after + 1);
     }
+
+    // Held back at start-up: a signal waits instead of ending the program, can be taken
+    // without a request, and once let in becomes the usual request.
+    void heldBackAtStartUp()
+    {
+        const int before = m_requests;
+        BlockQuitSignals();
+        ::raise(SIGTERM);
+        QVERIFY(TakePendingQuitSignal());
+        QVERIFY(!TakePendingQuitSignal());
+        ::raise(SIGHUP);
+        QTest::qWait(50);
+        QCOMPARE(m_requests, before);
+        UnblockQuitSignals();
+        QTRY_COMPARE(m_requests, before + 1);
+        QVERIFY(!TakePendingQuitSignal());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_QuitSignals)

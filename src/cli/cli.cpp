@@ -7,6 +7,7 @@
 #include "scheme/exportformat.h"
 #include "scheme/spiceformat.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -24,10 +25,43 @@ bool WriteStream(FILE *stream, const QByteArray &bytes)
            std::fflush(stream) == 0;
 }
 
+// A value from the command line may hold anything: control characters are shown escaped, so
+// the message stays one line and cannot drive the terminal.
+QString OneLine(const QString &message)
+{
+    QString out;
+    for (QChar c : message) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int Fail(int status, const QString &message)
 {
-    WriteStream(stderr, Prefix + message.toUtf8() + '\n');
+    WriteStream(stderr, Prefix + OneLine(message).toUtf8() + '\n');
     return status;
+}
+
+// Standard output closed or full (a pipe into head, /dev/full): status 1 and the reason.
+int PrintTo(const QByteArray &bytes)
+{
+    if (WriteStream(stdout, bytes))
+        return 0;
+    const int error = errno;
+    return Fail(1, QStringLiteral("не удалось записать стандартный вывод: %1")
+                       .arg(platform::FailureReason(error, QString())));
 }
 
 QByteArray Output(const Request &r, const filter::Design &d)
@@ -107,15 +141,13 @@ QString UsageText()
 int Run(const QStringList &args)
 {
     if (args.isEmpty() || args.first() != QLatin1String("design")) {
-        WriteStream(stdout, UsageText().toUtf8());
-        return 0;
+        return PrintTo(UsageText().toUtf8());
     }
     const Parsed parsed = ParseDesignOptions(args.mid(1));
     if (const auto *error = std::get_if<UsageError>(&parsed))
         return Fail(2, error->message);
     if (std::holds_alternative<HelpRequest>(parsed)) {
-        WriteStream(stdout, DesignHelpText().toUtf8());
-        return 0;
+        return PrintTo(DesignHelpText().toUtf8());
     }
     const Request &r = std::get<Request>(parsed);
     const auto design = filter::Design::Make(r.inputs);
@@ -127,8 +159,7 @@ int Run(const QStringList &args)
     if (bytes.isEmpty())
         return Fail(2, QStringLiteral("--series: номиналы ряда выходят за пределы чисел двойной точности"));
     if (r.outputPath.isEmpty())
-        return WriteStream(stdout, bytes) ? 0
-                                          : Fail(1, QStringLiteral("не удалось записать стандартный вывод"));
+        return PrintTo(bytes);
     if (const auto failure = platform::WriteWholeFile(r.outputPath, bytes))
         return Fail(1, QStringLiteral("файл «%1» не записан: %2").arg(r.outputPath, *failure));
     return 0;

@@ -91,6 +91,13 @@ Parsed ParseDesignOptions(const QStringList &args)
         if (seen.contains(shown))
             return UsageError{QStringLiteral("%1: параметр задан дважды").arg(shown)};
         seen << shown;
+        // "-o --help" is a forgotten file name, not a file called "--help".
+        const bool optionNext = i + 1 < args.size() && args[i + 1].startsWith(u'-') && args[i + 1].size() > 1;
+        if (eq < 0 && field == &Given::output && optionNext)
+            return UsageError{
+                QStringLiteral("%1: нет имени файла (имя, которое начинается с «-», пишется как "
+                               "./-имя)")
+                    .arg(name)};
         if (eq >= 0)
             given.*field = arg.mid(eq + 1);
         else if (i + 1 < args.size())

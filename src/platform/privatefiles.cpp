@@ -99,10 +99,18 @@ bool WriteAll(int fd, const QByteArray &bytes)
 }
 
 // A device or a pipe is the user's way of sending the bytes somewhere: written as it is, as
-// cp does, never replaced. A pipe nobody reads from is refused rather than waited on.
+// cp does, never replaced. A reader of a pipe gets a few seconds to come; a pipe nobody reads
+// from is then refused rather than waited on for ever.
 std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
 {
-    const int fd = ::open(t.path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int ReaderWaitSteps = 500, StepMicroseconds = 10000;
+    int fd = -1;
+    for (int step = 0; step < ReaderWaitSteps; ++step) {
+        fd = ::open(t.path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || !S_ISFIFO(t.st.st_mode))
+            break;
+        ::usleep(StepMicroseconds);
+    }
     if (fd < 0)
         return errno == ENXIO && S_ISFIFO(t.st.st_mode) ? QStringLiteral("Из канала никто не читает.")
                                                         : FailureReason(errno, QString());

@@ -20,8 +20,9 @@ std::optional<QString> ProgramTempDir(QString *error);
 // The one way the program writes a file: write, flush to disk, check, then replace the
 // target and sync its folder; on any failure the old file stays byte for byte, no partial
 // file remains, and the reason is returned in Russian. A device or a pipe is written in
-// place, never replaced; a folder or another special file is refused, and so is a link in a
-// shared sticky folder (such as /tmp) planted by another user.
+// place, never replaced (a pipe without a reader for some seconds is refused); a folder or
+// another special file is refused, and so is a link in a shared sticky folder (such as /tmp)
+// planted by another user.
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes);
 
 // The same with the kind of temporary file chosen: the named one is what file systems

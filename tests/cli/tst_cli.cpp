@@ -67,6 +67,21 @@ QStringList filesUnder(const QString &dir)
     return found;
 }
 
+// A shell runs the program as a user would; it prints the program's status and error text.
+Result shell(const QString &script, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral(LCFILTER_BINARY)});
+    Result r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(filter::DesignInputs)
@@ -91,6 +106,7 @@ class tst_Cli : public QObject
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
         QProcess p;
         p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
         p.start(QStringLiteral(LCFILTER_BINARY), args);
         Result r;
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -133,6 +149,11 @@ class tst_Cli : public QObject
     void outputFile();
     void unwritableOutput();
     void help();
+    void valuesWithControlCharactersStayOneLine();
+    void outputTakesNoOptionAsItsName();
+    void closedPipeIsAWriteError();
+    void fileSizeLimitIsAMessage();
+    void specialFileTargets();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -445,6 +466,74 @@ void tst_Cli::help()
         QVERIFY2(program.out.contains(option), option);
     }
     QVERIFY(leftNothingBehind());
+}
+
+void tst_Cli::valuesWithControlCharactersStayOneLine()
+{
+    const Result r = run({"design", "--order", "3\n4\x1b[31m"});
+    QCOMPARE(r.status, 2);
+    const QString message = QString::fromUtf8(r.err);
+    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("«3\\n4\\x1b[31m»")), qPrintable(message));
+}
+
+// "-o --help" forgot the file name; it does not create a file called "--help".
+void tst_Cli::outputTakesNoOptionAsItsName()
+{
+    for (const QStringList &args :
+         {QStringList{"design", "-o", "--help"}, QStringList{"design", "--output", "-h"},
+          QStringList{"design", "-o", "--order", "5"}}) {
+        const Result r = run(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("-o") || r.err.contains("--output"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(!QFile::exists(path(args[2])));
+    }
+    // A name that starts with a dash is still possible.
+    QCOMPARE(run({"design", "--output=-dash.txt"}).status, 0);
+    QVERIFY(QFile::exists(path(QStringLiteral("-dash.txt"))));
+}
+
+// Piped into head, which stops reading: status 1 and a message, not death by SIGPIPE.
+void tst_Cli::closedPipeIsAWriteError()
+{
+    const Result r =
+        shell(QStringLiteral(R"("$0" design --order 16383 --format json 2>err | head -c 10 >/dev/null;
+                                            echo "${PIPESTATUS[0]}"; cat err)"),
+              m_dir.path());
+    QVERIFY2(r.out.startsWith("1\n"), r.out.constData());
+    QVERIFY2(r.out.contains("стандартный вывод"), r.out.constData());
+    QCOMPARE(r.out.count('\n'), 2);
+}
+
+// Under a file-size limit: the ordinary message, status 1, no partial file.
+void tst_Cli::fileSizeLimitIsAMessage()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("limit")));
+    const Result r =
+        shell(QStringLiteral(R"(ulimit -f 1; exec "$0" design --order 3000 --format json -o x.json)"),
+              path(QStringLiteral("limit")));
+    QCOMPARE(r.status, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Файл больше допустимого размера.")),
+             r.err.constData());
+    QCOMPARE(filesUnder(path(QStringLiteral("limit"))), QStringList());
+}
+
+// A pipe gets the bytes and stays a pipe; a file in /proc, which takes no new files, is not
+// reported as a missing folder.
+void tst_Cli::specialFileTargets()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("special")));
+    const Result r =
+        shell(QStringLiteral(R"(mkfifo fifo && { cat fifo >got & } && "$0" design -o fifo; echo "$?";
+                                            wait; [ -p fifo ] && echo pipe)"),
+              path(QStringLiteral("special")));
+    QCOMPARE(r.out, QByteArray("0\npipe\n"));
+    QCOMPARE(contents(path(QStringLiteral("special/got"))), run({"design"}).out);
+
+    const Result proc = run({"design", "-o", "/proc/version"});
+    QCOMPARE(proc.status, 1);
+    QVERIFY2(!QString::fromUtf8(proc.err).contains(QStringLiteral("Папка не найдена")), proc.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

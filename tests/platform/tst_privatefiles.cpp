@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -204,14 +203,7 @@ class tst_PrivateFiles : public QObject
             if (f.open(QIODevice::ReadOnly))
                 received = f.readAll();
         });
-        // The reader may not have opened its end yet: the writer does not wait for it.
-        std::optional<QString> failure;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            failure = platform::WriteWholeFile(path, Payload);
-            if (!failure || *failure != QStringLiteral("Из канала никто не читает."))
-                break;
-            QThread::msleep(10);
-        }
+        const auto failure = platform::WriteWholeFile(path, Payload);
         reader.join();
         QCOMPARE(failure, std::nullopt);
         QCOMPARE(received, Payload);
@@ -219,7 +211,7 @@ class tst_PrivateFiles : public QObject
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("fifo")});
     }
 
-    void fifoWithoutReaderIsNotWaitedOn()
+    void fifoWithoutReaderIsRefused()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fifo"));

@@ -1,7 +1,7 @@
 // Seeded random use of the whole program: typing, clicks on every control, the three windows
-// opened and closed through the dialog's buttons, resizes, pop-up menus and modal windows
-// answered with Cancel. After every step the dialog's invariants are checked against rules
-// computed here from the texts, not by the program's own checks.
+// opened and closed through the dialog's buttons, resizes, pop-up menus, exports saved into a
+// folder of the run's own, and other modal windows answered with Cancel. After every step the dialog's
+// invariants are checked against rules computed here from the texts, not by the program's own checks.
 //
 // A fixed set of seeds runs in the suite. Any seed and number of steps:
 //   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
@@ -10,9 +10,11 @@
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/savedialog.h"
 #include "scheme/frmpar.h"
 
 #include <QAbstractButton>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,13 +27,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 using namespace dialogtest;
 
@@ -215,6 +220,52 @@ class ModalCanceller : public QObject
     int m_tries = 0;
 };
 
+// Answers the save dialog three times in four with a file in a folder of the run's own (the
+// fourth as Cancel); the step's check then finds each file there and complete.
+class SaveAnswerer
+{
+  public:
+    SaveAnswerer()
+    {
+        m_previous = platform::SetSaveDialog([this](QWidget *, const platform::SaveDialogRequest &request) {
+            if (++m_asked % 4 == 0)
+                return QString();
+            QString name = QString::number(m_asked) + u'-' + request.defaultName;
+            if (!name.endsWith(u'.' + request.defaultSuffix))
+                name += u'.' + request.defaultSuffix;
+            m_pending << m_folder.filePath(name);
+            return m_pending.back();
+        });
+    }
+    ~SaveAnswerer() { platform::SetSaveDialog(m_previous); }
+    SaveAnswerer(const SaveAnswerer &) = delete;
+    SaveAnswerer &operator=(const SaveAnswerer &) = delete;
+
+    QStringList takePending() { return std::exchange(m_pending, {}); }
+    QString folder() const { return m_folder.path(); }
+    int saved = 0;
+
+  private:
+    QTemporaryDir m_folder;
+    platform::SaveDialogFunction m_previous;
+    QStringList m_pending;
+    int m_asked = 0;
+};
+
+// A whole export, as its format ends: the HTML table's last line, the netlist's ".end", the
+// bitmap's size as its header gives it.
+bool Complete(const QString &path, const QByteArray &bytes)
+{
+    if (path.endsWith(QLatin1String(".html")))
+        return bytes.startsWith("<HTML>") && bytes.endsWith("</Body></HTML>\r\n");
+    if (path.endsWith(QLatin1String(".cir")))
+        return bytes.endsWith(".end\n");
+    if (path.endsWith(QLatin1String(".bmp")))
+        return bytes.size() > 54 && bytes.startsWith("BM") &&
+               qFromLittleEndian<quint32>(bytes.constData() + 2) == quint32(bytes.size());
+    return false;
+}
+
 // Texts a user might type or paste, in pieces: digits, separators of both kinds, signs,
 // exponents, Cyrillic (with the Cyrillic Е that looks like the exponent), huge numbers.
 const QStringList Pieces = {QStringLiteral("0"),
@@ -266,8 +317,8 @@ const QStringList GoodTexts = {QStringLiteral("1"),  QStringLiteral("3"),  QStri
 class RandomRun
 {
   public:
-    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller)
-        : m_random(seed), m_decimal(decimal), m_canceller(canceller)
+    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller, SaveAnswerer &saves)
+        : m_random(seed), m_decimal(decimal), m_canceller(canceller), m_saves(saves)
     {
     }
 
@@ -277,6 +328,7 @@ class RandomRun
         show(m_dialog);
         for (int step = 0; step < steps && !QTest::currentTestFailed(); ++step) {
             m_lastAction.clear();
+            m_answeredBefore = m_canceller.answered;
             act();
             settle();
             check(step);
@@ -402,6 +454,25 @@ class RandomRun
             item->trigger();
     }
 
+    // An item of the values window's menu: an export, or a standard series, which the menu
+    // then shows as chosen.
+    void valuesMenuItem(frmPar *values)
+    {
+        if (chance(50)) {
+            QAction *item = QList<QAction *>{values->mnuS_P, values->mnuHTML, values->mnuSpice}[pick(3)];
+            m_lastAction = QStringLiteral("values window: %1").arg(item->text());
+            if (item->isEnabled())
+                item->trigger();
+            return;
+        }
+        const auto series = values->mnuSeriesItems->actions();
+        QAction *item = series[pick(int(series.size()))];
+        m_lastAction = QStringLiteral("values window: series %1").arg(item->text());
+        item->trigger();
+        QVERIFY2(!ParRef::loaded() || ParRef::get()->mnuSeriesItems->checkedAction() == item,
+                 qPrintable(m_lastAction));
+    }
+
     void resize(QWidget *w)
     {
         if (!w->isVisible())
@@ -416,6 +487,10 @@ class RandomRun
         frmParGraf *range = ParGrafRef::loaded() ? ParGrafRef::get() : nullptr;
         frmGraf *graph = GrafRef::loaded() ? GrafRef::get() : nullptr;
         frmPar *values = ParRef::loaded() ? ParRef::get() : nullptr;
+        if (values && values->isVisible() && chance(50)) {
+            valuesMenuItem(values);
+            return;
+        }
         switch (pick(22)) {
         case 0:
         case 1:
@@ -549,6 +624,22 @@ class RandomRun
             m_canceller.refused.isEmpty(),
             qPrintable(where + QStringLiteral(": Cancel did not close \"%1\"").arg(m_canceller.refused)));
 
+        // Every export answered with a file wrote it whole, and left nothing else behind; only
+        // a netlist of values beyond its range may be refused, with a message.
+        for (const QString &path : m_saves.takePending()) {
+            QFile file(path);
+            if (!file.exists() && path.endsWith(QLatin1String(".cir")) &&
+                m_canceller.answered > m_answeredBefore)
+                continue;
+            QVERIFY2(file.open(QIODevice::ReadOnly),
+                     qPrintable(where + QStringLiteral(": not saved: ") + path));
+            QVERIFY2(Complete(path, file.readAll()),
+                     qPrintable(where + QStringLiteral(": incomplete: ") + path));
+            ++m_saves.saved;
+        }
+        QVERIFY2(QDir(m_saves.folder()).entryList(QDir::Files | QDir::Hidden).size() == m_saves.saved,
+                 qPrintable(where + QStringLiteral(": stray files in the export folder")));
+
         // Only the program's own windows are open; every modal and menu was answered.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
@@ -606,6 +697,8 @@ class RandomRun
     QRandomGenerator m_random;
     QChar m_decimal;
     const ModalCanceller &m_canceller;
+    SaveAnswerer &m_saves;
+    int m_answeredBefore = 0;
     frmDialog *m_dialog = nullptr;
     QString m_lastAction;
     bool m_rangeSeen = false, m_rangeChecked = false;
@@ -637,13 +730,15 @@ class tst_RandomGui : public QObject
         QFETCH(bool, russian);
         QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
         ModalCanceller canceller;
-        RandomRun run(seed, russian ? u',' : u'.', canceller);
+        SaveAnswerer saves;
+        RandomRun run(seed, russian ? u',' : u'.', canceller, saves);
         run.run(g_steps);
         const auto &s = run.stats;
         qInfo("seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d; open: values window %d, graph "
               "%d, "
-              "range window %d; %d modal windows cancelled",
-              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, canceller.answered);
+              "range window %d; %d modal windows cancelled, %d files exported",
+              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, canceller.answered,
+              saves.saved);
     }
 };
 

@@ -84,6 +84,14 @@ for sig in TERM HUP; do
 done
 
 echo "3. SIGTERM during start-up, before the window is up or just as it comes"
+# A signal before main runs (the libraries still loading) meets the default action in any
+# program: the signal is sent once the program holds the quit signals back (SigBlk of its
+# main thread has SIGTERM, bit 15), then after the delay.
+holds_term() {
+    local mask
+    mask=$(sed -n 's/^SigBlk:\s*//p' "/proc/$1/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && (((16#$mask >> 14) & 1))
+}
 full_ini=$'[Parametrs]\nPuls=1\nN=5\nFgran=15\nRvh=50\nFindex=1\nF_N=-1\nFirs_Element=-1\nHar=-1\n'
 for delay in 0 0.05 0.1 0.2 0.4; do
     printf '%s' "$full_ini" >"$ini"
@@ -91,6 +99,11 @@ for delay in 0 0.05 0.1 0.2 0.4; do
     "$bin" >"$work/out.start$delay" 2>&1 &
     pid=$!
     pids+=("$pid")
+    held=0
+    for _ in $(seq 20000); do
+        holds_term "$pid" && held=1 && break
+    done
+    [ "$held" -eq 1 ] || fail "start$delay: quit signals not held back at start-up"
     sleep "$delay"
     rc=0
     kill -TERM "$pid"

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <cmath>
@@ -40,6 +41,9 @@ constexpr int OuterHeight = 1995; // twips
 constexpr int BarHeight = 255;    // twips
 constexpr int FrameAllowance = 90;
 constexpr float DefaultFontSize = 8.25f;
+// After the frame is known the window manager may still apply the first placement, made
+// without it (openbox does about one start in seven): looked at again for a while.
+constexpr int PlacementChecksMs[] = {50, 150, 400, 1000, 2000};
 
 const filter::IsIndArray NoElements;
 } // namespace
@@ -187,6 +191,12 @@ void frmPar::PlaceBelowDialog()
 
 void frmPar::Framed()
 {
+    for (int ms : PlacementChecksMs)
+        QTimer::singleShot(ms, this, [this] {
+            const frmDialog *dialog = MainDialog();
+            if (dialog && isVisible() && placement::Outer(this).intersects(placement::Outer(dialog)))
+                PlaceBelowDialog();
+        });
     // Placed again by the real frame, whatever the window manager did meanwhile; sized
     // again only when the frame differs from the one the size counted.
     if (placement::Frame(this) == m_sizedFrame) {

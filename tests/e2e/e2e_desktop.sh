@@ -7,7 +7,8 @@
 # 2. the range and graph windows minimised by the window manager come back with ">>>>" and
 #    "Обновить График";
 # 3. one whole use with the keyboard only: design, values window, HTML export through the
-#    save dialog, graph, cursor frequency.
+#    save dialog, graph, cursor frequency;
+# 4. ten starts, each opening the values window: never over the dialog.
 # Usage: e2e_desktop.sh <path to lcfilter>
 set -u
 bin=$1
@@ -213,6 +214,19 @@ key Menu
 key Escape
 (($(own_windows) == windows)) || fail "Escape left the graph's pop-up menu open"
 stop_program "$program"
+
+echo "4. the values window apart from the dialog on every start"
+for start in 1 2 3 4 5 6 7 8 9 10; do
+    start_program values$start
+    program=$last_pid
+    nominal_button
+    wait_until 10 shown "$values_title" || fail "start $start: no values window"
+    wait_until 5 settled "$values_title"
+    # the first placement may still be applied late: look once more after a while
+    sleep 0.5
+    check_apart "start $start: values window" "$(outer "$values_title")" "dialog" "$(outer "$dialog_title")"
+    stop_program "$program"
+done
 
 if [ "$failures" -ne 0 ]; then
     for f in "$work"/out.*; do echo "--- $f"; cat "$f"; done

@@ -232,9 +232,11 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
         c->addSeries(series);
         series->attachAxis(x);
         series->attachAxis(curve.axis == 1 && y1 ? y1 : y0);
-        if (hiddenMarker)
-            for (QLegendMarker *m : c->legend()->markers(series))
-                m->setVisible(false);
+        for (QLegendMarker *m : c->legend()->markers(series)) {
+            m->setVisible(!hiddenMarker);
+            if (series->type() == QAbstractSeries::SeriesTypeArea)
+                m->setShape(QLegend::MarkerShapeRectangle); // a band shows as its fill
+        }
     }
 }
 

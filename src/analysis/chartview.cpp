@@ -62,7 +62,7 @@ void retick(QValueAxis *axis, double floor, int intervals)
 {
     double lo = axis->min(), hi = axis->max();
     const double minimum = MinimumSpan(lo, hi);
-    if (hi - lo < minimum) {
+    if (hi - lo < minimum * (1 - 1e-9)) {
         const double centre = (lo + hi) / 2;
         lo = centre - minimum / 2;
         hi = centre + minimum / 2;
@@ -72,8 +72,9 @@ void retick(QValueAxis *axis, double floor, int intervals)
         lo = floor;
     }
     if (lo != axis->min() || hi != axis->max()) {
-        axis->setRange(lo, hi); // comes back here
-        return;
+        axis->setRange(lo, hi); // comes back here first; Qt may keep a range that differs by rounding
+        lo = axis->min();
+        hi = axis->max();
     }
     const double step = TickStep(lo, hi, intervals);
     axis->setTickAnchor(std::isnan(floor) ? 0 : floor);
@@ -247,7 +248,14 @@ QLogValueAxis *ChartView::logAxis(double lo, double hi)
     axis->setLabelFormat(QStringLiteral("%.4g"));
     axis->setMinorTickCount(8);
     axis->setRange(lo, hi);
-    connect(axis, &QLogValueAxis::rangeChanged, this, &ChartView::placeLogLabels);
+    connect(axis, &QLogValueAxis::rangeChanged, this, [this, axis](double from, double to) {
+        const double minimum = MinimumSpan(from, to);
+        if (to - from < minimum * (1 - 1e-9)) { // labels that would need a fifth digit
+            const double centre = (from + to) / 2;
+            axis->setRange(centre - minimum / 2, centre + minimum / 2);
+        }
+        placeLogLabels();
+    });
     return axis;
 }
 

@@ -273,6 +273,7 @@ class tst_chartview : public QObject
         checkLabels(labelsOf(chart).left, true);
     }
 
+    // 1-2-5 and both ends over the whole range, within one decade and far past four digits.
     void logarithmicLabels()
     {
         analysis::ChartView &chart = shown(analysis::AttenuationView(designs()), 150, 30000, true);
@@ -287,6 +288,9 @@ class tst_chartview : public QObject
         QVERIFY2(labels.size() >= 4, qPrintable(labels.join(u' ')));
         QCOMPARE(labels.first(), analysis::TickText(x->min()));
         QCOMPARE(labels.last(), analysis::TickText(x->max()));
+        for (int i = 0; i < 8; ++i)
+            zoom(0.5, 0.5, 0.01, 0.01);
+        checkLabels(labelsOf(chart).bottom, false); // held at the fourth digit, ends apart
         chart.ResetZoom();
         settle();
         QCOMPARE(labelsOf(chart).bottom.size(), 9);

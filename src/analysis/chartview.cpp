@@ -1,8 +1,12 @@
 #include "chartview.h"
 
+#include "ticks.h"
+
 #include <QAreaSeries>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -22,11 +26,8 @@ namespace
 
 // Charts draw in single precision: values beyond this would wrap, not leave the plot.
 constexpr double Far = 1e7;
-
-QColor designColour(int design)
-{
-    return design == 0 ? QColor(Qt::red) : QColor(0, 128, 0); // the graph's red and dark green
-}
+constexpr int XIntervals = 10;
+constexpr int YIntervals = 8;
 
 struct Span {
     double lo = std::numeric_limits<double>::infinity();
@@ -55,29 +56,60 @@ QLineSeries *lineOf(const std::vector<double> &hz, const std::vector<double> &y,
     return s;
 }
 
-// 1, 2 or 5 times a power of ten, at least span.
-double roundStep(double span)
+// Ticks over the axis's current range, for any zoom: round steps, at most four significant
+// digits; a zoom that would cross the axis's floor or need a fifth digit is widened.
+void retick(QValueAxis *axis, double floor, int intervals)
 {
-    if (!(span > 0) || !std::isfinite(span))
-        return 1;
-    const double decade = std::pow(10.0, std::floor(std::log10(span)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * decade >= span * (1 - 1e-9))
-            return m * decade;
-    return 10 * decade;
+    double lo = axis->min(), hi = axis->max();
+    const double minimum = MinimumSpan(lo, hi);
+    if (hi - lo < minimum * (1 - 1e-9)) {
+        const double centre = (lo + hi) / 2;
+        lo = centre - minimum / 2;
+        hi = centre + minimum / 2;
+    }
+    if (!std::isnan(floor) && lo < floor) {
+        hi = std::max(hi, floor + (hi - lo));
+        lo = floor;
+    }
+    if (lo != axis->min() || hi != axis->max()) {
+        axis->setRange(lo, hi); // comes back here first; Qt may keep a range that differs by rounding
+        lo = axis->min();
+        hi = axis->max();
+    }
+    const double step = TickStep(lo, hi, intervals);
+    axis->setTickAnchor(std::isnan(floor) ? 0 : floor);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(step)));
 }
 
-// The left axis: dB views start at 0 and stop where a plot still shows the pass band.
-void fitAxis(QValueAxis *axis, Span span, double floor, double cap)
+// A linear axis over lo..hi whose ticks follow every zoom.
+QValueAxis *linearAxis(double lo, double hi, double floor, int intervals)
+{
+    auto *axis = new QValueAxis;
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setRange(lo, hi);
+    retick(axis, floor, intervals);
+    QObject::connect(axis, &QValueAxis::rangeChanged, axis,
+                     [axis, floor, intervals] { retick(axis, floor, intervals); });
+    return axis;
+}
+
+// A value axis fitted to its curves; `natural` (NaN: none) is where it starts unless a value
+// lies below, `cap` where it stops even if values go on.
+QValueAxis *fittedAxis(Span span, double natural, double cap)
 {
     if (span.empty())
         span = {0, 1};
-    double lo = std::isfinite(floor) ? std::min(floor, span.lo) : span.lo;
+    double lo = span.lo;
+    if (!std::isnan(natural) && lo >= natural - 1e-9 * std::max(1.0, std::fabs(span.hi)))
+        lo = natural; // rounding noise just under it is not a value below
     double hi = std::min(span.hi, cap);
     if (!(hi > lo))
         hi = lo + 1;
-    axis->setRange(lo, hi);
-    axis->applyNiceNumbers();
+    // from the natural start itself, or from a round number below the lowest value
+    const double floor = lo == natural ? natural : std::nan("");
+    const Range r = NiceRange(lo, hi, YIntervals, floor);
+    return linearAxis(r.lo, r.hi, std::isnan(natural) ? natural : r.lo, YIntervals);
 }
 
 } // namespace
@@ -88,7 +120,12 @@ ChartView::ChartView(QWidget *parent) : QChartView(new QChart, parent)
     setRubberBand(QChartView::RectangleRubberBand);
     setMouseTracking(true);
     chart()->setLocalizeNumbers(true);
+    QLocale numbers = chart()->locale();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart()->setLocale(numbers);
     chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries); // colour and line style
+    connect(chart(), &QChart::plotAreaChanged, this, &ChartView::placeLogLabels);
     m_line = new QGraphicsLineItem(chart());
     m_line->setPen(QPen(QColor(80, 80, 80), 0, Qt::DashLine));
     m_line->setZValue(1000);
@@ -108,26 +145,16 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
 
     const SiScale xs = ScaleFor(std::max(std::fabs(hzFrom), std::fabs(hzTo)));
     m_xScale = xs.factor;
-    QAbstractAxis *x;
-    if (logarithmic) {
-        auto *lx = new QLogValueAxis;
-        lx->setBase(10);
-        lx->setLabelFormat(QStringLiteral("%.6g"));
-        lx->setMinorTickCount(8);
-        lx->setRange(hzFrom / m_xScale, hzTo / m_xScale);
-        x = lx;
-    } else {
-        auto *vx = new QValueAxis;
-        vx->setLabelFormat(QStringLiteral("%.6g"));
-        vx->setRange(hzFrom / m_xScale, hzTo / m_xScale);
-        // ticks on round numbers, about ten of them
-        vx->setTickType(QValueAxis::TicksDynamic);
-        vx->setTickAnchor(0);
-        vx->setTickInterval(roundStep((hzTo - hzFrom) / m_xScale / 10));
-        x = vx;
-    }
+    QAbstractAxis *x = logarithmic ? static_cast<QAbstractAxis *>(logAxis(hzFrom / m_xScale, hzTo / m_xScale))
+                                   : linearAxis(hzFrom / m_xScale, hzTo / m_xScale, 0, XIntervals);
     x->setTitleText(QStringLiteral("Частота, ") + xs.prefix + QStringLiteral("Гц"));
     c->addAxis(x, Qt::AlignBottom);
+    if (logarithmic) {
+        // Qt labels the powers of ten only: its labels keep their room, ours are drawn in it
+        m_logLabelBrush = x->labelsBrush();
+        x->setLabelsBrush(Qt::transparent);
+    }
+    placeLogLabels();
 
     Span left, right;
     for (const Curve &curve : v.curves)
@@ -135,17 +162,16 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             (curve.axis == 0 ? left : right).take(y);
     const bool db = v.leftTitle.endsWith(QStringLiteral("дБ"));
     const bool match = !v.rightTitle.isEmpty() && v.rightUnit.isEmpty();
-    auto *y0 = new QValueAxis;
-    y0->setTitleText(v.leftTitle);
-    y0->setLabelFormat(QStringLiteral("%.6g"));
     // attenuation and return loss from 0; an ideal match would send return loss to infinity
-    fitAxis(y0, left, db ? 0 : std::nan(""), match ? 60 : db ? 150 : std::numeric_limits<double>::infinity());
+    QValueAxis *y0 = fittedAxis(left, db ? 0 : std::nan(""),
+                                match ? 60
+                                : db  ? 150
+                                      : std::numeric_limits<double>::infinity());
+    y0->setTitleText(v.leftTitle);
     c->addAxis(y0, Qt::AlignLeft);
     QValueAxis *y1 = nullptr;
     double rightScale = 1;
     if (!v.rightTitle.isEmpty()) {
-        y1 = new QValueAxis;
-        y1->setLabelFormat(QStringLiteral("%.6g"));
         QString title = v.rightTitle;
         if (!v.rightUnit.isEmpty()) {
             const SiScale ys = ScaleFor(std::max(std::fabs(right.lo), std::fabs(right.hi)));
@@ -153,9 +179,9 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             title += QStringLiteral(", ") + ys.prefix + v.rightUnit;
             right.lo /= rightScale;
             right.hi /= rightScale;
-            fitAxis(y1, right, 0, std::numeric_limits<double>::infinity());
+            y1 = fittedAxis(right, 0, std::numeric_limits<double>::infinity());
         } else {
-            fitAxis(y1, right, 1, 10); // VSWR: 1 is a perfect match
+            y1 = fittedAxis(right, 1, 10); // VSWR: 1 is a perfect match
         }
         y1->setTitleText(title);
         y1->setGridLineVisible(false); // its ticks need not meet the left axis's grid
@@ -169,7 +195,8 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
         const Curve &curve = v.curves[i];
         if (curve.kind == Curve::BandLow)
             continue; // drawn with its upper edge
-        const QColor colour = designColour(curve.design);
+        const CurveStyle style =
+            StyleOf(curve.quantity, curve.design == 0 ? Variant::Calculated : Variant::Standard);
         const QString label = curve.name.section(QStringLiteral(" — "), 1);
         QAbstractSeries *series;
         bool hiddenMarker = false;
@@ -178,20 +205,20 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
                                          lineOf(v.hz, v.curves[i - 1].y, m_xScale, 1));
             area->upperSeries()->setParent(area);
             area->lowerSeries()->setParent(area);
-            QColor fill = colour;
+            QColor fill = style.colour;
             fill.setAlpha(60);
             area->setBrush(fill);
-            area->setPen(QPen(fill.darker(), 0));
+            area->setPen(QPen(fill.darker(), 0, style.line));
             area->setName(QStringLiteral("5–95 % — ") + label);
             series = area;
         } else {
             const bool onRight = curve.axis == 1;
             QLineSeries *line = lineOf(v.hz, curve.y, m_xScale, onRight ? rightScale : 1);
-            QPen pen(colour, curve.kind == Curve::Envelope ? 1 : 2);
-            if (onRight)
-                pen.setStyle(Qt::DashLine);
-            if (curve.kind == Curve::Envelope)
+            QPen pen(style.colour, 2, style.line);
+            if (curve.kind == Curve::Envelope) {
+                pen.setWidth(1);
                 pen.setStyle(Qt::DotLine);
+            }
             line->setPen(pen);
             line->setName(ShortName(curve.name));
             if (curve.kind == Curve::Envelope) {
@@ -206,9 +233,52 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
         c->addSeries(series);
         series->attachAxis(x);
         series->attachAxis(curve.axis == 1 && y1 ? y1 : y0);
-        if (hiddenMarker)
-            for (QLegendMarker *m : c->legend()->markers(series))
-                m->setVisible(false);
+        for (QLegendMarker *m : c->legend()->markers(series)) {
+            m->setVisible(!hiddenMarker);
+            if (series->type() == QAbstractSeries::SeriesTypeArea)
+                m->setShape(QLegend::MarkerShapeRectangle); // a band shows as its fill
+        }
+    }
+}
+
+QLogValueAxis *ChartView::logAxis(double lo, double hi)
+{
+    auto *axis = new QLogValueAxis;
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%.4g"));
+    axis->setMinorTickCount(8);
+    axis->setRange(lo, hi);
+    connect(axis, &QLogValueAxis::rangeChanged, this, [this, axis](double from, double to) {
+        const double minimum = MinimumSpan(from, to);
+        if (to - from < minimum * (1 - 1e-9)) { // labels that would need a fifth digit
+            const double centre = (from + to) / 2;
+            axis->setRange(centre - minimum / 2, centre + minimum / 2);
+        }
+        placeLogLabels();
+    });
+    return axis;
+}
+
+void ChartView::placeLogLabels()
+{
+    qDeleteAll(m_logLabels);
+    m_logLabels.clear();
+    auto *axis = qobject_cast<QLogValueAxis *>(chart()->axes(Qt::Horizontal).value(0));
+    if (!axis)
+        return;
+    const QRectF area = chart()->plotArea();
+    const double lo = axis->min(), hi = axis->max();
+    if (!(lo > 0) || !(hi > lo) || area.isEmpty())
+        return;
+    const QFontMetricsF metrics(axis->labelsFont());
+    for (double t : LogTickValues(lo, hi)) {
+        auto *label = new QGraphicsSimpleTextItem(TickText(t, chart()->locale()), chart());
+        label->setFont(axis->labelsFont());
+        label->setBrush(m_logLabelBrush);
+        const double at = area.left() + area.width() * std::log(t / lo) / std::log(hi / lo);
+        const double width = label->boundingRect().width();
+        label->setPos(at - width / 2, area.bottom() + metrics.height() * 0.4);
+        m_logLabels.push_back(label);
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // One chart of the analysis window: a view's curves on real axes (SI-prefixed frequency,
-// linear or logarithmic), zoom by rubber band, and a crosshair that follows the mouse.
+// linear or logarithmic, labelled at round numbers), zoom by rubber band, and a crosshair that follows the
+// mouse.
 #include "views.h"
 
 #include <QChartView>
 
 #include <functional>
+#include <vector>
 
 class QGraphicsLineItem;
+class QGraphicsSimpleTextItem;
+class QLogValueAxis;
 
 namespace analysis
 {
@@ -39,10 +43,14 @@ class ChartView : public QChartView
 
   private:
     void hover(const QPointF &viewPos);
+    QLogValueAxis *logAxis(double lo, double hi);
+    void placeLogLabels();
 
     QGraphicsLineItem *m_line = nullptr;
     double m_xScale = 1;
     bool m_empty = true;
+    std::vector<QGraphicsSimpleTextItem *> m_logLabels; // a logarithmic axis's labels, drawn here
+    QBrush m_logLabelBrush;
 };
 
 } // namespace analysis

@@ -65,9 +65,10 @@ ViewData MatchView(const std::vector<Named> &designs)
     for (const Named &d : designs) {
         if (v.hz.empty())
             v.hz = d.response.hz;
+        v.curves.push_back({named(QStringLiteral("Обратные потери, дБ"), d.label), d.response.returnLossDb,
+                            index, 0, Curve::Line, Quantity::ReturnLoss});
         v.curves.push_back(
-            {named(QStringLiteral("Обратные потери, дБ"), d.label), d.response.returnLossDb, index, 0});
-        v.curves.push_back({named(QStringLiteral("КСВ"), d.label), d.response.vswr, index, 1});
+            {named(QStringLiteral("КСВ"), d.label), d.response.vswr, index, 1, Curve::Line, Quantity::Vswr});
         ++index;
     }
     return v;
@@ -83,9 +84,10 @@ ViewData PhaseView(const std::vector<Named> &designs)
     for (const Named &d : designs) {
         if (v.hz.empty())
             v.hz = d.response.hz;
-        v.curves.push_back({named(QStringLiteral("Фаза, °"), d.label), d.response.phaseDeg, index, 0});
-        v.curves.push_back(
-            {named(QStringLiteral("Групповая задержка, с"), d.label), d.response.groupDelay, index, 1});
+        v.curves.push_back({named(QStringLiteral("Фаза, °"), d.label), d.response.phaseDeg, index, 0,
+                            Curve::Line, Quantity::Phase});
+        v.curves.push_back({named(QStringLiteral("Групповая задержка, с"), d.label), d.response.groupDelay,
+                            index, 1, Curve::Line, Quantity::Delay});
         ++index;
     }
     return v;

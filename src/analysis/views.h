@@ -1,6 +1,7 @@
 #pragma once
 // The numbers behind the analysis window's four views, apart from any chart: every curve on
 // one frequency grid, with the names the legend and the CSV header use.
+#include "curvestyle.h"
 #include "filter/response.h"
 #include "filter/tolerance.h"
 
@@ -27,6 +28,7 @@ struct Curve {
     int design = 0; // 0 the calculated values, 1 the standard ones
     int axis = 0;   // 0 left, 1 right
     Kind kind = Line;
+    Quantity quantity = Quantity::Loss;
 };
 
 struct ViewData {

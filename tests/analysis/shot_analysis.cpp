@@ -1,6 +1,7 @@
 // The analysis window for a Chebyshev 0.5 dB, N = 5 low-pass design with E24 values chosen,
 // each view saved as a PNG into the folder given (default: the current one), for a look under
-// Xvfb; "log" as a second argument switches to the logarithmic scale. Not a test: run it by hand.
+// Xvfb; "log" as a second argument switches to the logarithmic scale, "zoom" as a third zooms
+// into a small part of each chart first. Not a test: run it by hand.
 #include "analysis/frmanalysis.h"
 #include "filter/module.h"
 #include "platform/appfont.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     w->OpenCurrent();
     w->move(0, 0);
     const bool log = argc > 2 && QByteArray(argv[2]) == "log";
+    const bool zoom = argc > 3 && QByteArray(argv[3]) == "zoom";
     w->CheckLog->setChecked(log);
     const char *names[] = {"attenuation", "match", "phase", "tolerance"};
     for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
@@ -45,9 +47,15 @@ int main(int argc, char **argv)
             QTest::qWait(100);
         // the crosshair at the cut-off
         analysis::ChartView *chart = w->Chart(v);
+        if (zoom) {
+            const QRectF area = chart->chart()->plotArea();
+            chart->chart()->zoomIn(QRectF(area.left() + area.width() * 0.45, area.top() + area.height() * 0.8,
+                                          area.width() * 0.07, area.height() * 0.15));
+        }
         QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
         QTest::qWait(200);
-        w->grab().save(out.filePath(QStringLiteral("analysis_%1%2.png").arg(names[v], log ? "_log" : "")));
+        w->grab().save(out.filePath(
+            QStringLiteral("analysis_%1%2%3.png").arg(names[v], log ? "_log" : "", zoom ? "_zoom" : "")));
     }
     AnalysisRef::unload();
     return 0;

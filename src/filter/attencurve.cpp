@@ -60,7 +60,8 @@ template <class Group>
     std::copy(dbPart, dbPart + rest, db + k);
 }
 
-[[gnu::always_inline]] inline void run(const Classic &c, bool lowPass, const double *w, double *db, size_t count)
+[[gnu::always_inline]] inline void run(const Classic &c, bool lowPass, const double *w, double *db,
+                                       size_t count)
 {
     if (lowPass)
         block(ClassicGroup<true>{c}, w, db, count);
@@ -102,7 +103,8 @@ __attribute__((target("avx2"))) void runAvx2(const walk::Plan &p, const double *
     run(p, w, db, count);
 }
 
-__attribute__((target("avx512f"))) void runAvx512(const walk::Plan &p, const double *w, double *db, size_t count)
+__attribute__((target("avx512f"))) void runAvx512(const walk::Plan &p, const double *w, double *db,
+                                                  size_t count)
 {
     run(p, w, db, count);
 }

@@ -115,12 +115,16 @@ void Design::finishLadder()
     if (m_info.referenceHz > 0) {
         const double w = 2 * Pi * m_info.referenceHz;
         m_info.referenceLossDb = AttenDb(*this, w);
-        Design ideal = *this;
-        for (Branch &b : ideal.m_net.branches)
-            b.rL = b.gC = 0;
-        ideal.m_plan = walk::MakePlan(ideal.m_net);
-        ideal.m_plan.blocksDc = m_plan.blocksDc;
-        m_info.dissipationLossDb = m_info.referenceLossDb - AttenDb(ideal, w);
+        // a band-stop's centre is its notch: what the losses add there is no pass-band figure
+        m_info.dissipationLossDb = 0;
+        if (m_plan.lossy && m_info.type != FilterType::BandStop) {
+            Design ideal = *this;
+            for (Branch &b : ideal.m_net.branches)
+                b.rL = b.gC = 0;
+            ideal.m_plan = walk::MakePlan(ideal.m_net);
+            ideal.m_plan.blocksDc = m_plan.blocksDc;
+            m_info.dissipationLossDb = m_info.referenceLossDb - AttenDb(ideal, w);
+        }
     }
 }
 

@@ -30,21 +30,21 @@ struct DesignInfo {
     FilterType type = FilterType::LowPass;
     ResponseType response = ResponseType::Butterworth;
     int n = 0;
-    double rippleDb = 0;   // Chebyshev and elliptic
-    double stopDb = 0;     // elliptic: the least loss in the stop band
-    double cutoffHz = 0;   // low- and high-pass
-    double lowerHz = 0;    // band-pass and band-stop: the edges and their geometric centre
+    double rippleDb = 0; // Chebyshev and elliptic
+    double stopDb = 0;   // elliptic: the least loss in the stop band
+    double cutoffHz = 0; // low- and high-pass
+    double lowerHz = 0;  // band-pass and band-stop: the edges and their geometric centre
     double upperHz = 0;
     double centerHz = 0;
-    double qInductor = 0;  // 0: ideal parts
+    double qInductor = 0; // 0: ideal parts
     double qCapacitor = 0;
-    double referenceHz = 0;          // where the losses were fixed: the cut-off or the centre
-    double referenceLossDb = 0;      // the loss there, losses included
-    double dissipationLossDb = 0;    // what the losses add there
-    double stopEdgeHz = 0;           // elliptic: where the stop band begins (0 elsewhere)
-    std::vector<double> zerosHz;     // elliptic: the transmission zeros
-    bool modifiedEven = false;       // elliptic of even order in its realisable form
-    QStringList warnings;            // in Russian, for the user
+    double referenceHz = 0;       // where the losses were fixed: the cut-off or the centre
+    double referenceLossDb = 0;   // the loss there, losses included
+    double dissipationLossDb = 0; // what the losses add there (not at a band-stop's notch)
+    double stopEdgeHz = 0;        // elliptic: where the stop band begins (0 elsewhere)
+    std::vector<double> zerosHz;  // elliptic: the transmission zeros
+    bool modifiedEven = false;    // elliptic of even order in its realisable form
+    QStringList warnings;         // in Russian, for the user
 };
 
 class Design

@@ -18,10 +18,10 @@ namespace filter::walk
 
 // How a lossless branch's immittance in its arm depends on ω; a and b as listed.
 enum class Kind : uint8_t {
-    Linear,     // ω·a: series L (a = L), shunt C (a = C)
-    Inverse,    // −1/(ω·a): series C (a = C), shunt L (a = L)
+    Linear,  // ω·a: series L (a = L), shunt C (a = C)
+    Inverse, // −1/(ω·a): series C (a = C), shunt L (a = L)
     Difference, // ω·a − 1/(ω·b): series LC in the series arm (a = L, b = C), parallel LC shunt (a = C, b = L)
-    Fraction,   // ω·a / (1 − ω²·b): parallel LC in the series arm (a = L), series LC shunt (a = C); b = L·C
+    Fraction, // ω·a / (1 − ω²·b): parallel LC in the series arm (a = L), series LC shunt (a = C); b = L·C
 };
 
 struct Step {
@@ -142,7 +142,8 @@ template <int Lanes> [[gnu::always_inline]] inline void addStep(const Step &s, c
 }
 
 // Any lossless chain of branches.
-template <int Lanes> [[gnu::always_inline]] inline void losslessWalk(const Plan &p, const double *w, double *db)
+template <int Lanes>
+[[gnu::always_inline]] inline void losslessWalk(const Plan &p, const double *w, double *db)
 {
     double transfer[Lanes];
     const Step *steps = p.steps.data();
@@ -231,13 +232,14 @@ template <int Lanes> [[gnu::always_inline]] inline void lossyWalk(const Plan &p,
     }
     const double rl = p.rl;
     for (int k = 0; k < Lanes; ++k) {
-        const double t = 4 * p.rs * rl * (sr[k] * sr[k] + si[k] * si[k]) /
-                         ((re[k] + rl) * (re[k] + rl) + im[k] * im[k]);
+        const double t =
+            4 * p.rs * rl * (sr[k] * sr[k] + si[k] * si[k]) / ((re[k] + rl) * (re[k] + rl) + im[k] * im[k]);
         db[k] = p.blocksDc ? lossDb<true>(w[k], t) : lossDb<false>(w[k], t);
     }
 }
 
-template <int Lanes> [[gnu::always_inline]] inline void generalWalk(const Plan &p, const double *w, double *db)
+template <int Lanes>
+[[gnu::always_inline]] inline void generalWalk(const Plan &p, const double *w, double *db)
 {
     if (p.lossy)
         lossyWalk<Lanes>(p, w, db);

@@ -72,7 +72,8 @@ double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio
     return 10 * std::log10((1 + e2 * t * t) / k);
 }
 
-Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio, bool preferSeriesFirst)
+Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio,
+                              bool preferSeriesFirst)
 {
     Prototype p;
     const double match = matchAtZero(loadRatio);
@@ -86,10 +87,11 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
             // 4r(1 + ε²) ≤ (1 + r)²: r outside the roots of r² − 2(1 + 2ε²)r + 1
             const double mid = 1 + 2 * e2;
             const double half = 2 * e * std::sqrt(1 + e2);
-            p.error = QStringLiteral("Чебышёв чётного порядка с пульсациями %1 дБ не получается при отношении "
-                                     "нагрузки к источнику %2: оно должно быть не больше %3 или не меньше %4")
-                          .arg(NumberText(RoundDecimals(rippleDb, 4)), NumberText(RoundDecimals(loadRatio, 4)),
-                               NumberText(RoundDecimals(mid - half, 4)), NumberText(RoundDecimals(mid + half, 4)));
+            p.error =
+                QStringLiteral("Чебышёв чётного порядка с пульсациями %1 дБ не получается при отношении "
+                               "нагрузки к источнику %2: оно должно быть не больше %3 или не меньше %4")
+                    .arg(NumberText(RoundDecimals(rippleDb, 4)), NumberText(RoundDecimals(loadRatio, 4)),
+                         NumberText(RoundDecimals(mid - half, 4)), NumberText(RoundDecimals(mid + half, 4)));
             return p;
         }
         x = std::sinh(std::asinh(1 / e) / n);
@@ -136,10 +138,18 @@ long double besselMagnitude2(const Poly &c, long double w)
     for (size_t k = 0; k < c.size(); ++k, p *= w) {
         const long double t = c[k] * p;
         switch (k % 4) {
-        case 0: re += t; break;
-        case 1: im += t; break;
-        case 2: re -= t; break;
-        default: im -= t; break;
+        case 0:
+            re += t;
+            break;
+        case 1:
+            im += t;
+            break;
+        case 2:
+            re -= t;
+            break;
+        default:
+            im -= t;
+            break;
         }
     }
     return re * re + im * im;

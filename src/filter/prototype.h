@@ -14,7 +14,7 @@ struct Prototype {
     std::vector<double> g;
     double load = 1; // ohms
     bool seriesFirst = true;
-    QString error;   // in Russian; the values are empty when it is set
+    QString error; // in Russian; the values are empty when it is set
 };
 
 // Butterworth (cut-off 3.0103 dB above the loss at 0) or Chebyshev (cut-off at the end of the
@@ -22,7 +22,8 @@ struct Prototype {
 // Chebyshev cannot reach loads near 1: the error says which ratios it can.
 // The arrangement asked for when it realises the load, else the other one (an even order:
 // series-first above the source's resistance, shunt-first below it).
-Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio, bool preferSeriesFirst);
+Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio,
+                              bool preferSeriesFirst);
 
 // The loss of that prototype's response at ω (rad/s, normalised), from its defining formula.
 double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio, double w);

@@ -119,6 +119,85 @@ void walkBack(bool lowPass, const double *w, Lane *out, int16_t n, const KoefArr
         walkBack<false, Lanes>(w, out, n, koef, isInd);
 }
 
+using Cx = std::complex<double>;
+
+// A branch's impedance (series arm) or admittance (shunt arm) and its derivative by ω.
+struct Immittance {
+    Cx value, slope;
+};
+
+Immittance reciprocal(Immittance x)
+{
+    const Cx r = 1.0 / x.value;
+    return {r, -x.slope * r * r};
+}
+
+Immittance branchImmittance(const Branch &b, double w)
+{
+    const Immittance zl{Cx(b.rL, w * b.l), Cx(0, b.l)};
+    const Immittance yc{Cx(b.gC, w * b.c), Cx(0, b.c)};
+    const bool series = b.arm == Arm::Series;
+    switch (b.part) {
+    case Part::L:
+        return series ? zl : reciprocal(zl);
+    case Part::C:
+        return series ? reciprocal(yc) : yc;
+    case Part::SeriesLC: {
+        const Immittance c = reciprocal(yc);
+        const Immittance z{zl.value + c.value, zl.slope + c.slope};
+        return series ? z : reciprocal(z);
+    }
+    case Part::ParallelLC:
+    default: {
+        const Immittance l = reciprocal(zl);
+        const Immittance y{yc.value + l.value, yc.slope + l.slope};
+        return series ? reciprocal(y) : y;
+    }
+    }
+}
+
+// walkBack for any chain of branches, one frequency: the same walk with a complex immittance.
+// Losses make the power grow towards the source (by Re Z·|I|², Re Y·|V|²), and the ratio
+// V_new/V_old = 1 + Z·I·conj V/|V|² keeps a positive real part, so the phase is still the sum
+// of principal arguments.
+Lane walkBranches(const Branches &branches, double rl, double w)
+{
+    Cx v(1, 0), i(1 / rl, 0), dv(0, 0), di(0, 0);
+    double turn = 0;
+    double power = 1 / rl;
+    int scaled = 0;
+    for (size_t k = branches.size(); k-- > 0;) {
+        const Branch &b = branches[k];
+        const Immittance x = branchImmittance(b, w);
+        if (b.arm == Arm::Series) {
+            const double reactive = i.imag() * v.real() - i.real() * v.imag(); // Im(I·conj V)
+            const Cx zc = x.value * Cx(power, reactive);
+            turn += std::atan2(zc.imag(), std::norm(v) + zc.real());
+            power += x.value.real() * std::norm(i);
+            dv = dv + (x.slope * i + x.value * di);
+            v = v + x.value * i;
+        } else {
+            power += x.value.real() * std::norm(v);
+            di = di + (x.slope * v + x.value * dv);
+            i = i + x.value * v;
+        }
+        const double m = std::max(std::max(std::max(std::fabs(v.real()), std::fabs(v.imag())),
+                                           std::max(std::fabs(i.real()), std::fabs(i.imag()))),
+                                  std::max(std::max(std::fabs(dv.real()), std::fabs(dv.imag())),
+                                           std::max(std::fabs(di.real()), std::fabs(di.imag()))));
+        if (m > ScaleLimit) {
+            v *= ScaleDown;
+            i *= ScaleDown;
+            dv *= ScaleDown;
+            di *= ScaleDown;
+            power *= ScaleDown * ScaleDown;
+            ++scaled;
+        }
+    }
+    return {v.real(),  v.imag(),  i.real(), i.imag(), dv.real(), dv.imag(),
+            di.real(), di.imag(), turn,     power,    scaled};
+}
+
 void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -174,17 +253,25 @@ Response ComputeResponse(const Design &d, const std::vector<double> &hz)
     std::vector<Lane> lanes(count);
     constexpr int Lanes = 8;
     size_t k = 0;
-    for (; k + Lanes <= count; k += Lanes)
-        walkBack<Lanes>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
-    for (; k < count; ++k)
-        walkBack<1>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
+    if (d.classic()) {
+        for (; k + Lanes <= count; k += Lanes)
+            walkBack<Lanes>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
+        for (; k < count; ++k)
+            walkBack<1>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
+    } else {
+        for (; k < count; ++k)
+            lanes[k] = walkBranches(d.branches(), d.loadOhms(), w[k]);
+    }
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool blocksDc = d.info().type == FilterType::HighPass || d.info().type == FilterType::BandPass;
+    // nothing passes at 0 Hz: the first branch opens (series) or shorts (shunt) the source
+    const bool firstOpens = d.classic() ? !d.isInductor(1) : d.branches().front().arm == Arm::Series;
     for (k = 0; k < count; ++k) {
-        if (!lowPass && w[k] == 0) {
+        if (blocksDc && w[k] == 0) {
             // nothing passes a series capacitor or a shunt inductor at 0 Hz
             r.transfer[k] = 0;
-            r.inputImpedance[k] = d.isInductor(1) ? std::complex<double>(0, 0) : std::complex<double>(inf, 0);
+            r.inputImpedance[k] = firstOpens ? std::complex<double>(inf, 0) : std::complex<double>(0, 0);
             r.lossDb[k] = inf;
             r.returnLossDb[k] = 0;
             r.vswr[k] = inf;

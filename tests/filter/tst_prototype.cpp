@@ -54,29 +54,35 @@ class tst_Prototype : public QObject
         QTest::newRow("Bessel N=3") << 3 << "bessel" << 0.0 << 1.0
                                     << QStringList{"0.3374", "0.9705", "2.2034"} << true << "0.0000";
         QTest::newRow("Bessel N=5") << 5 << "bessel" << 0.0 << 1.0
-                                    << QStringList{"0.1743", "0.5072", "0.8040", "1.1110", "2.2582"} << true << "0.0000";
+                                    << QStringList{"0.1743", "0.5072", "0.8040", "1.1110", "2.2582"} << true
+                                    << "0.0000";
         QTest::newRow("Bessel N=7") << 7 << "bessel" << 0.0 << 1.0
-                                    << QStringList{"0.1106", "0.3259", "0.5249", "0.7020", "0.8690", "1.1052",
-                                                   "2.2659"}
+                                    << QStringList{"0.1106", "0.3259", "0.5249", "0.7020",
+                                                   "0.8690", "1.1052", "2.2659"}
                                     << true << "0.0000";
-        QTest::newRow("Chebyshev N=3 0.5 dB into 2") << 3 << "chebyshev" << 0.5 << 2.0
-                                                     << QStringList{"2.9431", "0.6503", "2.1903"} << true << "0.5115";
+        QTest::newRow("Chebyshev N=3 0.5 dB into 2")
+            << 3 << "chebyshev" << 0.5 << 2.0 << QStringList{"2.9431", "0.6503", "2.1903"} << true
+            << "0.5115";
         QTest::newRow("Chebyshev N=4 0.5 dB into 3")
-            << 4 << "chebyshev" << 0.5 << 3.0 << QStringList{"3.6172", "0.6399", "4.1985", "0.3620"} << true << "1.2494";
+            << 4 << "chebyshev" << 0.5 << 3.0 << QStringList{"3.6172", "0.6399", "4.1985", "0.3620"} << true
+            << "1.2494";
         QTest::newRow("Chebyshev N=3 equal") << 3 << "chebyshev" << 0.5 << 1.0
                                              << QStringList{"1.5963", "1.0967", "1.5963"} << true << "0.0000";
         QTest::newRow("Butterworth N=3 equal")
-            << 3 << "butterworth" << 0.0 << 1.0 << QStringList{"1.0000", "2.0000", "1.0000"} << true << "0.0000";
+            << 3 << "butterworth" << 0.0 << 1.0 << QStringList{"1.0000", "2.0000", "1.0000"} << true
+            << "0.0000";
         QTest::newRow("Butterworth N=2 into 2")
             << 2 << "butterworth" << 0.0 << 2.0 << QStringList{"3.3461", "0.4483"} << true << "0.5115";
         // shunt-first asked for: an even order into a load above the source cannot, odd can
         QTest::newRow("Chebyshev N=4 into 3, shunt-first asked")
-            << 4 << "chebyshev" << 0.5 << 3.0 << QStringList{"3.6172", "0.6399", "4.1985", "0.3620"} << true << "1.2494";
+            << 4 << "chebyshev" << 0.5 << 3.0 << QStringList{"3.6172", "0.6399", "4.1985", "0.3620"} << true
+            << "1.2494";
         QTest::newRow("Chebyshev N=4 into 1/3, shunt-first")
             << 4 << "chebyshev" << 0.5 << 1 / 3.0 << QStringList{"3.6172", "0.6399", "4.1985", "0.3620"}
             << false << "1.2494";
         QTest::newRow("Chebyshev N=3 into 1/2, shunt-first")
-            << 3 << "chebyshev" << 0.5 << 0.5 << QStringList{"2.9431", "0.6503", "2.1903"} << false << "0.5115";
+            << 3 << "chebyshev" << 0.5 << 0.5 << QStringList{"2.9431", "0.6503", "2.1903"} << false
+            << "0.5115";
     }
     void published()
     {
@@ -98,8 +104,9 @@ class tst_Prototype : public QObject
         QCOMPARE(int(p.g.size()), n);
         QVERIFY(qFuzzyCompare(p.load, load));
         for (int k = 0; k < n; ++k)
-            QVERIFY2(agreesTo(p.g[size_t(k)], values[k]),
-                     qPrintable(QStringLiteral("g%1 = %2, not %3").arg(k + 1).arg(p.g[size_t(k)]).arg(values[k])));
+            QVERIFY2(
+                agreesTo(p.g[size_t(k)], values[k]),
+                qPrintable(QStringLiteral("g%1 = %2, not %3").arg(k + 1).arg(p.g[size_t(k)]).arg(values[k])));
         QVERIFY2(agreesTo(lossDb(p, 0), lossAtZero), qPrintable(QString::number(lossDb(p, 0))));
     }
 

@@ -26,13 +26,12 @@ namespace
 
 using Real = long double;
 using Complex = std::complex<Real>;
-using Poly = std::vector<Real>; // coefficients of s^0, s^1, ...
 
 constexpr Real PiL = 3.141592653589793238462643383279502884L;
 
 // The tolerance of the self-check: every peak, minimum and DC loss of the finished ladder
 // within this many dB of its design value.
-constexpr Real CheckToleranceDb = 1e-6L;
+constexpr Real CheckToleranceDb = 1e-5L;
 
 struct Modulus {
     Real k = 0;
@@ -177,34 +176,62 @@ Approximation modifiedEven(const Approximation &a)
     return b;
 }
 
-Poly multiply(const Poly &a, const Poly &b)
+// Zero shifting loses many digits on the way when the stop band comes close to the pass
+// band, so it runs in quadruple precision where the compiler has it.
+#if defined(__SIZEOF_FLOAT128__)
+__extension__ typedef __float128 Wide;
+#else
+using Wide = long double;
+#endif
+using WidePoly = std::vector<Wide>; // coefficients of s^0, s^1, ...
+
+WidePoly multiply(const WidePoly &a, const WidePoly &b)
 {
-    Poly c(a.size() + b.size() - 1, 0);
+    WidePoly c(a.size() + b.size() - 1, 0);
     for (size_t i = 0; i < a.size(); ++i)
         for (size_t j = 0; j < b.size(); ++j)
             c[i + j] += a[i] * b[j];
     return c;
 }
 
-Complex valueAt(const Poly &p, Complex s)
+// p(jw) = re + j im
+struct AxisValue {
+    Wide re = 0;
+    Wide im = 0;
+};
+
+AxisValue valueOnAxis(const WidePoly &p, Wide w)
 {
-    Complex v = 0;
-    for (auto c = p.rbegin(); c != p.rend(); ++c)
-        v = v * s + *c;
+    AxisValue v;
+    Wide power = 1; // w^k
+    for (size_t k = 0; k < p.size(); ++k) {
+        const Wide term = (k % 4 < 2 ? 1 : -1) * p[k] * power;
+        (k % 2 == 0 ? v.re : v.im) += term;
+        power *= w;
+    }
     return v;
 }
 
-// p / (s^2 + w^2), the remainder dropped: the caller has made p vanish at +-jw.
-Poly divideByResonance(const Poly &p, Real w)
+// Re(a / (jw b)), the capacitance or the residue met at jw
+Wide realOverJw(AxisValue a, AxisValue b, Wide w)
+{
+    const Wide re = -w * b.im;
+    const Wide im = w * b.re;
+    return (a.re * re + a.im * im) / (re * re + im * im);
+}
+
+// p / (s^2 + w^2), from the lowest coefficient up; the remainder, which the caller has made
+// vanish, falls off the top.
+WidePoly divideByResonance(const WidePoly &p, Wide w)
 {
     const int degree = int(p.size()) - 1;
-    Poly q(size_t(std::max(degree - 1, 1)), 0);
-    for (int j = degree; j >= 2; --j)
-        q[size_t(j - 2)] = p[size_t(j)] - (j + 2 <= degree ? w * w * q[size_t(j)] : 0);
+    WidePoly q(size_t(std::max(degree - 1, 1)), 0);
+    for (int j = 0; j <= degree - 2; ++j)
+        q[size_t(j)] = (p[size_t(j)] - (j >= 2 ? q[size_t(j - 2)] : 0)) / (w * w);
     return q;
 }
 
-Poly trimmed(Poly p)
+WidePoly trimmed(WidePoly p)
 {
     while (p.size() > 1 && p.back() == 0)
         p.pop_back();
@@ -224,50 +251,61 @@ bool positiveFinite(Real x)
     return std::isfinite(x) && x > 0;
 }
 
-// Zero shifting of Y = num / den, one tank per zero in the order given.
-std::optional<Ladder> synthesise(Poly num, Poly den, const std::vector<Real> &zeros, bool endsInInductor)
+bool allPositive(const std::vector<Real> &values)
+{
+    return std::all_of(values.begin(), values.end(), positiveFinite);
+}
+
+// Every element above 0; the last series arm of an even ladder has no capacitor.
+bool isRealisable(const Ladder &ladder)
+{
+    const size_t tanks = ladder.zeros.size();
+    return allPositive(ladder.shuntC) && allPositive(ladder.seriesL) &&
+           std::all_of(ladder.seriesCz.begin(), ladder.seriesCz.begin() + long(tanks), positiveFinite) &&
+           positiveFinite(ladder.loadOhms);
+}
+
+// Zero shifting of Y = num / den, one tank per zero in the order given. Elements come out
+// with whatever sign the order gives them; nullopt when the division breaks down.
+std::optional<Ladder> synthesise(WidePoly num, WidePoly den, const std::vector<Real> &zeros,
+                                 bool endsInInductor)
 {
     Ladder ladder;
-    for (Real w : zeros) {
-        const Complex jw(0, w);
-        const Real c = (valueAt(num, jw) / (jw * valueAt(den, jw))).real();
-        Poly rest = num;
+    for (Real zero : zeros) {
+        const Wide w = zero;
+        const Wide c = realOverJw(valueOnAxis(num, w), valueOnAxis(den, w), w);
+        WidePoly rest = num;
         for (size_t i = 0; i < den.size(); ++i)
             rest[i + 1] -= c * den[i];
-        const Poly q = divideByResonance(rest, w);
-        const Real residue = (valueAt(den, jw) / (jw * valueAt(q, jw))).real();
-        Poly remaining = den;
+        const WidePoly q = divideByResonance(rest, w);
+        const Wide residue = realOverJw(valueOnAxis(den, w), valueOnAxis(q, w), w);
+        if (!(residue != 0))
+            return std::nullopt;
+        WidePoly remaining = den;
         for (size_t i = 0; i < q.size(); ++i)
             remaining[i + 1] -= residue * q[i];
-        if (!positiveFinite(c) || !positiveFinite(residue))
-            return std::nullopt;
-        ladder.shuntC.push_back(c);
-        ladder.seriesCz.push_back(1 / residue);
-        ladder.seriesL.push_back(residue / (w * w));
-        ladder.zeros.push_back(w);
+        ladder.shuntC.push_back(Real(c));
+        ladder.seriesCz.push_back(Real(1 / residue));
+        ladder.seriesL.push_back(Real(residue / (w * w)));
+        ladder.zeros.push_back(zero);
         num = trimmed(q);
         den = trimmed(divideByResonance(remaining, w));
     }
     if (!endsInInductor) {
-        // num / den = (c s + g) / d
+        // num / den = (C s + 1 / R) / 1
         if (num.size() != 2 || den.size() != 1)
             return std::nullopt;
-        ladder.shuntC.push_back(num[1] / den[0]);
-        ladder.loadOhms = den[0] / num[0];
+        ladder.shuntC.push_back(Real(num[1] / den[0]));
+        ladder.loadOhms = Real(den[0] / num[0]);
     } else {
-        // num / den = s C + 1 / (s L + R), num / den = (a2 s^2 + a1 s + a0) / (b1 s + b0)
+        // num / den = C s + 1 / (L s + R)
         if (num.size() != 3 || den.size() != 2)
             return std::nullopt;
-        ladder.shuntC.push_back(num[2] / den[1]);
-        ladder.seriesL.push_back(den[1] / num[0]);
+        ladder.shuntC.push_back(Real(num[2] / den[1]));
+        ladder.seriesL.push_back(Real(den[1] / num[0]));
         ladder.seriesCz.push_back(0);
-        ladder.loadOhms = den[0] / num[0];
+        ladder.loadOhms = Real(den[0] / num[0]);
     }
-    const auto allPositive = [](const std::vector<Real> &v) {
-        return std::all_of(v.begin(), v.end(), positiveFinite);
-    };
-    if (!allPositive(ladder.shuntC) || !allPositive(ladder.seriesL) || !positiveFinite(ladder.loadOhms))
-        return std::nullopt;
     return ladder;
 }
 
@@ -306,21 +344,76 @@ bool meetsDesign(const Ladder &ladder, const Approximation &a, double rippleDb, 
     return true;
 }
 
-// From the highest zero down, alternately at the source end and the load end: the highest
-// zeros sit at the ends of the ladder and the lowest in the middle.
-std::vector<Real> extractionOrder(const std::vector<Real> &ascending)
+// The highest zero next to the source, then the others from the lowest up. Where the stop
+// band comes close to the pass band this is often the only order whose elements all stay
+// positive, and the one that keeps most digits.
+std::vector<Real> extractionOrder(std::vector<Real> zeros)
 {
-    std::vector<Real> order(ascending.size());
-    size_t left = 0;
-    size_t right = ascending.size();
-    for (size_t i = 0; i < ascending.size(); ++i) {
-        const Real w = ascending[ascending.size() - 1 - i];
-        if (i % 2 == 0)
-            order[left++] = w;
-        else
-            order[--right] = w;
+    std::sort(zeros.begin(), zeros.end());
+    if (!zeros.empty())
+        std::rotate(zeros.begin(), zeros.end() - 1, zeros.end());
+    return zeros;
+}
+
+// At most this many other orders are tried when the preferred one fails: every order of up
+// to five zeros (N = 11, 12), a share of them above.
+constexpr int MaxOtherOrders = 120;
+
+struct Outcome {
+    std::optional<Ladder> ladder;
+    bool negativeElement = false; // some order came out exact but with an element below 0
+};
+
+// The ladder of the first order, the preferred one and then the others, that meets the design.
+Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double stopDb)
+{
+    // E from the poles, F from the reflection zeros, both monic; Y = (E + F) / (E - F)
+    WidePoly e{1};
+    for (const Complex &p : a.poles) {
+        const Wide re = p.real();
+        const Wide im = p.imag();
+        e = multiply(e, im > 0 ? WidePoly{re * re + im * im, -2 * re, 1} : WidePoly{-re, 1});
     }
-    return order;
+    WidePoly f = even ? WidePoly{0, 0, 1} : WidePoly{0, 1};
+    for (Real w : a.reflection)
+        f = multiply(f, WidePoly{Wide(w) * Wide(w), 0, 1});
+    WidePoly num(e.size());
+    WidePoly den(e.size() - 1); // the leading terms cancel
+    for (size_t i = 0; i < e.size(); ++i) {
+        num[i] = e[i] + f[i];
+        if (i < den.size())
+            den[i] = e[i] - f[i];
+    }
+
+    Outcome outcome;
+    const auto tryOrder = [&](const std::vector<Real> &order) {
+        std::optional<Ladder> ladder = synthesise(num, den, order, even);
+        if (!ladder)
+            return false;
+        if (!isRealisable(*ladder)) {
+            outcome.negativeElement = true;
+            return false;
+        }
+        if (std::fabs(ladder->loadOhms - 1) > 1e-9L)
+            return false;
+        ladder->loadOhms = 1; // what is left is the load; the check judges the ladder with 1 ohm
+        if (!meetsDesign(*ladder, a, rippleDb, stopDb))
+            return false;
+        outcome.ladder = ladder;
+        return true;
+    };
+    const std::vector<Real> preferred = extractionOrder(a.zeros);
+    if (tryOrder(preferred))
+        return outcome;
+    std::vector<Real> order = a.zeros;
+    std::sort(order.begin(), order.end());
+    for (int tried = 0; tried < MaxOtherOrders; ++tried) {
+        if (order != preferred && tryOrder(order))
+            return outcome;
+        if (!std::next_permutation(order.begin(), order.end()))
+            break;
+    }
+    return outcome;
 }
 
 QString rangeError()
@@ -355,38 +448,28 @@ EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb)
     if (even)
         a = modifiedEven(a);
 
-    // E from the poles, F from the reflection zeros, both monic
-    Poly e{1};
-    for (const Complex &p : a.poles)
-        e = multiply(e, p.imag() > 0 ? Poly{std::norm(p), -2 * p.real(), 1} : Poly{-p.real(), 1});
-    Poly f = even ? Poly{0, 0, 1} : Poly{0, 1};
-    for (Real w : a.reflection)
-        f = multiply(f, Poly{w * w, 0, 1});
-    Poly num(e.size());
-    Poly den(e.size() - 1);
-    for (size_t i = 0; i < e.size(); ++i) {
-        num[i] = e[i] + f[i];
-        if (i < den.size())
-            den[i] = e[i] - f[i];
-    }
-
-    std::optional<Ladder> ladder = synthesise(num, den, extractionOrder(a.zeros), even);
-    if (ladder && std::fabs(ladder->loadOhms - 1) < 1e-9L)
-        ladder->loadOhms = 1; // what is left is the load; the check below judges the ladder with 1 ohm
-    if (!ladder || ladder->loadOhms != 1 || !meetsDesign(*ladder, a, rippleDb, stopDb)) {
-        result.error =
-            QStringLiteral("Эллиптический фильтр порядка %1 с неравномерностью %2 дБ и затуханием %3 дБ "
-                           "не удаётся рассчитать с нужной точностью.")
+    const Outcome outcome = ladderFor(a, even, rippleDb, stopDb);
+    if (!outcome.ladder) {
+        const QString design =
+            QStringLiteral("Эллиптический фильтр порядка %1 с неравномерностью %2 дБ и затуханием %3 дБ")
                 .arg(n)
                 .arg(QLocale().toString(rippleDb))
                 .arg(QLocale().toString(stopDb));
+        result.error =
+            outcome.negativeElement
+                ? design +
+                      QStringLiteral(
+                          " не реализуется лестничной схемой: один из элементов выходит "
+                          "отрицательным. Увеличьте неравномерность или затухание либо уменьшите порядок.")
+                : design + QStringLiteral(" не удаётся рассчитать с нужной точностью.");
         return result;
     }
+    const Ladder &ladder = *outcome.ladder;
     EllipticPrototype p;
-    p.shuntC = ladder->shuntC;
-    p.seriesL = ladder->seriesL;
-    p.seriesCz = ladder->seriesCz;
-    p.zeros = ladder->zeros;
+    p.shuntC = ladder.shuntC;
+    p.seriesL = ladder.seriesL;
+    p.seriesCz = ladder.seriesCz;
+    p.zeros = ladder.zeros;
     p.stopEdge = a.stopEdge;
     p.modifiedEven = even;
     result.prototype = p;

@@ -102,11 +102,12 @@ void TestElliptic::definingProperties_data()
         double ripple;
         double stop;
     } rows[] = {
-        {2, 0.01, 20}, {2, 3, 100},    {2, 0.5, 40},  {3, 0.1, 40},    {3, 0.01, 100},  {3, 3, 20},
-        {4, 0.1, 40},  {4, 3, 100},    {4, 0.01, 60}, {5, 0.5, 50},    {5, 0.01, 20},   {5, 3, 100},
-        {6, 1, 60},    {6, 0.01, 100}, {7, 0.1, 60},  {7, 3, 20},      {8, 0.5, 80},    {8, 0.01, 30},
-        {9, 1, 100},   {9, 0.1, 40},   {10, 3, 40},   {10, 0.01, 100}, {11, 0.01, 100}, {11, 0.1, 60},
-        {11, 1, 30},   {11, 3, 100},   {10, 0.1, 20}, {9, 0.5, 30},
+        {2, 0.01, 20},   {2, 3, 100},    {2, 0.5, 40},   {3, 0.1, 40},    {3, 0.01, 100},  {3, 3, 20},
+        {4, 0.1, 40},    {4, 3, 100},    {4, 0.01, 60},  {5, 0.5, 50},    {5, 0.01, 20},   {5, 3, 100},
+        {6, 1, 60},      {6, 0.01, 100}, {7, 0.1, 60},   {7, 3, 20},      {8, 0.5, 80},    {8, 0.01, 30},
+        {9, 1, 100},     {9, 0.1, 40},   {10, 3, 40},    {10, 0.01, 100}, {11, 0.01, 100}, {11, 3, 20},
+        {7, 0.02, 22.5}, {9, 0.02, 25},  {11, 0.02, 25}, {11, 0.1, 60},   {11, 1, 30},     {11, 3, 100},
+        {10, 0.1, 20},   {9, 0.5, 30},
     };
     for (const auto &r : rows)
         QTest::addRow("N=%d Ap=%g As=%g", r.n, r.ripple, r.stop) << r.n << r.ripple << r.stop;
@@ -196,6 +197,13 @@ void TestElliptic::refusals_data()
         QStringLiteral("Затухание в полосе задерживания должно быть хотя бы на 10 дБ больше");
     QTest::newRow("stop below ripple") << 5 << 3.0 << 2.0 << margin;
     QTest::newRow("stop close to ripple") << 5 << 3.0 << 12.9 << margin;
+    // below about 0.02 dB of ripple and 25 dB of attenuation the zero shifting gives an
+    // element below 0 at an end of the ladder for every order of the zeros
+    const QString negative =
+        QStringLiteral("не реализуется лестничной схемой: один из элементов выходит отрицательным");
+    QTest::newRow("N=7 Ap=0.01 As=20") << 7 << 0.01 << 20.0 << negative;
+    QTest::newRow("N=9 Ap=0.02 As=22.5") << 9 << 0.02 << 22.5 << negative;
+    QTest::newRow("N=11 Ap=0.01 As=25") << 11 << 0.01 << 25.0 << negative;
 }
 
 void TestElliptic::refusals()
@@ -206,7 +214,7 @@ void TestElliptic::refusals()
     QFETCH(QString, message);
     const filter::EllipticResult result = EllipticLowPass(n, ripple, stop);
     QVERIFY(!result.prototype);
-    QVERIFY2(result.error.startsWith(message), qPrintable(result.error));
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
 }
 
 void TestElliptic::fast()

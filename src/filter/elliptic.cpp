@@ -17,7 +17,10 @@
 // tank the shunt capacitor is removed only in part, so that the rest of the admittance
 // vanishes at the tank's zero; the tank is then removed whole as a pole of the impedance.
 // The last shunt capacitor (odd N), or the last capacitor and the plain inductor (even N),
-// take what is left, which must be the 1 ohm load. Zero order: see extractionOrder().
+// take what is left, which must be the 1 ohm load. The zeros are extracted highest first,
+// then from the lowest up (extractionOrder); if that ladder fails, other orders are tried.
+// Every ladder is judged by its own loss at the ripple peaks, the stop-band minima and the
+// reflection zeros before it is given out.
 
 namespace filter
 {

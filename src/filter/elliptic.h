@@ -36,14 +36,18 @@ struct EllipticResult {
     QString error; // a Russian message when there is no prototype
 };
 
-// The working range; inside it every design is checked against its own loss before it is
-// given out, so a design that would come out inaccurate is refused, not returned.
+// The working range. Inside it every design is checked against its own loss before it is
+// given out: one that would miss the ripple or the attenuation is refused, and so is one
+// whose ladder needs an element below 0 (small ripple with little attenuation at N >= 7,
+// e.g. N = 7, 0.01 dB, 20 dB).
 constexpr int EllipticMinOrder = 2;
 constexpr int EllipticMaxOrder = 15;
 constexpr double EllipticMinRippleDb = 0.001;
 constexpr double EllipticMaxRippleDb = 10;
 constexpr double EllipticMaxStopDb = 150;
 
+// N, the pass-band ripple and the minimum stop-band attenuation in dB; the attenuation must
+// exceed the ripple by 10 dB or more.
 EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb);
 
 } // namespace filter

@@ -87,6 +87,8 @@ class TestElliptic : public QObject
   private slots:
     void definingProperties_data();
     void definingProperties();
+    void chebyshevLimit_data();
+    void chebyshevLimit();
     void refusals_data();
     void refusals();
     void fast();
@@ -176,6 +178,34 @@ void TestElliptic::definingProperties()
              qPrintable(QString::number(double(loss(p.stopEdge)), 'g', 12)));
     for (Real w : grid)
         QVERIFY(loss(w) >= stop - 1e-3L);
+}
+
+// With 150 dB in the stop band the one zero of N = 3 lies near 200 rad/s and the ladder is
+// the Chebyshev one to about 1e-5: the classic 4-digit tables (Matthaei, Young and Jones,
+// "Microwave Filters, Impedance-Matching Networks, and Coupling Structures", 1964).
+void TestElliptic::chebyshevLimit_data()
+{
+    QTest::addColumn<double>("ripple");
+    QTest::addColumn<double>("g1");
+    QTest::addColumn<double>("g2");
+    QTest::newRow("0.1 dB") << 0.1 << 1.0316 << 1.1474;
+    QTest::newRow("0.5 dB") << 0.5 << 1.5963 << 1.0967;
+    QTest::newRow("1 dB") << 1.0 << 2.0236 << 0.9941;
+}
+
+void TestElliptic::chebyshevLimit()
+{
+    QFETCH(double, ripple);
+    QFETCH(double, g1);
+    QFETCH(double, g2);
+    const filter::EllipticResult result = EllipticLowPass(3, ripple, 150);
+    QVERIFY(result.prototype);
+    const EllipticPrototype &p = *result.prototype;
+    QVERIFY(p.stopEdge > 150);
+    QVERIFY(std::fabs(double(p.shuntC[0]) - g1) < 1e-4);
+    QVERIFY(std::fabs(double(p.seriesL[0]) - g2) < 1e-4);
+    QVERIFY(std::fabs(double(p.shuntC[1]) - g1) < 1e-4);
+    QVERIFY(p.seriesCz[0] < 1e-4);
 }
 
 void TestElliptic::refusals_data()

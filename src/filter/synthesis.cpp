@@ -1,5 +1,6 @@
 #include "synthesis.h"
 
+#include "elliptic.h"
 #include "numbers.h"
 #include "prototype.h"
 
@@ -29,32 +30,31 @@ bool isBand(FilterType t)
     return t == FilterType::BandPass || t == FilterType::BandStop;
 }
 
-// A normalised prototype branch: a series inductor or a shunt capacitor of value g.
-struct Normalised {
-    bool series;
-    double g;
-};
-
-// The prototype's element in the real ladder: scaled to r0 and the band by the reactance
-// transformations (ω → ω/ωc, ωc/ω, (ω/ω0 − ω0/ω)·ω0/B and its reciprocal).
-Branch transform(const Normalised &e, FilterType type, double r0, double wc, double w0, double bw)
+// The prototype's branch in the real ladder: scaled to r0 and the band by the reactance
+// transformations (ω → ω/ωc, ωc/ω, (ω/ω0 − ω0/ω)·ω0/B and its reciprocal). The bands take
+// single elements only: a series inductor or a shunt capacitor of the prototype.
+Branch transform(const Branch &e, FilterType type, double r0, double wc, double w0, double bw)
 {
     Branch b;
-    b.arm = e.series ? Arm::Series : Arm::Shunt;
-    const double g = e.g;
+    b.arm = e.arm;
+    const bool series = e.arm == Arm::Series;
+    const double g = series ? e.l : e.c;
     const double w02 = w0 * w0;
     switch (type) {
     case FilterType::LowPass:
-        b.part = e.series ? Part::L : Part::C;
-        (e.series ? b.l : b.c) = e.series ? g * r0 / wc : g / (r0 * wc);
+        b.part = e.part;
+        b.l = e.l * r0 / wc;
+        b.c = e.c / (r0 * wc);
         break;
     case FilterType::HighPass:
-        b.part = e.series ? Part::C : Part::L;
-        (e.series ? b.c : b.l) = e.series ? 1 / (g * r0 * wc) : r0 / (g * wc);
+        // every inductor becomes a capacitor and the other way round, in the same place
+        b.part = e.part == Part::L ? Part::C : e.part == Part::C ? Part::L : e.part;
+        b.l = e.hasC() ? r0 / (e.c * wc) : 0;
+        b.c = e.hasL() ? 1 / (e.l * r0 * wc) : 0;
         break;
     case FilterType::BandPass:
-        b.part = e.series ? Part::SeriesLC : Part::ParallelLC;
-        if (e.series) {
+        b.part = series ? Part::SeriesLC : Part::ParallelLC;
+        if (series) {
             b.l = g * r0 / bw;
             b.c = bw / (w02 * g * r0);
         } else {
@@ -63,8 +63,8 @@ Branch transform(const Normalised &e, FilterType type, double r0, double wc, dou
         }
         break;
     case FilterType::BandStop:
-        b.part = e.series ? Part::ParallelLC : Part::SeriesLC;
-        if (e.series) {
+        b.part = series ? Part::ParallelLC : Part::SeriesLC;
+        if (series) {
             b.l = g * r0 * bw / w02;
             b.c = 1 / (g * r0 * bw);
         } else {
@@ -74,6 +74,52 @@ Branch transform(const Normalised &e, FilterType type, double r0, double wc, dou
         break;
     }
     return b;
+}
+
+// The normalised ladder of an all-pole prototype: series inductors and shunt capacitors.
+Branches allPoleBranches(const Prototype &p)
+{
+    Branches out;
+    for (size_t k = 0; k < p.g.size(); ++k) {
+        Branch b;
+        const bool series = (k % 2 == 0) == p.seriesFirst;
+        b.arm = series ? Arm::Series : Arm::Shunt;
+        b.part = series ? Part::L : Part::C;
+        (series ? b.l : b.c) = p.g[k];
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The elliptic prototype's ladder, capacitor first (shunt C, series tank L ∥ Cz, ...), or its
+// dual inductor first (series L, shunt series LC of L = Cz and C = L, ...), the same numbers
+// in the other role.
+Branches ellipticBranches(const EllipticPrototype &e, bool capacitorFirst)
+{
+    Branches out;
+    auto add = [&](bool inSeriesArm, Part part, long double l, long double c) {
+        Branch b;
+        b.arm = inSeriesArm == capacitorFirst ? Arm::Series : Arm::Shunt;
+        b.part = part;
+        b.l = double(l);
+        b.c = double(c);
+        if (!capacitorFirst) {
+            // the dual: L ↔ C, series ↔ parallel
+            b.part = part == Part::L ? Part::C : part == Part::C ? Part::L : Part::SeriesLC;
+            b.l = double(c);
+            b.c = double(l);
+        }
+        out.push_back(b);
+    };
+    for (size_t i = 0; i < e.shuntC.size() || i < e.seriesL.size(); ++i) {
+        if (i < e.shuntC.size())
+            add(false, Part::C, 0, e.shuntC[i]);
+        if (i < e.seriesL.size()) {
+            const bool tank = i < e.seriesCz.size() && e.seriesCz[i] > 0;
+            add(true, tank ? Part::ParallelLC : Part::L, e.seriesL[i], tank ? e.seriesCz[i] : 0);
+        }
+    }
+    return out;
 }
 
 // The warning of a band too narrow for a ladder: the spread of one kind of part.
@@ -159,6 +205,11 @@ DesignInputs mappedInputs(const DesignRequest &r)
     return in;
 }
 
+bool equalLoad(const DesignRequest &r)
+{
+    return r.loadOhms == 0 || std::fabs(r.loadOhms / r.sourceOhms - 1) <= 1e-12;
+}
+
 const QString &outOfRange()
 {
     static const QString text = QStringLiteral(
@@ -205,7 +256,10 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
     }
 
-    Prototype p;
+    Branches normalised;
+    double loadRatio = 1;
+    bool firstInSeries = seriesFirst;
+    DesignInfo info;
     switch (r.response) {
     case ResponseType::Butterworth:
     case ResponseType::Chebyshev: {
@@ -215,28 +269,57 @@ DesignOutcome MakeDesign(const DesignRequest &r)
             ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
         if (ratio < 0)
             ratio = 1 / -ratio;
-        p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst);
+        const Prototype p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst);
+        if (!p.error.isEmpty())
+            return refuse(p.error);
+        normalised = allPoleBranches(p);
+        loadRatio = p.load;
+        firstInSeries = p.seriesFirst;
         break;
     }
-    case ResponseType::Bessel:
-        if (r.loadOhms != 0 && std::fabs(r.loadOhms / r.sourceOhms - 1) > 1e-12)
+    case ResponseType::Bessel: {
+        if (!equalLoad(r))
             return refuse(
                 QStringLiteral("Фильтр Бесселя рассчитывается только для равных сопротивлений источника и "
                                "нагрузки"));
-        p = BesselPrototype(r.n);
+        Prototype p = BesselPrototype(r.n);
+        if (!p.error.isEmpty())
+            return refuse(p.error);
         p.seriesFirst = seriesFirst;
+        normalised = allPoleBranches(p);
         break;
-    case ResponseType::Elliptic:
-        return refuse(QStringLiteral("Эллиптический фильтр пока не рассчитывается"));
     }
-    if (!p.error.isEmpty())
-        return refuse(p.error);
+    case ResponseType::Elliptic: {
+        if (isBand(r.type))
+            return refuse(
+                QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
+                               "Баттерворта, Чебышёва и Бесселя; эллиптический — только ФНЧ и ФВЧ"));
+        if (!equalLoad(r))
+            return refuse(
+                QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
+                               "источника и нагрузки"));
+        const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
+        if (!e.prototype)
+            return refuse(e.error);
+        normalised = ellipticBranches(*e.prototype, !seriesFirst);
+        loadRatio = double(seriesFirst ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
+        const double fc = FreqHz(r.cutoff, r.unit);
+        const bool low = r.type == FilterType::LowPass;
+        info.stopDb = r.stopbandDb;
+        info.stopEdgeHz = low ? fc * double(e.prototype->stopEdge) : fc / double(e.prototype->stopEdge);
+        for (long double z : e.prototype->zeros)
+            info.zerosHz.push_back(low ? fc * double(z) : fc / double(z));
+        std::sort(info.zerosHz.begin(), info.zerosHz.end());
+        info.modifiedEven = e.prototype->modifiedEven;
+        break;
+    }
+    }
 
-    DesignInfo info;
     info.type = r.type;
     info.response = r.response;
     info.n = r.n;
-    info.rippleDb = r.response == ResponseType::Chebyshev ? r.rippleDb : 0;
+    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
+    info.rippleDb = rippled ? r.rippleDb : 0;
     info.qInductor = r.qInductor;
     info.qCapacitor = r.qCapacitor;
     double wc = 0;
@@ -264,11 +347,9 @@ DesignOutcome MakeDesign(const DesignRequest &r)
 
     LadderNet net;
     net.rs = r.sourceOhms;
-    net.rl = r.sourceOhms * p.load;
-    for (size_t k = 0; k < p.g.size(); ++k) {
-        const bool series = (k % 2 == 0) == p.seriesFirst;
-        net.branches.push_back(transform({series, p.g[k]}, r.type, r.sourceOhms, wc, w0, bw));
-    }
+    net.rl = r.sourceOhms * loadRatio;
+    for (const Branch &b : normalised)
+        net.branches.push_back(transform(b, r.type, r.sourceOhms, wc, w0, bw));
     addLosses(net.branches, info);
     if (isBand(r.type)) {
         const QString warning = narrowBandWarning(net.branches);
@@ -276,7 +357,7 @@ DesignOutcome MakeDesign(const DesignRequest &r)
             info.warnings << warning;
     }
     // the arrangement the prototype took (an even order's load may have chosen it)
-    in.inductorFirst = lowOrHigh ? net.branches.front().part == Part::L : p.seriesFirst;
+    in.inductorFirst = lowOrHigh ? net.branches.front().part == Part::L : firstInSeries;
     std::optional<Design> d = Design::FromLadder(in, info, net);
     return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
 }

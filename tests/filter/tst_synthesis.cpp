@@ -456,6 +456,86 @@ class tst_Synthesis : public QObject
         QVERIFY(compared > 100);
     }
 
+    // Elliptic low- and high-pass in both forms, by their defining properties: the pass band's
+    // peaks reach the ripple, the stop band's minimum the attenuation, the zeros null the
+    // output.
+    void elliptic_data()
+    {
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("inductorFirst");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("ripple");
+        QTest::addColumn<double>("stop");
+        for (bool lowPass : {true, false})
+            for (bool inductorFirst : {false, true})
+                for (int n : {3, 4, 5, 8}) {
+                    QTest::addRow("%s %s N=%d 0.1 dB 50 dB", lowPass ? "low" : "high",
+                                  inductorFirst ? "L" : "C", n)
+                        << lowPass << inductorFirst << n << 0.1 << 50.0;
+                }
+        QTest::newRow("low C N=11 1 dB 90 dB") << true << false << 11 << 1.0 << 90.0;
+        QTest::newRow("low L N=2 3 dB 20 dB") << true << true << 2 << 3.0 << 20.0;
+    }
+    void elliptic()
+    {
+        QFETCH(bool, lowPass);
+        QFETCH(bool, inductorFirst);
+        QFETCH(int, n);
+        QFETCH(double, ripple);
+        QFETCH(double, stop);
+        DesignRequest r;
+        r.type = lowPass ? FilterType::LowPass : FilterType::HighPass;
+        r.response = ResponseType::Elliptic;
+        r.n = n;
+        r.rippleDb = ripple;
+        r.stopbandDb = stop;
+        r.cutoff = 2;
+        r.unit = 0;
+        r.inductorFirst = inductorFirst;
+        const filter::Design d = made(r);
+        const filter::DesignInfo &info = d.info();
+        QCOMPARE(info.modifiedEven, n % 2 == 0);
+        QCOMPARE(int(info.zerosHz.size()), (n - 1) / 2); // the modified even form has one zero at infinity
+        QCOMPARE(d.loadOhms(), 50.0);
+        QCOMPARE(d.branches().front().part, inductorFirst ? Part::L : Part::C);
+        const double fc = 2e6;
+        QVERIFY(lowPass ? info.stopEdgeHz > fc : info.stopEdgeHz < fc);
+        // the pass band: 0 (or infinity) to the cut-off, finely
+        double peak = 0;
+        double least = INFINITY;
+        for (int k = 0; k <= 20000; ++k) {
+            const double x = k / 20000.0;
+            peak = std::max(peak, lossAtHz(d, lowPass ? fc * x : fc / std::max(x, 1e-3)));
+            const double y = 1 + 19 * x * x;
+            least = std::min(least, lossAtHz(d, lowPass ? info.stopEdgeHz * y : info.stopEdgeHz / y));
+        }
+        QVERIFY2(std::fabs(peak - ripple) < 0.001, qPrintable(QString::number(peak)));
+        QVERIFY2(std::fabs(least - stop) < 0.001, qPrintable(QString::number(least)));
+        for (double z : info.zerosHz)
+            QVERIFY2(lossAtHz(d, z) > 200, qPrintable(QString::number(lossAtHz(d, z))));
+        for (double hz : {0.3 * fc, fc, info.stopEdgeHz})
+            QVERIFY(std::fabs(lossAtHz(d, hz) - referenceLossDb(d, hz)) < 1e-8 * (1 + lossAtHz(d, hz)));
+    }
+
+    void ellipticRefusals()
+    {
+        DesignRequest r;
+        r.response = ResponseType::Elliptic;
+        r.rippleDb = 0.5;
+        r.stopbandDb = 40;
+        r.type = FilterType::BandPass;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 1e5;
+        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("эллиптический")));
+        r.type = FilterType::LowPass;
+        r.loadOhms = 100;
+        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("равных")));
+        r.loadOhms = 0;
+        r.n = 40;
+        const filter::DesignOutcome o = filter::MakeDesign(r);
+        QVERIFY(!o.design && !o.error.isEmpty());
+    }
+
     // The Monte Carlo run varies every part of a resonator and walks the branches.
     void toleranceOnBranches()
     {

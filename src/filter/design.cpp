@@ -75,6 +75,8 @@ std::optional<Design> Design::Make(const DesignInputs &in)
     d.m_info.cutoffHz = FreqHz(in.f, in.unit);
     d.m_info.referenceHz = d.m_info.cutoffHz;
     d.m_net = classicNet(d.m_koef, d.m_isInd, in.lowPass);
+    d.m_plan = walk::MakePlan(d.m_net);
+    d.m_plan.blocksDc = !in.lowPass;
     return d;
 }
 
@@ -146,6 +148,8 @@ std::optional<Design> Design::withValues(const std::vector<double> &values) cons
     if (m_classic) {
         std::copy(values.begin(), values.end(), d.m_koef.begin() + 1);
         d.m_net = classicNet(d.m_koef, d.m_isInd, lowPass());
+        d.m_plan = walk::MakePlan(d.m_net);
+        d.m_plan.blocksDc = !lowPass();
         return d;
     }
     size_t k = 0;
@@ -177,6 +181,7 @@ Plan MakePlan(const LadderNet &net)
         const bool series = b.arm == Arm::Series;
         p.lossy = p.lossy || b.lossy();
         Step s;
+        s.series = series;
         // the load takes an impedance: a shunt branch last is inverted once more
         s.invertAfter = i + 1 < net.branches.size() ? net.branches[i + 1].arm != b.arm : !series;
         // the element whose immittance grows with ω in this arm: L in series, C in shunt

@@ -29,6 +29,7 @@ struct Step {
     double a = 0;
     double b = 0;
     bool invertAfter = true; // the next branch (or the load) sits in the other arm
+    bool series = true;      // the branch sits in the series arm
 };
 
 // What a general design's walk needs, made once per design.

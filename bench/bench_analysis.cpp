@@ -41,6 +41,14 @@ double wallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// CPU time of this thread: on a shared machine the time on one core, whatever else runs.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Best of rounds: the machine is shared, the best is the one least disturbed.
 template <class F> double best(int rounds, F f)
 {
@@ -86,7 +94,7 @@ int main()
 
     std::printf(
         "Complex response (loss, return loss, VSWR, phase, delay) of one design, N = 100, 1000 points; "
-        "wall time, best of 50\n");
+        "CPU time of the thread, best of 50\n");
     {
         filter::DesignRequest r;
         r.n = 100;
@@ -107,8 +115,12 @@ int main()
         } rows[] = {
             {"Chebyshev low-pass", low}, {"Chebyshev band-pass", band}, {"band-pass, Q 100/300", lossy}};
         for (const auto &row : rows) {
-            const double t =
-                best(50, [&] { sink = sink + filter::ComputeResponse(row.d, hz).groupDelay[500]; });
+            double t = 1e9;
+            for (int round = 0; round < 50; ++round) {
+                const double start = cpuSeconds();
+                sink = sink + filter::ComputeResponse(row.d, hz).groupDelay[500];
+                t = std::min(t, cpuSeconds() - start);
+            }
             std::printf("  %-22s %8.3f ms (target 0.25 ms) %s\n", row.name, t * 1e3,
                         t <= 0.25e-3 ? "met" : "MISSED");
         }

@@ -5,6 +5,7 @@
 // N = 10 should take under 100 ms on two cores. Not a test: read the table.
 #include "filter/eseries.h"
 #include "filter/response.h"
+#include "filter/synthesis.h"
 #include "filter/tolerance.h"
 
 #include <algorithm>
@@ -38,6 +39,14 @@ std::vector<double> automaticRange(int points)
 double wallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU time of this thread: on a shared machine the time on one core, whatever else runs.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Best of rounds: the machine is shared, the best is the one least disturbed.
@@ -82,6 +91,41 @@ int main()
     }
     std::printf("target: N = 100, design + E24, within one 60 Hz frame (16.7 ms): slowest %.3f ms, %s\n\n",
                 worst * 1e3, worst < 1 / 60.0 ? "met" : "MISSED");
+
+    std::printf(
+        "Complex response (loss, return loss, VSWR, phase, delay) of one design, N = 100, 1000 points; "
+        "CPU time of the thread, best of 50\n");
+    {
+        filter::DesignRequest r;
+        r.n = 100;
+        r.response = filter::ResponseType::Chebyshev;
+        r.rippleDb = 0.5;
+        const filter::Design low = *filter::MakeDesign(r).design;
+        r.type = filter::FilterType::BandPass;
+        r.centerHz = 15e3;
+        r.bandwidthHz = 6e3;
+        const filter::Design band = *filter::MakeDesign(r).design;
+        r.qInductor = 100;
+        r.qCapacitor = 300;
+        const filter::Design lossy = *filter::MakeDesign(r).design;
+        volatile double sink = 0;
+        const struct {
+            const char *name;
+            const filter::Design &d;
+        } rows[] = {
+            {"Chebyshev low-pass", low}, {"Chebyshev band-pass", band}, {"band-pass, Q 100/300", lossy}};
+        for (const auto &row : rows) {
+            double t = 1e9;
+            for (int round = 0; round < 50; ++round) {
+                const double start = cpuSeconds();
+                sink = sink + filter::ComputeResponse(row.d, hz).groupDelay[500];
+                t = std::min(t, cpuSeconds() - start);
+            }
+            std::printf("  %-22s %8.3f ms (target 0.25 ms) %s\n", row.name, t * 1e3,
+                        t <= 0.25e-3 ? "met" : "MISSED");
+        }
+    }
+    std::printf("\n");
 
     std::printf(
         "Tolerance run: 1000 trials x 500 points, 5 %% uniform, stop-band check; wall time, best of 5\n");

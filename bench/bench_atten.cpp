@@ -5,6 +5,7 @@
 // ratio is printed from this one run. Not a test: read the table.
 #include "filter/attencurve.h"
 #include "filter/ladder.h"
+#include "filter/synthesis.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -226,6 +227,41 @@ int main(int argc, char **argv)
             if (filter::KernelIsaAvailable(Isas[k]))
                 std::printf("  %-8s %.4f ms (target %.1f ms) %s\n", filter::KernelIsaName(Isas[k]),
                             worstN100[k] * 1e3, limit[k] * 1e3, worstN100[k] <= limit[k] ? "met" : "MISSED");
+    }
+    if (only != "ngspice") {
+        // The general ladder: every branch of an N = 100 band-pass is a resonator, one more
+        // division each than the low-pass's element.
+        std::printf("\nGeneral ladder, N = 100, the same %d columns through the kernel (%s): band-pass "
+                    "(15 kHz, 6 kHz wide)\nagainst the low-pass (15 kHz), Butterworth, 50 ohms\n",
+                    Columns, filter::KernelIsaName(filter::BestKernelIsa()));
+        filter::DesignRequest r;
+        r.n = 100;
+        const filter::Design low = *filter::MakeDesign(r).design;
+        r.type = filter::FilterType::BandPass;
+        r.centerHz = 15e3;
+        r.bandwidthHz = 6e3;
+        const filter::Design band = *filter::MakeDesign(r).design;
+        r.qInductor = 100;
+        r.qCapacitor = 300;
+        const filter::Design lossy = *filter::MakeDesign(r).design;
+        const Design columns = makeDesign(100, true, true);
+        std::vector<double> db(columns.w.size());
+        auto time = [&](const filter::Design &d) {
+            return secondsPerCurve(
+                columns,
+                [&](const Design &x) {
+                    filter::AttenDbBlock(d, x.w.data(), db.data(), x.w.size());
+                    return db[x.w.size() / 2];
+                },
+                40000);
+        };
+        const double tLow = time(low);
+        const double tBand = time(band);
+        const double tLossy = time(lossy);
+        std::printf("  low-pass %.4f ms, band-pass %.4f ms: %.2fx (target <= 2x) %s\n", tLow * 1e3,
+                    tBand * 1e3, tBand / tLow, tBand <= 2 * tLow ? "met" : "MISSED");
+        std::printf("  band-pass with Q = 100 / 300 (loss resistors): %.4f ms, %.2fx\n", tLossy * 1e3,
+                    tLossy / tLow);
     }
     if (only == "kernel")
         return 0;

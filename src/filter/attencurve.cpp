@@ -1,5 +1,7 @@
 #include "attencurve.h"
 
+#include "ladderwalk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,70 +19,35 @@ namespace
 // the divider busy, few enough to stay in registers and cache.
 constexpr int Lanes = 32;
 
-struct Walk {
+struct Classic {
     const double *koef; // Koef[0..N+1]
     int16_t n;
-    double start;      // the immittance before element 1: Rs as an impedance or as an admittance
-    bool lastIsSeries; // a last series element leaves the impedance as it is
-    double rl;
+    bool firstIsSeries;
+    bool lastIsSeries;
 };
 
-template <bool LowPass> [[gnu::always_inline]] inline double finish(double w, double transfer)
-{
-    if (std::isnan(w))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (!LowPass && w == 0)
-        return std::numeric_limits<double>::infinity();
-    if (!(transfer > 0))
-        return std::numeric_limits<double>::infinity(); // no power reaches the load, or it overflowed
-    return -10 * std::log(transfer) / std::log(10.0);
-}
-
-// One group of Lanes frequencies. Per lane exactly AttenDb's operations, in its order; the
-// lanes are independent, so the compiler turns every inner loop into vector instructions.
-template <bool LowPass>
-[[gnu::always_inline]] inline void group(const Walk &walk, const double *w, double *db)
-{
-    double re[Lanes];
-    double im[Lanes];
-    for (int k = 0; k < Lanes; ++k) {
-        re[k] = walk.start;
-        im[k] = 0;
+template <bool LowPass> struct ClassicGroup {
+    const Classic &c;
+    [[gnu::always_inline]] void operator()(const double *w, double *db) const
+    {
+        walk::classicWalk<LowPass, Lanes>(w, db, c.n, c.koef, c.firstIsSeries, c.lastIsSeries);
     }
-    for (int i = 1; i <= walk.n; ++i) {
-        const double value = walk.koef[i];
-        if (i == walk.n && walk.lastIsSeries) {
-            for (int k = 0; k < Lanes; ++k) {
-                double t = w[k] * value;
-                if (!LowPass)
-                    t = -1 / t;
-                im[k] = im[k] + t;
-            }
-            break;
-        }
-        for (int k = 0; k < Lanes; ++k) {
-            double t = w[k] * value;
-            if (!LowPass)
-                t = -1 / t;
-            im[k] = im[k] + t;
-            const double e = re[k] * re[k] + im[k] * im[k];
-            re[k] = re[k] / e;
-            im[k] = -im[k] / e;
-        }
-    }
-    const double rl = walk.rl;
-    for (int k = 0; k < Lanes; ++k)
-        db[k] = 4 * re[k] * rl / ((re[k] + rl) * (re[k] + rl) + im[k] * im[k]);
-    for (int k = 0; k < Lanes; ++k)
-        db[k] = finish<LowPass>(w[k], db[k]);
-}
+};
 
-template <bool LowPass>
-[[gnu::always_inline]] inline void block(const Walk &walk, const double *w, double *db, size_t count)
+struct GeneralGroup {
+    const walk::Plan &p;
+    [[gnu::always_inline]] void operator()(const double *w, double *db) const
+    {
+        walk::generalWalk<Lanes>(p, w, db);
+    }
+};
+
+template <class Group>
+[[gnu::always_inline]] inline void block(const Group &group, const double *w, double *db, size_t count)
 {
     size_t k = 0;
     for (; k + Lanes <= count; k += Lanes)
-        group<LowPass>(walk, w + k, db + k);
+        group(w + k, db + k);
     if (k == count)
         return;
     // The last, partial group runs full on copies; the padding lanes are thrown away.
@@ -89,42 +56,78 @@ template <bool LowPass>
     const size_t rest = count - k;
     std::copy(w + k, w + count, wPart);
     std::fill(wPart + rest, wPart + Lanes, w[count - 1]);
-    group<LowPass>(walk, wPart, dbPart);
+    group(wPart, dbPart);
     std::copy(dbPart, dbPart + rest, db + k);
 }
 
-[[gnu::always_inline]] inline void run(const Walk &walk, bool lowPass, const double *w, double *db,
+[[gnu::always_inline]] inline void run(const Classic &c, bool lowPass, const double *w, double *db,
                                        size_t count)
 {
     if (lowPass)
-        block<true>(walk, w, db, count);
+        block(ClassicGroup<true>{c}, w, db, count);
     else
-        block<false>(walk, w, db, count);
+        block(ClassicGroup<false>{c}, w, db, count);
 }
 
-void runGeneric(const Walk &walk, bool lowPass, const double *w, double *db, size_t count)
+[[gnu::always_inline]] inline void run(const walk::Plan &p, const double *w, double *db, size_t count)
 {
-    run(walk, lowPass, w, db, count);
+    block(GeneralGroup{p}, w, db, count);
+}
+
+void runGeneric(const Classic &c, bool lowPass, const double *w, double *db, size_t count)
+{
+    run(c, lowPass, w, db, count);
+}
+
+void runGeneric(const walk::Plan &p, const double *w, double *db, size_t count)
+{
+    run(p, w, db, count);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LCF_KERNEL_X86 1
-__attribute__((target("avx2"))) void runAvx2(const Walk &walk, bool lowPass, const double *w, double *db,
+__attribute__((target("avx2"))) void runAvx2(const Classic &c, bool lowPass, const double *w, double *db,
                                              size_t count)
 {
-    run(walk, lowPass, w, db, count);
+    run(c, lowPass, w, db, count);
 }
 
-__attribute__((target("avx512f"))) void runAvx512(const Walk &walk, bool lowPass, const double *w, double *db,
+__attribute__((target("avx512f"))) void runAvx512(const Classic &c, bool lowPass, const double *w, double *db,
                                                   size_t count)
 {
-    run(walk, lowPass, w, db, count);
+    run(c, lowPass, w, db, count);
+}
+
+__attribute__((target("avx2"))) void runAvx2(const walk::Plan &p, const double *w, double *db, size_t count)
+{
+    run(p, w, db, count);
+}
+
+__attribute__((target("avx512f"))) void runAvx512(const walk::Plan &p, const double *w, double *db,
+                                                  size_t count)
+{
+    run(p, w, db, count);
 }
 #endif
 
-bool designMatches(int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+// Runs the version of isa that this CPU has, or the generic one.
+template <class... Args> void dispatch(KernelIsa isa, const Args &...args)
 {
-    return n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
+    if (!KernelIsaAvailable(isa))
+        isa = KernelIsa::Generic;
+    switch (isa) {
+#ifdef LCF_KERNEL_X86
+    case KernelIsa::Avx512:
+        runAvx512(args...);
+        break;
+    case KernelIsa::Avx2:
+        runAvx2(args...);
+        break;
+#endif
+    default:
+        runGeneric(args...);
+        break;
+    }
 }
 
 } // namespace
@@ -170,37 +173,54 @@ void AttenDbBlockOn(KernelIsa isa, const double *w, double *db, size_t count, in
 {
     if (count == 0)
         return;
-    if (!designMatches(n, koef, isInd)) {
+    if (!walk::classicMatches(n, koef, isInd)) {
         std::fill(db, db + count, std::numeric_limits<double>::quiet_NaN());
         return;
     }
-    Walk walk;
-    walk.koef = koef.data();
-    walk.n = n;
-    walk.start = isInd[1] == lowPass ? koef[0] : 1 / koef[0];
-    walk.lastIsSeries = isInd[size_t(n)] == lowPass;
-    walk.rl = koef[size_t(n) + 1];
-    if (!KernelIsaAvailable(isa))
-        isa = KernelIsa::Generic;
-    switch (isa) {
-#ifdef LCF_KERNEL_X86
-    case KernelIsa::Avx512:
-        runAvx512(walk, lowPass, w, db, count);
-        break;
-    case KernelIsa::Avx2:
-        runAvx2(walk, lowPass, w, db, count);
-        break;
-#endif
-    default:
-        runGeneric(walk, lowPass, w, db, count);
-        break;
-    }
+    Classic c;
+    c.koef = koef.data();
+    c.n = n;
+    c.firstIsSeries = isInd[1] == lowPass;
+    c.lastIsSeries = isInd[size_t(n)] == lowPass;
+    dispatch(isa, c, lowPass, w, db, count);
 }
 
 void AttenDbBlock(const double *w, double *db, size_t count, int16_t n, bool lowPass, const KoefArray &koef,
                   const IsIndArray &isInd)
 {
     AttenDbBlockOn(BestKernelIsa(), w, db, count, n, lowPass, koef, isInd);
+}
+
+void AttenDbBlockOn(KernelIsa isa, const Design &d, const double *w, double *db, size_t count)
+{
+    if (count == 0)
+        return;
+    if (d.classic()) {
+        AttenDbBlockOn(isa, w, db, count, d.order(), d.lowPass(), d.koef(), d.isInd());
+        return;
+    }
+    dispatch(isa, d.plan(), w, db, count);
+}
+
+void AttenDbBlock(const Design &d, const double *w, double *db, size_t count)
+{
+    AttenDbBlockOn(BestKernelIsa(), d, w, db, count);
+}
+
+std::vector<double> AttenDbCurve(const Design &d, const std::vector<double> &w)
+{
+    std::vector<double> db(w.size());
+    AttenDbBlock(d, w.data(), db.data(), w.size());
+    return db;
+}
+
+double AttenDb(const Design &d, double w)
+{
+    if (d.classic())
+        return AttenDb(w, d.order(), d.lowPass(), d.koef(), d.isInd());
+    double db = 0;
+    walk::generalWalk<1>(d.plan(), &w, &db);
+    return db;
 }
 
 } // namespace filter

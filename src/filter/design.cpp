@@ -1,9 +1,66 @@
 #include "design.h"
 
+#include "attencurve.h"
+
 #include <cmath>
 
 namespace filter
 {
+
+namespace
+{
+
+bool positiveFinite(double x)
+{
+    return std::isfinite(x) && x > 0;
+}
+
+bool lossFits(double x)
+{
+    return std::isfinite(x) && x >= 0;
+}
+
+bool branchFits(const Branch &b)
+{
+    return (!b.hasL() || positiveFinite(b.l)) && (!b.hasC() || positiveFinite(b.c)) && lossFits(b.rL) &&
+           lossFits(b.gC);
+}
+
+// The classic arrays as branches: element i sits in the series arm when its kind is the one
+// the filter type puts there.
+LadderNet classicNet(const KoefArray &koef, const IsIndArray &isInd, bool lowPass)
+{
+    LadderNet net;
+    net.rs = koef.front();
+    net.rl = koef.back();
+    for (size_t i = 1; i + 1 < koef.size(); ++i) {
+        Branch b;
+        b.arm = isInd[i] == lowPass ? Arm::Series : Arm::Shunt;
+        b.part = isInd[i] ? Part::L : Part::C;
+        (isInd[i] ? b.l : b.c) = koef[i];
+        net.branches.push_back(b);
+    }
+    return net;
+}
+
+void withLosses(Branch &b, const DesignInfo &info)
+{
+    const double w = 2 * Pi * info.referenceHz;
+    b.rL = b.hasL() ? InductorLossOhms(b.l, info.qInductor, w) : 0;
+    b.gC = b.hasC() ? CapacitorLossSiemens(b.c, info.qCapacitor, w) : 0;
+}
+
+} // namespace
+
+double InductorLossOhms(double l, double q, double w)
+{
+    return q > 0 ? w * l / q : 0;
+}
+
+double CapacitorLossSiemens(double c, double q, double w)
+{
+    return q > 0 ? w * c / q : 0;
+}
 
 std::optional<Design> Design::Make(const DesignInputs &in)
 {
@@ -11,7 +68,66 @@ std::optional<Design> Design::Make(const DesignInputs &in)
     d.m_in = in;
     if (!Calculate(in, d.m_koef, d.m_isInd))
         return std::nullopt;
+    d.m_info.type = in.lowPass ? FilterType::LowPass : FilterType::HighPass;
+    d.m_info.response = in.butterworth ? ResponseType::Butterworth : ResponseType::Chebyshev;
+    d.m_info.n = in.n;
+    d.m_info.rippleDb = in.butterworth ? 0 : double(in.ripple);
+    d.m_info.cutoffHz = FreqHz(in.f, in.unit);
+    d.m_info.referenceHz = d.m_info.cutoffHz;
+    d.m_net = classicNet(d.m_koef, d.m_isInd, in.lowPass);
+    d.m_plan = walk::MakePlan(d.m_net);
+    d.m_plan.blocksDc = !in.lowPass;
     return d;
+}
+
+std::optional<Design> Design::FromLadder(const DesignInputs &in, DesignInfo info, LadderNet net)
+{
+    if (net.branches.empty() || !positiveFinite(net.rs) || !positiveFinite(net.rl))
+        return std::nullopt;
+    for (const Branch &b : net.branches)
+        if (!branchFits(b))
+            return std::nullopt;
+    Design d;
+    d.m_in = in;
+    d.m_classic = false;
+    d.m_info = std::move(info);
+    d.m_net = std::move(net);
+    d.finishLadder();
+    return d;
+}
+
+// The parts list and the walk, from the branches.
+void Design::finishLadder()
+{
+    m_koef.assign(1, m_net.rs);
+    m_isInd.assign(1, false);
+    for (const Branch &b : m_net.branches) {
+        if (b.hasL()) {
+            m_koef.push_back(b.l);
+            m_isInd.push_back(true);
+        }
+        if (b.hasC()) {
+            m_koef.push_back(b.c);
+            m_isInd.push_back(false);
+        }
+    }
+    m_koef.push_back(m_net.rl);
+    m_plan = walk::MakePlan(m_net);
+    m_plan.blocksDc = m_info.type == FilterType::HighPass || m_info.type == FilterType::BandPass;
+    if (m_info.referenceHz > 0) {
+        const double w = 2 * Pi * m_info.referenceHz;
+        m_info.referenceLossDb = AttenDb(*this, w);
+        // a band-stop's centre is its notch: what the losses add there is no pass-band figure
+        m_info.dissipationLossDb = 0;
+        if (m_plan.lossy && m_info.type != FilterType::BandStop) {
+            Design ideal = *this;
+            for (Branch &b : ideal.m_net.branches)
+                b.rL = b.gC = 0;
+            ideal.m_plan = walk::MakePlan(ideal.m_net);
+            ideal.m_plan.blocksDc = m_plan.blocksDc;
+            m_info.dissipationLossDb = m_info.referenceLossDb - AttenDb(ideal, w);
+        }
+    }
 }
 
 Design Design::withTexts(InputTexts texts) const
@@ -23,15 +139,85 @@ Design Design::withTexts(InputTexts texts) const
 
 std::optional<Design> Design::withValues(const std::vector<double> &values) const
 {
-    if (values.size() != size_t(order()))
+    if (values.size() != size_t(partCount()))
         return std::nullopt;
-    Design d = *this;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!(std::isfinite(values[i]) && values[i] > 0))
+    for (double v : values)
+        if (!positiveFinite(v))
             return std::nullopt;
-        d.m_koef[i + 1] = values[i];
+    Design d = *this;
+    if (m_classic) {
+        std::copy(values.begin(), values.end(), d.m_koef.begin() + 1);
+        d.m_net = classicNet(d.m_koef, d.m_isInd, lowPass());
+        d.m_plan = walk::MakePlan(d.m_net);
+        d.m_plan.blocksDc = !lowPass();
+        return d;
     }
+    size_t k = 0;
+    for (Branch &b : d.m_net.branches) {
+        if (b.hasL())
+            b.l = values[k++];
+        if (b.hasC())
+            b.c = values[k++];
+        withLosses(b, d.m_info);
+    }
+    d.finishLadder();
     return d;
 }
+
+namespace walk
+{
+
+Plan MakePlan(const LadderNet &net)
+{
+    Plan p;
+    p.rs = net.rs;
+    p.rl = net.rl;
+    p.branches = net.branches;
+    const bool firstIsSeries = net.branches.front().arm == Arm::Series;
+    p.start = firstIsSeries ? net.rs : 1 / net.rs;
+    p.source = firstIsSeries ? 1 : 1 / net.rs;
+    for (size_t i = 0; i < net.branches.size(); ++i) {
+        const Branch &b = net.branches[i];
+        const bool series = b.arm == Arm::Series;
+        p.lossy = p.lossy || b.lossy();
+        Step s;
+        s.series = series;
+        // the load takes an impedance: a shunt branch last is inverted once more
+        s.invertAfter = i + 1 < net.branches.size() ? net.branches[i + 1].arm != b.arm : !series;
+        // the element whose immittance grows with ω in this arm: L in series, C in shunt
+        const double direct = series ? b.l : b.c;
+        const double other = series ? b.c : b.l;
+        switch (b.part) {
+        case Part::L:
+        case Part::C:
+            if ((b.part == Part::L) == series) {
+                s.kind = Kind::Linear;
+                s.a = direct;
+            } else {
+                s.kind = Kind::Inverse;
+                s.a = other;
+            }
+            break;
+        case Part::SeriesLC:
+        case Part::ParallelLC:
+            // series LC in the series arm and parallel LC in the shunt arm add their two
+            // immittances; the others add the reciprocal of the sum of theirs
+            if ((b.part == Part::SeriesLC) == series) {
+                s.kind = Kind::Difference;
+                s.a = direct;
+                s.b = other;
+            } else {
+                s.kind = Kind::Fraction;
+                s.a = direct;
+                s.b = b.l * b.c;
+            }
+            break;
+        }
+        p.steps.push_back(s);
+    }
+    return p;
+}
+
+} // namespace walk
 
 } // namespace filter

@@ -114,7 +114,7 @@ double NearestStandard(double value, Series s)
 std::optional<Design> StandardDesign(const Design &d, Series s)
 {
     std::vector<double> values;
-    for (int16_t i = 1; i <= d.order(); ++i)
+    for (int16_t i = 1; i <= d.partCount(); ++i)
         values.push_back(NearestStandard(d.value(i), s));
     return d.withValues(values);
 }

@@ -1,6 +1,7 @@
 #include "ladder.h"
 
 #include "attencurve.h"
+#include "ladderwalk.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -163,78 +164,23 @@ bool PrototypeIsSound(int16_t n, bool butterworth, float ripple)
 namespace
 {
 
-bool designMatches(int16_t n, const KoefArray &koef, const IsIndArray &isInd)
-{
-    return n >= 1 && koef.size() == size_t(n) + 2 && isInd.size() == size_t(n) + 1;
-}
-
-double lossFromImmittance(double re, double im, double rl)
-{
-    const double transfer = 4 * re * rl / ((re + rl) * (re + rl) + im * im);
-    if (!(transfer > 0))
-        return std::numeric_limits<double>::infinity(); // no power reaches the load, or it overflowed
-    return -10 * std::log(transfer) / std::log(10.0);
-}
-
-double lossAt(double w, bool lowPass, double computed)
-{
-    if (std::isnan(w))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (!lowPass && w == 0)
-        return std::numeric_limits<double>::infinity();
-    return computed;
-}
-
-// The ladder walk for Lanes frequencies side by side, one copy per filter type. Every lane
-// does exactly the operations of a single walk; side by side the divisions of different
-// frequencies overlap instead of waiting for each other.
-template <bool LowPass, int Lanes>
-void walkLadder(const double *w, double *db, int16_t n, const KoefArray &koef, const IsIndArray &isInd)
-{
-    const double start = isInd[1] == LowPass ? koef[0] : 1 / koef[0];
-    const bool lastIsSeries = isInd[n] == LowPass;
-    double re[Lanes];
-    double im[Lanes];
-    for (int k = 0; k < Lanes; ++k) {
-        re[k] = start;
-        im[k] = 0;
-    }
-    for (int16_t i = 1; i <= n; ++i) {
-        const double value = koef[i];
-        // a last series element leaves the impedance as it is
-        const bool invert = i < n || !lastIsSeries;
-        for (int k = 0; k < Lanes; ++k) {
-            double t = w[k] * value;
-            if (!LowPass)
-                t = -1 / t;
-            im[k] = im[k] + t;
-            if (invert) {
-                const double e = re[k] * re[k] + im[k] * im[k];
-                re[k] = re[k] / e;
-                im[k] = -im[k] / e;
-            }
-        }
-    }
-    const double rl = koef[n + 1];
-    for (int k = 0; k < Lanes; ++k)
-        db[k] = lossAt(w[k], LowPass, lossFromImmittance(re[k], im[k], rl));
-}
-
 template <int Lanes>
 void walkLadder(bool lowPass, const double *w, double *db, int16_t n, const KoefArray &koef,
                 const IsIndArray &isInd)
 {
+    const bool firstIsSeries = isInd[1] == lowPass;
+    const bool lastIsSeries = isInd[size_t(n)] == lowPass;
     if (lowPass)
-        walkLadder<true, Lanes>(w, db, n, koef, isInd);
+        walk::classicWalk<true, Lanes>(w, db, n, koef.data(), firstIsSeries, lastIsSeries);
     else
-        walkLadder<false, Lanes>(w, db, n, koef, isInd);
+        walk::classicWalk<false, Lanes>(w, db, n, koef.data(), firstIsSeries, lastIsSeries);
 }
 
 } // namespace
 
 double AttenDb(double w, int16_t n, bool lowPass, const KoefArray &koef, const IsIndArray &isInd)
 {
-    if (!designMatches(n, koef, isInd))
+    if (!walk::classicMatches(n, koef, isInd))
         return std::numeric_limits<double>::quiet_NaN();
     double db = 0;
     walkLadder<1>(lowPass, &w, &db, n, koef, isInd);

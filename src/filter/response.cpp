@@ -28,97 +28,230 @@ struct Lane {
 
 // The ladder walked from the load to the source for Lanes frequencies side by side. Series
 // elements add Z·I to the voltage, shunt elements Y·V to the current; both are linear in the
-// element's reactance, so the derivative by ω follows the same walk. The argument of V is
-// summed over the ratios V_new/V_old = (Z_node + jX)/Z_node: both have a positive real part
-// (power reaches the load), so each ratio's principal argument is its true one and the sum is
-// the continuous phase without any unwrapping along the grid. The ratio's imaginary part is
+// element's reactance, so the derivative by ω follows the same walk. The argument of V is the
+// sum of the arguments of the ratios V_new/V_old = 1 + jX·I·conj V/|V|²: each has a positive
+// real part (power reaches the load), so its principal argument is its true one. Their
+// product is kept instead of the sum, with a count of its turns across the negative real
+// axis (a step turns it by less than a right angle, so a crossing shows in the signs), and
+// one arctangent at the end gives the continuous phase. The ratio's imaginary part is
 // X·Re(I·conj V), the power into the load, which is known; computed from V and I it would
 // cancel to noise in the stop band and flip the ratio across the negative real axis.
-template <bool LowPass, int Lanes>
-void walkBack(const double *w, Lane *out, int16_t n, const KoefArray &koef, const IsIndArray &isInd)
+// Multiplies the product p + jq by re + j·im (re > 0) brought to a size near 1 (only its
+// argument, below a right angle either way, counts), and counts the product's crossings of
+// the negative real axis: upwards −1 turn, downwards +1.
+[[gnu::always_inline]] inline void turn(double &p, double &q, double &turns, double re, double im)
+{
+    const double m = 1 / std::max(re, std::fabs(im));
+    const double fr = re * m;
+    const double fi = im * m;
+    const double np = p * fr - q * fi;
+    const double nq = p * fi + q * fr;
+    const double across = np < 0 ? 1.0 : 0.0;
+    turns += across * ((q >= 0 && nq < 0 ? 1.0 : 0.0) - (q < 0 && nq >= 0 ? 1.0 : 0.0));
+    const double big = std::max(std::fabs(np), std::fabs(nq));
+    const double f = big < ScaleDown ? ScaleLimit : 1.0;
+    p = np * f;
+    q = nq * f;
+}
+
+template <int Lanes>
+[[gnu::always_inline]] inline void walkBack(const walk::Plan &p, const double *w, Lane *out)
 {
     double vr[Lanes], vi[Lanes], ir[Lanes], ii[Lanes];
     double dvr[Lanes], dvi[Lanes], dir[Lanes], dii[Lanes];
-    double turn[Lanes];
-    double power[Lanes];
-    int scaled[Lanes];
-    const double rl = koef[n + 1];
+    double pa[Lanes], qa[Lanes], turnsA[Lanes], pb[Lanes], qb[Lanes], turnsB[Lanes];
+    double power[Lanes], scaled[Lanes];
+    double x[Lanes], dx[Lanes];
     for (int k = 0; k < Lanes; ++k) {
         vr[k] = 1;
         vi[k] = 0;
-        ir[k] = 1 / rl;
+        ir[k] = 1 / p.rl;
         ii[k] = 0;
         dvr[k] = dvi[k] = dir[k] = dii[k] = 0;
-        turn[k] = 0;
-        power[k] = 1 / rl;
+        pa[k] = pb[k] = 1;
+        qa[k] = qb[k] = 0;
+        turnsA[k] = turnsB[k] = 0;
+        power[k] = 1 / p.rl;
         scaled[k] = 0;
     }
-    for (int16_t i = n; i >= 1; --i) {
-        const double value = koef[i];
-        const bool series = isInd[i] == LowPass;
-        for (int k = 0; k < Lanes; ++k) {
-            double x;
-            double dx;
-            if (LowPass) {
-                x = w[k] * value;
-                dx = value;
-            } else {
-                x = -1 / (w[k] * value);
-                dx = -x / w[k];
+    for (size_t s = p.steps.size(); s-- > 0;) {
+        const walk::Step &st = p.steps[s];
+        const double a = st.a;
+        const double b = st.b;
+        switch (st.kind) {
+        case walk::Kind::Linear:
+        default:
+            for (int k = 0; k < Lanes; ++k) {
+                x[k] = w[k] * a;
+                dx[k] = a;
             }
-            if (series) {
-                const double nr = vr[k] - x * ii[k];
-                const double ni = vi[k] + x * ir[k];
-                const double ndr = dvr[k] - (dx * ii[k] + x * dii[k]);
-                const double ndi = dvi[k] + (dx * ir[k] + x * dir[k]);
-                const double reactive = ii[k] * vr[k] - ir[k] * vi[k]; // Im(I·conj V)
-                turn[k] += std::atan2(x * power[k], (vr[k] * vr[k] + vi[k] * vi[k]) - x * reactive);
+            break;
+        case walk::Kind::Inverse:
+            for (int k = 0; k < Lanes; ++k) {
+                x[k] = -1 / (w[k] * a);
+                dx[k] = -x[k] / w[k];
+            }
+            break;
+        case walk::Kind::Difference:
+            for (int k = 0; k < Lanes; ++k) {
+                const double t = 1 / (w[k] * b);
+                x[k] = w[k] * a - t;
+                dx[k] = a + t / w[k];
+            }
+            break;
+        case walk::Kind::Fraction:
+            for (int k = 0; k < Lanes; ++k) {
+                const double u = w[k] * w[k] * b;
+                const double den = 1 / (1 - u);
+                x[k] = w[k] * a * den;
+                dx[k] = a * (1 + u) * den * den;
+            }
+            break;
+        }
+        if (st.series) {
+            for (int k = 0; k < Lanes; ++k) {
+                // Z = V/I ∝ (P, −Q) and Z + jX ∝ (P, X·|I|² − Q), P the known power
+                const double reactive = ii[k] * vr[k] - ir[k] * vi[k]; // Q = Im(I·conj V)
+                turn(pa[k], qa[k], turnsA[k], power[k], x[k] * (ir[k] * ir[k] + ii[k] * ii[k]) - reactive);
+                turn(pb[k], qb[k], turnsB[k], power[k], -reactive);
+                const double nr = vr[k] - x[k] * ii[k];
+                const double ni = vi[k] + x[k] * ir[k];
+                dvr[k] = dvr[k] - (dx[k] * ii[k] + x[k] * dii[k]);
+                dvi[k] = dvi[k] + (dx[k] * ir[k] + x[k] * dir[k]);
                 vr[k] = nr;
                 vi[k] = ni;
-                dvr[k] = ndr;
-                dvi[k] = ndi;
-            } else {
-                const double nr = ir[k] - x * vi[k];
-                const double ni = ii[k] + x * vr[k];
-                const double ndr = dir[k] - (dx * vi[k] + x * dvi[k]);
-                const double ndi = dii[k] + (dx * vr[k] + x * dvr[k]);
+            }
+        } else {
+            for (int k = 0; k < Lanes; ++k) {
+                const double nr = ir[k] - x[k] * vi[k];
+                const double ni = ii[k] + x[k] * vr[k];
+                dir[k] = dir[k] - (dx[k] * vi[k] + x[k] * dvi[k]);
+                dii[k] = dii[k] + (dx[k] * vr[k] + x[k] * dvr[k]);
                 ir[k] = nr;
                 ii[k] = ni;
-                dir[k] = ndr;
-                dii[k] = ndi;
             }
+        }
+        for (int k = 0; k < Lanes; ++k) {
             const double m = std::max(std::max(std::max(std::fabs(vr[k]), std::fabs(vi[k])),
                                                std::max(std::fabs(ir[k]), std::fabs(ii[k]))),
                                       std::max(std::max(std::fabs(dvr[k]), std::fabs(dvi[k])),
                                                std::max(std::fabs(dir[k]), std::fabs(dii[k]))));
-            if (m > ScaleLimit) {
-                vr[k] *= ScaleDown;
-                vi[k] *= ScaleDown;
-                ir[k] *= ScaleDown;
-                ii[k] *= ScaleDown;
-                dvr[k] *= ScaleDown;
-                dvi[k] *= ScaleDown;
-                dir[k] *= ScaleDown;
-                dii[k] *= ScaleDown;
-                power[k] *= ScaleDown * ScaleDown;
-                ++scaled[k];
-            }
+            const bool over = m > ScaleLimit;
+            const double f = over ? ScaleDown : 1.0;
+            vr[k] *= f;
+            vi[k] *= f;
+            ir[k] *= f;
+            ii[k] *= f;
+            dvr[k] *= f;
+            dvi[k] *= f;
+            dir[k] *= f;
+            dii[k] *= f;
+            power[k] *= f * f;
+            scaled[k] += over ? 1.0 : 0.0;
         }
     }
-    for (int k = 0; k < Lanes; ++k)
-        out[k] = {vr[k], vi[k], ir[k], ii[k], dvr[k], dvi[k], dir[k], dii[k], turn[k], power[k], scaled[k]};
+    for (int k = 0; k < Lanes; ++k) {
+        const double turns = turnsA[k] - turnsB[k];
+        const double angle =
+            std::atan2(qa[k], pa[k]) - std::atan2(qb[k], pb[k]) + 2 * 3.14159265358979323846 * turns;
+        out[k] = {vr[k],  vi[k],  ir[k], ii[k],    dvr[k],        dvi[k],
+                  dir[k], dii[k], angle, power[k], int(scaled[k])};
+    }
 }
 
-template <int Lanes>
-void walkBack(bool lowPass, const double *w, Lane *out, int16_t n, const KoefArray &koef,
-              const IsIndArray &isInd)
+constexpr int Lanes = 8;
+
+// Whole groups of Lanes, then the rest one by one; in the widest vectors this CPU has.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+walkAll(const walk::Plan &p, const double *w, Lane *out, size_t count)
 {
-    if (lowPass)
-        walkBack<true, Lanes>(w, out, n, koef, isInd);
-    else
-        walkBack<false, Lanes>(w, out, n, koef, isInd);
+    size_t k = 0;
+    for (; k + Lanes <= count; k += Lanes)
+        walkBack<Lanes>(p, w + k, out + k);
+    for (; k < count; ++k)
+        walkBack<1>(p, w + k, out + k);
 }
 
+using Cx = std::complex<double>;
+
+// A branch's impedance (series arm) or admittance (shunt arm) and its derivative by ω.
+struct Immittance {
+    Cx value, slope;
+};
+
+Immittance reciprocal(Immittance x)
+{
+    const Cx r = 1.0 / x.value;
+    return {r, -x.slope * r * r};
+}
+
+Immittance branchImmittance(const Branch &b, double w)
+{
+    const Immittance zl{Cx(b.rL, w * b.l), Cx(0, b.l)};
+    const Immittance yc{Cx(b.gC, w * b.c), Cx(0, b.c)};
+    const bool series = b.arm == Arm::Series;
+    switch (b.part) {
+    case Part::L:
+        return series ? zl : reciprocal(zl);
+    case Part::C:
+        return series ? reciprocal(yc) : yc;
+    case Part::SeriesLC: {
+        const Immittance c = reciprocal(yc);
+        const Immittance z{zl.value + c.value, zl.slope + c.slope};
+        return series ? z : reciprocal(z);
+    }
+    case Part::ParallelLC:
+    default: {
+        const Immittance l = reciprocal(zl);
+        const Immittance y{yc.value + l.value, yc.slope + l.slope};
+        return series ? reciprocal(y) : y;
+    }
+    }
+}
+
+// walkBack for any chain of branches, one frequency: the same walk with a complex immittance.
+// Losses make the power grow towards the source (by Re Z·|I|², Re Y·|V|²), and the ratio
+// V_new/V_old = 1 + Z·I·conj V/|V|² keeps a positive real part, so the phase is still the sum
+// of principal arguments.
+Lane walkBranches(const Branches &branches, double rl, double w)
+{
+    Cx v(1, 0), i(1 / rl, 0), dv(0, 0), di(0, 0);
+    double turn = 0;
+    double power = 1 / rl;
+    int scaled = 0;
+    for (size_t k = branches.size(); k-- > 0;) {
+        const Branch &b = branches[k];
+        const Immittance x = branchImmittance(b, w);
+        if (b.arm == Arm::Series) {
+            const double reactive = i.imag() * v.real() - i.real() * v.imag(); // Im(I·conj V)
+            const Cx zc = x.value * Cx(power, reactive);
+            turn += std::atan2(zc.imag(), std::norm(v) + zc.real());
+            power += x.value.real() * std::norm(i);
+            dv = dv + (x.slope * i + x.value * di);
+            v = v + x.value * i;
+        } else {
+            power += x.value.real() * std::norm(v);
+            di = di + (x.slope * v + x.value * dv);
+            i = i + x.value * v;
+        }
+        const double m = std::max(std::max(std::max(std::fabs(v.real()), std::fabs(v.imag())),
+                                           std::max(std::fabs(i.real()), std::fabs(i.imag()))),
+                                  std::max(std::max(std::fabs(dv.real()), std::fabs(dv.imag())),
+                                           std::max(std::fabs(di.real()), std::fabs(di.imag()))));
+        if (m > ScaleLimit) {
+            v *= ScaleDown;
+            i *= ScaleDown;
+            dv *= ScaleDown;
+            di *= ScaleDown;
+            power *= ScaleDown * ScaleDown;
+            ++scaled;
+        }
+    }
+    return {v.real(),  v.imag(),  i.real(), i.imag(), dv.real(), dv.imag(),
+            di.real(), di.imag(), turn,     power,    scaled};
+}
+
+// Squares, not hypot: every quantity is scaled below 2^400, its square fits a double.
 void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -128,28 +261,27 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
     const std::complex<double> dsrc = v + rs * i; // the source voltage
     const std::complex<double> ddsrc(l.dvr + rs * l.dir, l.dvi + rs * l.dii);
     const double gain = 2 * std::sqrt(rs / rl);
-    const double magnitude = std::abs(dsrc);
-    if (!(magnitude > 0) || !std::isfinite(magnitude)) {
+    const double norm = std::norm(dsrc);
+    if (!(norm > 0) || !std::isfinite(norm)) {
         r.transfer[k] = nan;
         r.inputImpedance[k] = nan;
         r.lossDb[k] = r.returnLossDb[k] = r.vswr[k] = r.phaseDeg[k] = r.groupDelay[k] = nan;
         return;
     }
-    r.transfer[k] = std::ldexp(1.0, -ScaleBits * l.scaled) * (gain / dsrc);
-    r.lossDb[k] = 20 * std::log10(magnitude / gain) + 20 * std::log10(2.0) * ScaleBits * l.scaled;
-    r.inputImpedance[k] = std::abs(i) > 0 ? v / i : std::complex<double>(inf, 0);
-    const double gamma = std::abs(v - rs * i) / magnitude;
+    const double scale = l.scaled ? std::ldexp(1.0, -ScaleBits * l.scaled) : 1.0;
+    r.transfer[k] = (scale * gain / norm) * std::conj(dsrc);
+    r.lossDb[k] = 10 * std::log10(norm / (gain * gain)) + 20 * std::log10(2.0) * ScaleBits * l.scaled;
+    const double ni = std::norm(i);
+    r.inputImpedance[k] = ni > 0 ? (v * std::conj(i)) / ni : std::complex<double>(inf, 0);
+    const double gamma = std::sqrt(std::norm(v - rs * i) / norm);
     r.returnLossDb[k] = -20 * std::log10(gamma);
     r.vswr[k] = gamma < 1 ? (1 + gamma) / (1 - gamma) : inf;
     // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part
     const double reactive = l.ii * l.vr - l.ir * l.vi;
     const double argD = l.turn + std::atan2(rs * reactive, std::norm(v) + rs * l.power);
     r.phaseDeg[k] = -argD * HalfTurnDeg;
-    // τ = −dφ/dω = Im(D'/D), normalised so that no square overflows
-    const double s = 1 / std::max(std::fabs(dsrc.real()), std::fabs(dsrc.imag()));
-    const std::complex<double> dn = dsrc * s;
-    const std::complex<double> ddn = ddsrc * s;
-    r.groupDelay[k] = (ddn.imag() * dn.real() - ddn.real() * dn.imag()) / std::norm(dn);
+    // τ = −dφ/dω = Im(D'/D)
+    r.groupDelay[k] = (ddsrc.imag() * dsrc.real() - ddsrc.real() * dsrc.imag()) / norm;
 }
 
 } // namespace
@@ -166,25 +298,26 @@ Response ComputeResponse(const Design &d, const std::vector<double> &hz)
     r.vswr.resize(count);
     r.phaseDeg.resize(count);
     r.groupDelay.resize(count);
-    const int16_t n = d.order();
-    const bool lowPass = d.lowPass();
     std::vector<double> w(count);
     for (size_t k = 0; k < count; ++k)
         w[k] = (hz[k] * 2) * Pi; // as Omega: the attenuation agrees with AttenDb's
     std::vector<Lane> lanes(count);
-    constexpr int Lanes = 8;
-    size_t k = 0;
-    for (; k + Lanes <= count; k += Lanes)
-        walkBack<Lanes>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
-    for (; k < count; ++k)
-        walkBack<1>(lowPass, &w[k], &lanes[k], n, d.koef(), d.isInd());
+    if (d.plan().lossy) {
+        for (size_t k = 0; k < count; ++k)
+            lanes[k] = walkBranches(d.branches(), d.loadOhms(), w[k]);
+    } else {
+        walkAll(d.plan(), w.data(), lanes.data(), count);
+    }
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (k = 0; k < count; ++k) {
-        if (!lowPass && w[k] == 0) {
+    const bool blocksDc = d.info().type == FilterType::HighPass || d.info().type == FilterType::BandPass;
+    // nothing passes at 0 Hz: the first branch opens (series) or shorts (shunt) the source
+    const bool firstOpens = d.classic() ? !d.isInductor(1) : d.branches().front().arm == Arm::Series;
+    for (size_t k = 0; k < count; ++k) {
+        if (blocksDc && w[k] == 0) {
             // nothing passes a series capacitor or a shunt inductor at 0 Hz
             r.transfer[k] = 0;
-            r.inputImpedance[k] = d.isInductor(1) ? std::complex<double>(0, 0) : std::complex<double>(inf, 0);
+            r.inputImpedance[k] = firstOpens ? std::complex<double>(inf, 0) : std::complex<double>(0, 0);
             r.lossDb[k] = inf;
             r.returnLossDb[k] = 0;
             r.vswr[k] = inf;

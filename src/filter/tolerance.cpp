@@ -1,5 +1,7 @@
 #include "tolerance.h"
 
+#include "attencurve.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -57,8 +59,20 @@ double quantile(std::vector<double> &v, double q)
 // cut-off up to 200 times it for a high-pass one (the mirror image on 1/f).
 std::vector<double> passBandHz(const Design &d)
 {
-    const double fc = FreqHz(d.inputs().f, d.inputs().unit);
+    const DesignInfo &info = d.info();
     std::vector<double> hz(PassPoints);
+    if (info.type == FilterType::BandPass || info.type == FilterType::BandStop) {
+        const int half = PassPoints / 2;
+        for (int k = 1; k <= PassPoints; ++k) {
+            double &f = hz[size_t(k - 1)];
+            if (info.type == FilterType::BandPass)
+                f = info.lowerHz + (info.upperHz - info.lowerHz) * (k - 1) / (PassPoints - 1);
+            else
+                f = k <= half ? info.lowerHz * k / half : info.upperHz * half / (k - half);
+        }
+        return hz;
+    }
+    const double fc = FreqHz(d.inputs().f, d.inputs().unit);
     for (int k = 1; k <= PassPoints; ++k)
         hz[size_t(k - 1)] = d.lowPass() ? fc * k / PassPoints : fc * PassPoints / k;
     return hz;
@@ -78,14 +92,15 @@ template <class F> void onWorkers(int workers, F f)
 
 double DefaultPassLimitDb(const Design &d)
 {
-    return d.butterworth() ? 3.5 : double(d.inputs().ripple) + 0.5;
+    const ResponseType r = d.info().response;
+    return r == ResponseType::Chebyshev || r == ResponseType::Elliptic ? d.info().rippleDb + 0.5 : 3.5;
 }
 
 std::vector<double> TrialValues(const Design &d, const ToleranceOptions &o, int index)
 {
     Generator g(o.seed, uint64_t(index));
-    std::vector<double> values(size_t(d.order()));
-    for (int16_t i = 1; i <= d.order(); ++i) {
+    std::vector<double> values(size_t(d.partCount()));
+    for (int16_t i = 1; i <= d.partCount(); ++i) {
         const double tol = (d.isInductor(i) ? o.inductorPercent : o.capacitorPercent) / 100;
         const double e = o.spread == Spread::Uniform ? tol * (2 * g.unit() - 1) : tol / 3 * g.normal();
         const double v = d.value(i);
@@ -132,13 +147,16 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
             for (int t = first; t < std::min(first + Chunk, trials); ++t) {
                 const std::vector<double> values = TrialValues(d, o, t);
                 std::copy(values.begin(), values.end(), koef.begin() + 1);
+                // a general ladder walks its branches, which the trial's values make anew
+                const std::optional<Design> trial = d.classic() ? std::nullopt : d.withValues(values);
                 // in blocks, so that a cancel need not wait for a whole curve of a long ladder
                 for (size_t k = 0; k < w.size(); k += Block) {
                     if (stop())
                         return;
                     block.assign(w.begin() + long(k), w.begin() + long(std::min(k + Block, w.size())));
                     const std::vector<double> part =
-                        AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd());
+                        d.classic() ? AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd())
+                                    : AttenDbCurve(*trial, block);
                     std::copy(part.begin(), part.end(), db.begin() + long(k));
                 }
                 table[size_t(t)].assign(db.begin(), db.begin() + long(points));

@@ -1,6 +1,7 @@
 // The whole-curve attenuation kernel against AttenDb, bit for bit, through every version the
 // CPU can run (the generic one always), over the plot's frequencies and the awkward ones.
 #include "filter/attencurve.h"
+#include "filter/synthesis.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -125,6 +126,59 @@ class tst_AttenCurve : public QObject
             finite += std::isfinite(db[k]);
         }
         QVERIFY(finite > 500); // a real curve, not only a run of infinities that match
+    }
+
+    // The general ladders (resonators, losses, any load) through every version, against the
+    // one-lane walk, on the same frequencies around their band.
+    void generalLaddersEqualAttenDbBitForBit_data()
+    {
+        QTest::addColumn<KernelIsa>("isa");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("q");
+        const char *types[] = {"low", "high", "band-pass", "band-stop"};
+        for (KernelIsa isa : availableIsas())
+            for (int type = 0; type < 4; ++type)
+                for (int n : {3, 40})
+                    for (double q : {0.0, 60.0})
+                        QTest::addRow("%s %s N=%d Q=%g", filter::KernelIsaName(isa), types[type], n, q)
+                            << isa << type << n << q;
+    }
+    void generalLaddersEqualAttenDbBitForBit()
+    {
+        QFETCH(KernelIsa, isa);
+        QFETCH(int, type);
+        QFETCH(int, n);
+        QFETCH(double, q);
+        filter::DesignRequest r;
+        r.type = filter::FilterType(type);
+        r.response = filter::ResponseType::Butterworth;
+        r.n = n;
+        r.cutoff = 15;
+        r.centerHz = 15e3;
+        r.bandwidthHz = 6e3;
+        r.loadOhms = 80;
+        r.qInductor = q;
+        r.qCapacitor = 3 * q;
+        const filter::Design d = *filter::MakeDesign(r).design;
+        const std::vector<double> w = curveFrequencies(2 * M_PI * 15e3);
+        std::vector<double> db(w.size(), -1);
+        filter::AttenDbBlockOn(isa, d, w.data(), db.data(), w.size());
+        int finite = 0;
+        for (size_t k = 0; k < w.size(); ++k) {
+            const double expected = filter::AttenDb(d, w[k]);
+            QVERIFY2(sameBits(db[k], expected), qPrintable(QStringLiteral("column %1, w = %2: %3 and %4")
+                                                               .arg(k)
+                                                               .arg(w[k])
+                                                               .arg(expected, 0, 'g', 17)
+                                                               .arg(db[k], 0, 'g', 17)));
+            finite += std::isfinite(db[k]);
+        }
+        QVERIFY(finite > 500);
+        std::vector<double> part(34, -1);
+        filter::AttenDbBlockOn(isa, d, &w[5], part.data(), 33);
+        QCOMPARE(part[33], -1.0);
+        QVERIFY(sameBits(part[32], db[37]));
     }
 
     void designNotMatchingGivesNan_data()

@@ -1,0 +1,319 @@
+#include "prototype.h"
+
+#include "numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace filter
+{
+
+namespace
+{
+
+constexpr long double PiL = 3.141592653589793238462643383279502884L;
+
+// The transducer loss of the series-first ladder g between 1 ohm and load, walked back from
+// the load with 1 V across it.
+double ladderLossDb(const std::vector<double> &g, double load, double w)
+{
+    std::complex<double> v(1, 0);
+    std::complex<double> i(1 / load, 0);
+    for (size_t k = g.size(); k-- > 0;) {
+        const std::complex<double> x(0, w * g[k]);
+        if (k % 2 == 0)
+            v += x * i; // series inductor
+        else
+            i += x * v; // shunt capacitor
+    }
+    return 10 * std::log10(std::norm(v + i) * load / 4);
+}
+
+double epsilonSquared(double rippleDb)
+{
+    return std::pow(10.0, rippleDb / 10) - 1;
+}
+
+// The transmission at 0 that load ratio r allows, over its most (1 at r = 1).
+double matchAtZero(double r)
+{
+    return 4 * r / ((1 + r) * (1 + r));
+}
+
+// The prototype of Takahasi's forms: poles on the ellipse (Chebyshev) or circle (Butterworth)
+// of parameter x, reflection zeros on the one of parameter y; y's sign picks the load or its
+// reciprocal.
+std::vector<double> takahasi(int n, bool chebyshev, double x, double y)
+{
+    std::vector<double> g(static_cast<size_t>(n));
+    auto a = [n](int k) { return std::sin((2 * k - 1) * double(PiL) / (2 * n)); };
+    g[0] = 2 * a(1) / (x - y);
+    for (int k = 1; k < n; ++k) {
+        const double angle = k * double(PiL) / n;
+        const double s = chebyshev ? std::sin(angle) : 0;
+        const double d = x * x + y * y + s * s - 2 * x * y * std::cos(angle);
+        g[size_t(k)] = 4 * a(k) * a(k + 1) / (d * g[size_t(k - 1)]);
+    }
+    return g;
+}
+
+} // namespace
+
+double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio, double w)
+{
+    const double match = matchAtZero(loadRatio);
+    if (!chebyshev)
+        return 10 * std::log10((1 + std::pow(w, 2.0 * n)) / match);
+    const double e2 = epsilonSquared(rippleDb);
+    const double t0 = n % 2 == 0 ? 1 : 0; // |T_N(0)|
+    const double k = match * (1 + e2 * t0 * t0);
+    const double t = std::fabs(w) <= 1 ? std::cos(n * std::acos(w)) : std::cosh(n * std::acosh(std::fabs(w)));
+    return 10 * std::log10((1 + e2 * t * t) / k);
+}
+
+Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio,
+                              bool preferSeriesFirst)
+{
+    Prototype p;
+    const double match = matchAtZero(loadRatio);
+    double x = 1;
+    double y = 0;
+    if (chebyshev) {
+        const double e2 = epsilonSquared(rippleDb);
+        const double e = std::sqrt(e2);
+        const double k = n % 2 == 0 ? match * (1 + e2) : match;
+        if (k > 1 + 1e-12) {
+            // 4r(1 + ε²) ≤ (1 + r)²: r outside the roots of r² − 2(1 + 2ε²)r + 1
+            const double mid = 1 + 2 * e2;
+            const double half = 2 * e * std::sqrt(1 + e2);
+            p.error =
+                QStringLiteral("Чебышёв чётного порядка с пульсациями %1 дБ не получается при отношении "
+                               "нагрузки к источнику %2: оно должно быть не больше %3 или не меньше %4")
+                    .arg(NumberText(RoundDecimals(rippleDb, 4)), NumberText(RoundDecimals(loadRatio, 4)),
+                         NumberText(RoundDecimals(mid - half, 4)), NumberText(RoundDecimals(mid + half, 4)));
+            return p;
+        }
+        x = std::sinh(std::asinh(1 / e) / n);
+        y = std::sinh(std::asinh(std::sqrt(std::max(0.0, 1 - k)) / e) / n);
+    } else {
+        y = std::pow(std::max(0.0, 1 - match), 1.0 / (2 * n));
+    }
+    // Either sign of y may give a ladder with this load, in the series-first form or in its
+    // dual; the one asked for first, and of its two the one with the larger first element, as
+    // the tables give it. An even order reaches a load above the source's only series-first.
+    for (bool seriesFirst : {preferSeriesFirst, !preferSeriesFirst}) {
+        const double formLoad = seriesFirst ? loadRatio : 1 / loadRatio;
+        for (double sign : {1.0, -1.0}) {
+            std::vector<double> g = takahasi(n, chebyshev, x, sign * y);
+            bool fits = std::all_of(g.begin(), g.end(), [](double v) { return std::isfinite(v) && v > 0; });
+            for (double w : {0.3, 0.8, 1.0, 1.4}) {
+                const double want = TerminatedLossDb(n, chebyshev, rippleDb, loadRatio, w);
+                fits = fits && std::fabs(ladderLossDb(g, formLoad, w) - want) <= 1e-6 * (1 + std::fabs(want));
+            }
+            if (fits) {
+                p.g = std::move(g);
+                p.load = loadRatio;
+                p.seriesFirst = seriesFirst;
+                return p;
+            }
+        }
+    }
+    p.error = QStringLiteral("Для этого отношения сопротивлений лестница не рассчитывается точно");
+    return p;
+}
+
+namespace
+{
+
+using Poly = std::vector<long double>; // c[k] of x^k
+using CxL = std::complex<long double>;
+
+long double besselMagnitude2(const Poly &c, long double w)
+{
+    // θ(jω) = Σ c_k (jω)^k
+    long double re = 0;
+    long double im = 0;
+    long double p = 1;
+    for (size_t k = 0; k < c.size(); ++k, p *= w) {
+        const long double t = c[k] * p;
+        switch (k % 4) {
+        case 0:
+            re += t;
+            break;
+        case 1:
+            im += t;
+            break;
+        case 2:
+            re -= t;
+            break;
+        default:
+            im -= t;
+            break;
+        }
+    }
+    return re * re + im * im;
+}
+
+CxL evaluate(const std::vector<CxL> &c, CxL x)
+{
+    CxL r = 0;
+    for (size_t k = c.size(); k-- > 0;)
+        r = r * x + c[k];
+    return r;
+}
+
+// The roots of a real polynomial by Aberth's iteration, polished to long double.
+std::vector<CxL> roots(const Poly &p)
+{
+    const int degree = int(p.size()) - 1;
+    std::vector<CxL> c(p.begin(), p.end());
+    std::vector<CxL> d(static_cast<size_t>(std::max(degree, 1)));
+    for (int k = 1; k <= degree; ++k)
+        d[size_t(k - 1)] = c[size_t(k)] * static_cast<long double>(k);
+    // start on a circle of the roots' size, off the axes
+    long double radius = 0;
+    for (int k = 0; k < degree; ++k)
+        radius = std::max(radius, std::pow(std::fabs(p[size_t(k)] / p[size_t(degree)]), 1.0L / (degree - k)));
+    std::vector<CxL> z(static_cast<size_t>(degree));
+    for (int k = 0; k < degree; ++k)
+        z[size_t(k)] = std::polar(radius, 2 * PiL * (k + 0.25L) / degree);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        long double change = 0;
+        for (int k = 0; k < degree; ++k) {
+            const CxL ratio = evaluate(c, z[size_t(k)]) / evaluate(d, z[size_t(k)]);
+            CxL sum = 0;
+            for (int j = 0; j < degree; ++j)
+                if (j != k)
+                    sum += 1.0L / (z[size_t(k)] - z[size_t(j)]);
+            const CxL step = ratio / (1.0L - ratio * sum);
+            z[size_t(k)] -= step;
+            change = std::max(change, std::abs(step) / std::max(std::abs(z[size_t(k)]), 1e-30L));
+        }
+        if (change < 1e-19L)
+            break;
+    }
+    return z;
+}
+
+Poly multiply(const Poly &a, const Poly &b)
+{
+    Poly r(a.size() + b.size() - 1, 0);
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t j = 0; j < b.size(); ++j)
+            r[i + j] += a[i] * b[j];
+    return r;
+}
+
+void trim(Poly &p)
+{
+    while (p.size() > 1 && p.back() == 0)
+        p.pop_back();
+}
+
+} // namespace
+
+std::vector<long double> BesselPolynomial(int n)
+{
+    // c_k = (2n − k)! / (2^(n−k) k! (n − k)!), from c_n = 1 down
+    Poly c(size_t(n) + 1);
+    c[size_t(n)] = 1;
+    for (int k = n; k > 0; --k)
+        c[size_t(k - 1)] = c[size_t(k)] * static_cast<long double>(2 * n - k + 1) * k /
+                           (2.0L * static_cast<long double>(n - k + 1));
+    // the 3.0103 dB frequency, where |θ(jω)|² = 2 θ(0)²: |θ(jω)| grows with ω
+    long double lo = 0;
+    long double hi = 4.0L * n + 4;
+    const long double target = 2 * c[0] * c[0];
+    for (int i = 0; i < 200; ++i) {
+        const long double mid = (lo + hi) / 2;
+        (besselMagnitude2(c, mid) < target ? lo : hi) = mid;
+    }
+    const long double w3 = (lo + hi) / 2;
+    long double scale = 1;
+    for (int k = 0; k <= n; ++k, scale *= w3)
+        c[size_t(k)] *= scale;
+    for (long double &x : c)
+        x /= c[size_t(n)];
+    return c;
+}
+
+Prototype BesselPrototype(int n)
+{
+    Prototype p;
+    if (n < 1 || n > MaxBesselOrder) {
+        p.error = QStringLiteral("Порядок фильтра Бесселя должен быть от 1 до %1").arg(MaxBesselOrder);
+        return p;
+    }
+    const Poly d = BesselPolynomial(n);
+    // |ρ|² = 1 − |S21|² with S21 = D(0)/D(s): the numerator D(s)D(−s) − D(0)² is a polynomial
+    // in u = s², E(u)² − u·O(u)² − D(0)², whose root u = 0 is the reflection's zero at DC.
+    Poly even;
+    Poly odd;
+    for (int k = 0; k <= n; ++k)
+        (k % 2 == 0 ? even : odd).push_back(d[size_t(k)]);
+    Poly q = multiply(even, even);
+    const Poly oo = odd.empty() ? Poly{0} : multiply(odd, odd);
+    for (size_t k = 0; k < oo.size(); ++k) {
+        if (q.size() < k + 2)
+            q.resize(k + 2, 0);
+        q[k + 1] -= oo[k];
+    }
+    q[0] -= d[0] * d[0];
+    q.erase(q.begin()); // the root u = 0
+    trim(q);
+    const std::vector<CxL> uRoots = q.size() > 1 ? roots(q) : std::vector<CxL>{};
+    // P(s) = s·Π(s − s_i), one s_i = ±√u_i per root: monic like D, real since the roots pair
+    // up as conjugates. All in the left half-plane or all in the right give the two mirror
+    // ladders; Z = (D + P)/(D − P), D − P of degree n − 1, is a continued fraction about
+    // infinity that starts with a series inductor.
+    std::vector<double> g;
+    for (long double half : {-1.0L, 1.0L}) {
+        std::vector<CxL> pc{CxL(0, 0), CxL(1, 0)};
+        for (const CxL &u : uRoots) {
+            CxL s = std::sqrt(u);
+            if (s.real() * half < 0)
+                s = -s;
+            std::vector<CxL> next(pc.size() + 1, CxL(0, 0));
+            for (size_t k = 0; k < pc.size(); ++k) {
+                next[k + 1] += pc[k];
+                next[k] -= s * pc[k];
+            }
+            pc = next;
+        }
+        Poly num(size_t(n) + 1);
+        Poly den(size_t(n) + 1);
+        for (int k = 0; k <= n; ++k) {
+            num[size_t(k)] = d[size_t(k)] + pc[size_t(k)].real();
+            den[size_t(k)] = d[size_t(k)] - pc[size_t(k)].real();
+        }
+        den.resize(size_t(n)); // the leading terms cancel
+        std::vector<double> values;
+        double rest = 0;
+        for (int k = 0; k < n; ++k) {
+            const long double v = num.back() / den.back();
+            values.push_back(double(v));
+            for (size_t j = 0; j < den.size(); ++j)
+                num[j + 1] -= v * den[j];
+            if (den.size() == 1) {
+                rest = double(num[0] / den[0]); // the load
+                break;
+            }
+            num.resize(den.size() - 1); // what an exact division leaves: a degree less than den
+            std::swap(num, den);
+        }
+        const bool sound = int(values.size()) == n && std::fabs(rest - 1) < 1e-6 &&
+                           std::all_of(values.begin(), values.end(), [](double v) { return v > 0; });
+        if (sound && (g.empty() || values.front() < g.front()))
+            g = values;
+    }
+    if (g.empty()) {
+        p.error = QStringLiteral("Фильтр Бесселя этого порядка не рассчитывается точно");
+        return p;
+    }
+    p.g = g;
+    p.load = 1;
+    return p;
+}
+
+} // namespace filter

@@ -1,0 +1,365 @@
+#include "synthesis.h"
+
+#include "elliptic.h"
+#include "numbers.h"
+#include "prototype.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace filter
+{
+
+namespace
+{
+
+bool positiveFinite(double x)
+{
+    return std::isfinite(x) && x > 0;
+}
+
+DesignOutcome refuse(const QString &why)
+{
+    DesignOutcome o;
+    o.error = why;
+    return o;
+}
+
+bool isBand(FilterType t)
+{
+    return t == FilterType::BandPass || t == FilterType::BandStop;
+}
+
+// The prototype's branch in the real ladder: scaled to r0 and the band by the reactance
+// transformations (ω → ω/ωc, ωc/ω, (ω/ω0 − ω0/ω)·ω0/B and its reciprocal). The bands take
+// single elements only: a series inductor or a shunt capacitor of the prototype.
+Branch transform(const Branch &e, FilterType type, double r0, double wc, double w0, double bw)
+{
+    Branch b;
+    b.arm = e.arm;
+    const bool series = e.arm == Arm::Series;
+    const double g = series ? e.l : e.c;
+    const double w02 = w0 * w0;
+    switch (type) {
+    case FilterType::LowPass:
+        b.part = e.part;
+        b.l = e.l * r0 / wc;
+        b.c = e.c / (r0 * wc);
+        break;
+    case FilterType::HighPass:
+        // every inductor becomes a capacitor and the other way round, in the same place
+        b.part = e.part == Part::L ? Part::C : e.part == Part::C ? Part::L : e.part;
+        b.l = e.hasC() ? r0 / (e.c * wc) : 0;
+        b.c = e.hasL() ? 1 / (e.l * r0 * wc) : 0;
+        break;
+    case FilterType::BandPass:
+        b.part = series ? Part::SeriesLC : Part::ParallelLC;
+        if (series) {
+            b.l = g * r0 / bw;
+            b.c = bw / (w02 * g * r0);
+        } else {
+            b.c = g / (r0 * bw);
+            b.l = r0 * bw / (w02 * g);
+        }
+        break;
+    case FilterType::BandStop:
+        b.part = series ? Part::ParallelLC : Part::SeriesLC;
+        if (series) {
+            b.l = g * r0 * bw / w02;
+            b.c = 1 / (g * r0 * bw);
+        } else {
+            b.c = g * bw / (r0 * w02);
+            b.l = r0 / (g * bw);
+        }
+        break;
+    }
+    return b;
+}
+
+// The normalised ladder of an all-pole prototype: series inductors and shunt capacitors.
+Branches allPoleBranches(const Prototype &p)
+{
+    Branches out;
+    for (size_t k = 0; k < p.g.size(); ++k) {
+        Branch b;
+        const bool series = (k % 2 == 0) == p.seriesFirst;
+        b.arm = series ? Arm::Series : Arm::Shunt;
+        b.part = series ? Part::L : Part::C;
+        (series ? b.l : b.c) = p.g[k];
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The elliptic prototype's ladder, capacitor first (shunt C, series tank L ∥ Cz, ...), or its
+// dual inductor first (series L, shunt series LC of L = Cz and C = L, ...), the same numbers
+// in the other role.
+Branches ellipticBranches(const EllipticPrototype &e, bool capacitorFirst)
+{
+    Branches out;
+    auto add = [&](bool inSeriesArm, Part part, long double l, long double c) {
+        Branch b;
+        b.arm = inSeriesArm == capacitorFirst ? Arm::Series : Arm::Shunt;
+        b.part = part;
+        b.l = double(l);
+        b.c = double(c);
+        if (!capacitorFirst) {
+            // the dual: L ↔ C, series ↔ parallel
+            b.part = part == Part::L ? Part::C : part == Part::C ? Part::L : Part::SeriesLC;
+            b.l = double(c);
+            b.c = double(l);
+        }
+        out.push_back(b);
+    };
+    for (size_t i = 0; i < e.shuntC.size() || i < e.seriesL.size(); ++i) {
+        if (i < e.shuntC.size())
+            add(false, Part::C, 0, e.shuntC[i]);
+        if (i < e.seriesL.size()) {
+            const bool tank = i < e.seriesCz.size() && e.seriesCz[i] > 0;
+            add(true, tank ? Part::ParallelLC : Part::L, e.seriesL[i], tank ? e.seriesCz[i] : 0);
+        }
+    }
+    return out;
+}
+
+// The warning of a band too narrow for a ladder: the spread of one kind of part.
+QString narrowBandWarning(const Branches &branches)
+{
+    double lo[2] = {INFINITY, INFINITY};
+    double hi[2] = {0, 0};
+    for (const Branch &b : branches) {
+        if (b.hasL()) {
+            lo[0] = std::min(lo[0], b.l);
+            hi[0] = std::max(hi[0], b.l);
+        }
+        if (b.hasC()) {
+            lo[1] = std::min(lo[1], b.c);
+            hi[1] = std::max(hi[1], b.c);
+        }
+    }
+    const double ratio[2] = {hi[0] / lo[0], hi[1] / lo[1]};
+    const int worst = ratio[0] >= ratio[1] ? 0 : 1;
+    if (!(ratio[worst] > NarrowBandRatio))
+        return QString();
+    return QStringLiteral(
+               "Полоса слишком узкая для этой лестничной схемы: отношение наибольшей %1 к наименьшей "
+               "%2:1 (больше %3:1). Лучше подойдёт фильтр на связанных резонаторах.")
+        .arg(worst == 0 ? QStringLiteral("индуктивности") : QStringLiteral("ёмкости"),
+             NumberText(RoundDecimals(ratio[worst], 0)), NumberText(NarrowBandRatio));
+}
+
+void addLosses(Branches &branches, const DesignInfo &info)
+{
+    const double w = 2 * Pi * info.referenceHz;
+    for (Branch &b : branches) {
+        b.rL = b.hasL() ? InductorLossOhms(b.l, info.qInductor, w) : 0;
+        b.gC = b.hasC() ? CapacitorLossSiemens(b.c, info.qCapacitor, w) : 0;
+    }
+}
+
+// The even-order Chebyshev's own load between equal-ripple poles and zeros at DC: the
+// smallest ratio above 1 it reaches.
+double chebyshevOwnLoad(double rippleDb)
+{
+    const double e2 = std::pow(10.0, rippleDb / 10) - 1;
+    return 1 + 2 * e2 + 2 * std::sqrt(e2) * std::sqrt(1 + e2);
+}
+
+QString checkInputs(const DesignRequest &r)
+{
+    if (r.n < 1 || r.n > MaxOrder)
+        return QStringLiteral("Порядок фильтра должен быть от 1 до %1").arg(MaxOrder);
+    if (!positiveFinite(r.sourceOhms))
+        return QStringLiteral("Сопротивление источника должно быть больше 0");
+    if (!(std::isfinite(r.loadOhms) && r.loadOhms >= 0))
+        return QStringLiteral("Сопротивление нагрузки должно быть больше 0");
+    if (!(std::isfinite(r.qInductor) && r.qInductor >= 0) ||
+        !(std::isfinite(r.qCapacitor) && r.qCapacitor >= 0))
+        return QStringLiteral("Добротность должна быть больше 0");
+    if ((r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic) &&
+        !(positiveFinite(r.rippleDb) && r.rippleDb < 100))
+        return QStringLiteral("Неравномерность в полосе пропускания должна быть больше 0 дБ");
+    if (isBand(r.type)) {
+        const bool edges = r.lowerHz > 0 || r.upperHz > 0;
+        if (edges && !(positiveFinite(r.lowerHz) && positiveFinite(r.upperHz) && r.lowerHz < r.upperHz))
+            return QStringLiteral("Нижняя граница полосы должна быть больше 0 и меньше верхней");
+        if (!edges && !(positiveFinite(r.centerHz) && positiveFinite(r.bandwidthHz)))
+            return QStringLiteral("Центральная частота и ширина полосы должны быть больше 0");
+    } else if (!(positiveFinite(FreqHz(r.cutoff, r.unit)) && r.unit >= 0 && r.unit <= 2)) {
+        return QStringLiteral("Частота среза должна быть больше 0");
+    }
+    return QString();
+}
+
+DesignInputs mappedInputs(const DesignRequest &r)
+{
+    DesignInputs in;
+    in.n = int16_t(r.n);
+    in.lowPass = r.type != FilterType::HighPass;
+    in.inductorFirst = r.inductorFirst;
+    in.butterworth = r.response == ResponseType::Butterworth;
+    in.ripple = SingleOf(r.rippleDb);
+    in.r = r.sourceOhms;
+    in.f = r.cutoff;
+    in.unit = r.unit;
+    return in;
+}
+
+bool equalLoad(const DesignRequest &r)
+{
+    return r.loadOhms == 0 || std::fabs(r.loadOhms / r.sourceOhms - 1) <= 1e-12;
+}
+
+const QString &outOfRange()
+{
+    static const QString text = QStringLiteral(
+        "Значения элементов выходят за пределы рабочего диапазона (бесконечны или равны нулю)");
+    return text;
+}
+
+} // namespace
+
+void BandEdges(double centerHz, double bandwidthHz, double &lowerHz, double &upperHz)
+{
+    const double half = bandwidthHz / 2;
+    lowerHz = std::sqrt(centerHz * centerHz + half * half) - half;
+    upperHz = lowerHz + bandwidthHz;
+}
+
+DesignOutcome MakeDesign(const DesignRequest &r)
+{
+    const QString wrong = checkInputs(r);
+    if (!wrong.isEmpty())
+        return refuse(wrong);
+    const bool lossy = r.qInductor > 0 || r.qCapacitor > 0;
+    const bool classicResponse =
+        r.response == ResponseType::Butterworth || r.response == ResponseType::Chebyshev;
+    const bool lowOrHigh = r.type == FilterType::LowPass || r.type == FilterType::HighPass;
+    // the prototype's first element in series: low-pass and the bands as asked, high-pass
+    // the other way (its series arm holds the capacitors)
+    const bool seriesFirst = r.inductorFirst == (r.type != FilterType::HighPass);
+    DesignInputs in = mappedInputs(r);
+
+    if (lowOrHigh && classicResponse && r.loadOhms == 0 &&
+        (seriesFirst || r.response == ResponseType::Butterworth)) {
+        std::optional<Design> classic = Design::Make(in);
+        if (!classic)
+            return refuse(outOfRange());
+        if (!lossy)
+            return {classic, QString()};
+        DesignInfo info = classic->info();
+        info.qInductor = r.qInductor;
+        info.qCapacitor = r.qCapacitor;
+        LadderNet net = classic->net();
+        addLosses(net.branches, info);
+        std::optional<Design> d = Design::FromLadder(in, info, net);
+        return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
+    }
+
+    Branches normalised;
+    double loadRatio = 1;
+    bool firstInSeries = seriesFirst;
+    DesignInfo info;
+    switch (r.response) {
+    case ResponseType::Butterworth:
+    case ResponseType::Chebyshev: {
+        const bool chebyshev = r.response == ResponseType::Chebyshev;
+        double ratio = r.loadOhms / r.sourceOhms;
+        if (r.loadOhms == 0)
+            ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
+        if (ratio < 0)
+            ratio = 1 / -ratio;
+        const Prototype p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst);
+        if (!p.error.isEmpty())
+            return refuse(p.error);
+        normalised = allPoleBranches(p);
+        loadRatio = p.load;
+        firstInSeries = p.seriesFirst;
+        break;
+    }
+    case ResponseType::Bessel: {
+        if (!equalLoad(r))
+            return refuse(
+                QStringLiteral("Фильтр Бесселя рассчитывается только для равных сопротивлений источника и "
+                               "нагрузки"));
+        Prototype p = BesselPrototype(r.n);
+        if (!p.error.isEmpty())
+            return refuse(p.error);
+        p.seriesFirst = seriesFirst;
+        normalised = allPoleBranches(p);
+        break;
+    }
+    case ResponseType::Elliptic: {
+        if (isBand(r.type))
+            return refuse(
+                QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
+                               "Баттерворта, Чебышёва и Бесселя; эллиптический — только ФНЧ и ФВЧ"));
+        if (!equalLoad(r))
+            return refuse(
+                QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
+                               "источника и нагрузки"));
+        const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
+        if (!e.prototype)
+            return refuse(e.error);
+        normalised = ellipticBranches(*e.prototype, !seriesFirst);
+        loadRatio = double(seriesFirst ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
+        const double fc = FreqHz(r.cutoff, r.unit);
+        const bool low = r.type == FilterType::LowPass;
+        info.stopDb = r.stopbandDb;
+        info.stopEdgeHz = low ? fc * double(e.prototype->stopEdge) : fc / double(e.prototype->stopEdge);
+        for (long double z : e.prototype->zeros)
+            info.zerosHz.push_back(low ? fc * double(z) : fc / double(z));
+        std::sort(info.zerosHz.begin(), info.zerosHz.end());
+        info.modifiedEven = e.prototype->modifiedEven;
+        break;
+    }
+    }
+
+    info.type = r.type;
+    info.response = r.response;
+    info.n = r.n;
+    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
+    info.rippleDb = rippled ? r.rippleDb : 0;
+    info.qInductor = r.qInductor;
+    info.qCapacitor = r.qCapacitor;
+    double wc = 0;
+    double w0 = 0;
+    double bw = 0;
+    if (isBand(r.type)) {
+        if (r.lowerHz > 0) {
+            info.lowerHz = r.lowerHz;
+            info.upperHz = r.upperHz;
+            info.centerHz = std::sqrt(r.lowerHz * r.upperHz);
+        } else {
+            info.centerHz = r.centerHz;
+            BandEdges(r.centerHz, r.bandwidthHz, info.lowerHz, info.upperHz);
+        }
+        w0 = 2 * Pi * info.centerHz;
+        bw = 2 * Pi * (info.upperHz - info.lowerHz);
+        info.referenceHz = info.centerHz;
+        in.f = info.centerHz;
+        in.unit = 2;
+    } else {
+        info.cutoffHz = FreqHz(r.cutoff, r.unit);
+        wc = Omega(r.cutoff, r.unit);
+        info.referenceHz = info.cutoffHz;
+    }
+
+    LadderNet net;
+    net.rs = r.sourceOhms;
+    net.rl = r.sourceOhms * loadRatio;
+    for (const Branch &b : normalised)
+        net.branches.push_back(transform(b, r.type, r.sourceOhms, wc, w0, bw));
+    addLosses(net.branches, info);
+    if (isBand(r.type)) {
+        const QString warning = narrowBandWarning(net.branches);
+        if (!warning.isEmpty())
+            info.warnings << warning;
+    }
+    // the arrangement the prototype took (an even order's load may have chosen it)
+    in.inductorFirst = lowOrHigh ? net.branches.front().part == Part::L : firstInSeries;
+    std::optional<Design> d = Design::FromLadder(in, info, net);
+    return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
+}
+
+} // namespace filter

@@ -1,0 +1,49 @@
+#pragma once
+// Every design the core makes, from one plain set of inputs: the filter type, the response,
+// the band, the terminations and the parts' quality. The classic designs (low- or high-pass
+// Butterworth or Chebyshev between the source and its own load, ideal parts) come from
+// Design::Make unchanged; the rest from the prototypes (prototype.h) by the reactance
+// transformations.
+#include "design.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace filter
+{
+
+struct DesignRequest {
+    FilterType type = FilterType::LowPass;
+    ResponseType response = ResponseType::Butterworth;
+    int n = 3;
+    double cutoff = 15;  // low- and high-pass: in the unit below, as the dialog takes it
+    int16_t unit = 1;    // 0 MHz, 1 kHz, 2 Hz
+    double centerHz = 0; // a band: its geometric centre and its width...
+    double bandwidthHz = 0;
+    double lowerHz = 0; // ...or its two edges, which win when both are given
+    double upperHz = 0;
+    double rippleDb = 1;   // Chebyshev and elliptic
+    double stopbandDb = 0; // elliptic: the least loss in the stop band
+    double sourceOhms = 50;
+    double loadOhms = 0;  // 0: the response's own (equal, or the even Chebyshev's)
+    double qInductor = 0; // at the cut-off or the band's centre; 0: ideal
+    double qCapacitor = 0;
+    bool inductorFirst = true; // low- and high-pass: the first part; bands: the prototype's
+};
+
+struct DesignOutcome {
+    std::optional<Design> design;
+    QString error; // in Russian, when there is no design
+};
+
+DesignOutcome MakeDesign(const DesignRequest &r);
+
+// The edges of a band given by its geometric centre and its width.
+void BandEdges(double centerHz, double bandwidthHz, double &lowerHz, double &upperHz);
+
+// Above this ratio of the largest to the smallest inductor (or capacitor) a band design gets
+// its warning.
+constexpr double NarrowBandRatio = 100;
+
+} // namespace filter

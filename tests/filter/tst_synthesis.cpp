@@ -1,0 +1,584 @@
+// Designs of every kind from the plain inputs: the published examples, the classic designs
+// unchanged, the general ladder's loss against an independent chain-matrix calculation, the
+// losses, the warnings and the refusals.
+#include "filter/attencurve.h"
+#include "filter/eseries.h"
+#include "filter/response.h"
+#include "filter/synthesis.h"
+#include "filter/tolerance.h"
+#include "testsupport.h"
+
+#include <QtTest>
+#include <cmath>
+#include <complex>
+
+using filter::Arm;
+using filter::DesignRequest;
+using filter::FilterType;
+using filter::Part;
+using filter::ResponseType;
+using testsupport::agreesTo;
+
+Q_DECLARE_METATYPE(filter::FilterType)
+Q_DECLARE_METATYPE(filter::ResponseType)
+
+namespace
+{
+
+using Cx = std::complex<double>;
+
+struct Chain {
+    Cx vs; // source voltage per volt across the load
+    Cx zin;
+};
+
+// The chain matrix of the branches, each part's impedance written out on its own: nothing
+// shared with the walks under test.
+Chain chain(const filter::Design &d, double hz)
+{
+    const Cx s(0, 2 * M_PI * hz);
+    Cx a = 1, b = 0, c = 0, dd = 1;
+    for (const filter::Branch &br : d.branches()) {
+        const Cx zl = br.rL + s * br.l;
+        const Cx zc = 1.0 / (br.gC + s * br.c);
+        Cx z;
+        switch (br.part) {
+        case Part::L:
+            z = zl;
+            break;
+        case Part::C:
+            z = zc;
+            break;
+        case Part::SeriesLC:
+            z = zl + zc;
+            break;
+        case Part::ParallelLC:
+            z = zl * zc / (zl + zc);
+            break;
+        }
+        // times [1 z; 0 1] or [1 0; 1/z 1]
+        if (br.arm == Arm::Series) {
+            b = a * z + b;
+            dd = c * z + dd;
+        } else {
+            a = a + b / z;
+            c = c + dd / z;
+        }
+    }
+    const double rs = d.sourceOhms();
+    const double rl = d.loadOhms();
+    return {a + b / rl + rs * (c + dd / rl), (a * rl + b) / (c * rl + dd)};
+}
+
+double referenceLossDb(const filter::Design &d, double hz)
+{
+    return 10 * std::log10(std::norm(chain(d, hz).vs) * d.loadOhms() / (4 * d.sourceOhms()));
+}
+
+DesignRequest exampleBandPass()
+{
+    DesignRequest r;
+    r.type = FilterType::BandPass;
+    r.response = ResponseType::Chebyshev;
+    r.n = 3;
+    r.rippleDb = 0.5;
+    r.sourceOhms = 50;
+    r.centerHz = 10e6;
+    r.bandwidthHz = 1e6;
+    r.inductorFirst = false;
+    return r;
+}
+
+filter::Design made(const DesignRequest &r)
+{
+    const filter::DesignOutcome o = filter::MakeDesign(r);
+    if (!o.design)
+        qFatal("no design: %s", qPrintable(o.error));
+    return *o.design;
+}
+
+// The example's figures were worked from the table's rounded g values (1.5963, 1.0967): they
+// agree with the exact ones to 3e-5 relative.
+bool nearTable(double actual, double given)
+{
+    return std::fabs(actual / given - 1) < 3e-5;
+}
+
+double lossAtHz(const filter::Design &d, double hz)
+{
+    return filter::AttenDb(d, (hz * 2) * filter::Pi);
+}
+
+} // namespace
+
+class tst_Synthesis : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void bandPassExample_data()
+    {
+        QTest::addColumn<bool>("byEdges");
+        QTest::newRow("centre and bandwidth") << false;
+        QTest::newRow("two edges") << true;
+    }
+    void bandPassExample()
+    {
+        QFETCH(bool, byEdges);
+        DesignRequest r = exampleBandPass();
+        if (byEdges) {
+            r.centerHz = r.bandwidthHz = 0;
+            filter::BandEdges(10e6, 1e6, r.lowerHz, r.upperHz);
+        }
+        const filter::Design d = made(r);
+        QVERIFY(!d.classic());
+        QCOMPARE(d.branches().size(), size_t(3));
+        const filter::Branch &shunt = d.branches()[0];
+        const filter::Branch &series = d.branches()[1];
+        QCOMPARE(shunt.arm, Arm::Shunt);
+        QCOMPARE(shunt.part, Part::ParallelLC);
+        QCOMPARE(series.arm, Arm::Series);
+        QCOMPARE(series.part, Part::SeriesLC);
+        QVERIFY2(nearTable(shunt.c, 5.0812e-9), qPrintable(QString::number(shunt.c)));
+        QVERIFY(nearTable(shunt.l, 49.851e-9));
+        QVERIFY(nearTable(series.l, 8.7273e-6));
+        QVERIFY(nearTable(series.c, 29.024e-12));
+        // and the exact closed form's
+        QVERIFY(agreesTo(shunt.c * 1e9, "5.08112"));
+        QVERIFY(agreesTo(series.l * 1e6, "8.72720"));
+        QCOMPARE(d.branches()[2].c, shunt.c);
+        QVERIFY(agreesTo(d.info().lowerHz / 1e6, "9.512492"));
+        QVERIFY(agreesTo(d.info().upperHz / 1e6, "10.512492"));
+        QVERIFY(qFuzzyCompare(d.info().centerHz, 10e6));
+        QVERIFY(agreesTo(lossAtHz(d, d.info().lowerHz), "0.500"));
+        QVERIFY(agreesTo(lossAtHz(d, d.info().upperHz), "0.500"));
+        QVERIFY(agreesTo(lossAtHz(d, 5e6), "73.442"));
+        QVERIFY(agreesTo(lossAtHz(d, 20e6), "73.442"));
+        QCOMPARE(d.loadOhms(), 50.0);
+        // 8.7273 µH against 49.851 nH: 175:1
+        QCOMPARE(d.info().warnings.size(), 1);
+        QVERIFY(d.info().warnings[0].contains(QStringLiteral("175:1")));
+        QVERIFY(d.info().warnings[0].contains(QStringLiteral("индуктивности")));
+    }
+
+    void wideBandHasNoWarning()
+    {
+        DesignRequest r = exampleBandPass();
+        r.bandwidthHz = 8e6;
+        QVERIFY(made(r).info().warnings.isEmpty());
+        r.type = FilterType::BandStop;
+        QVERIFY(made(r).info().warnings.isEmpty());
+    }
+
+    // Without a load, Q or another arrangement, the classic calculation, bit for bit.
+    void classicDesignsAreTheClassicCalculation_data()
+    {
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("butterworth");
+        QTest::addColumn<bool>("inductorFirst");
+        QTest::addColumn<int>("n");
+        for (bool lowPass : {true, false})
+            for (bool butterworth : {true, false})
+                for (int n : {1, 4, 7}) {
+                    QTest::addRow("%s %s N=%d", lowPass ? "low" : "high",
+                                  butterworth ? "Butterworth" : "Chebyshev", n)
+                        << lowPass << butterworth << (butterworth ? n % 2 == 0 : lowPass) << n;
+                }
+    }
+    void classicDesignsAreTheClassicCalculation()
+    {
+        QFETCH(bool, lowPass);
+        QFETCH(bool, butterworth);
+        QFETCH(bool, inductorFirst);
+        QFETCH(int, n);
+        DesignRequest r;
+        r.type = lowPass ? FilterType::LowPass : FilterType::HighPass;
+        r.response = butterworth ? ResponseType::Butterworth : ResponseType::Chebyshev;
+        r.n = n;
+        r.rippleDb = 0.7f; // as a single-precision box reads it
+        r.cutoff = 12.5;
+        r.unit = 0;
+        r.sourceOhms = 75;
+        r.inductorFirst = inductorFirst;
+        const filter::Design d = made(r);
+        filter::DesignInputs in;
+        in.n = int16_t(n);
+        in.lowPass = lowPass;
+        in.butterworth = butterworth;
+        in.inductorFirst = inductorFirst;
+        in.ripple = 0.7f;
+        in.f = 12.5;
+        in.unit = 0;
+        in.r = 75;
+        const filter::Design classic = *filter::Design::Make(in);
+        QVERIFY(d.classic());
+        QCOMPARE(d.koef(), classic.koef());
+        QCOMPARE(d.isInd(), classic.isInd());
+        QCOMPARE(d.branches().size(), size_t(n));
+        for (double f : {1e6, 12.5e6, 30e6})
+            QCOMPARE(lossAtHz(d, f),
+                     filter::AttenDb((f * 2) * filter::Pi, in.n, lowPass, classic.koef(), classic.isInd()));
+    }
+
+    // Every kind of branch, with and without losses: the walk against the chain matrix.
+    void lossMatchesTheChainMatrix_data()
+    {
+        QTest::addColumn<FilterType>("type");
+        QTest::addColumn<ResponseType>("response");
+        QTest::addColumn<double>("load");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<bool>("inductorFirst");
+        const FilterType types[] = {FilterType::LowPass, FilterType::HighPass, FilterType::BandPass,
+                                    FilterType::BandStop};
+        const char *typeNames[] = {"low", "high", "band-pass", "band-stop"};
+        for (int t = 0; t < 4; ++t)
+            for (double q : {0.0, 40.0})
+                for (bool inductorFirst : {true, false}) {
+                    QTest::addRow("%s Chebyshev into 120 Q=%g %s", typeNames[t], q, inductorFirst ? "L" : "C")
+                        << types[t] << ResponseType::Chebyshev << 120.0 << q << inductorFirst;
+                    QTest::addRow("%s Bessel Q=%g %s", typeNames[t], q, inductorFirst ? "L" : "C")
+                        << types[t] << ResponseType::Bessel << 0.0 << q << inductorFirst;
+                    QTest::addRow("%s Butterworth into 20 Q=%g %s", typeNames[t], q,
+                                  inductorFirst ? "L" : "C")
+                        << types[t] << ResponseType::Butterworth << 20.0 << q << inductorFirst;
+                }
+    }
+    void lossMatchesTheChainMatrix()
+    {
+        QFETCH(FilterType, type);
+        QFETCH(ResponseType, response);
+        QFETCH(double, load);
+        QFETCH(double, q);
+        QFETCH(bool, inductorFirst);
+        DesignRequest r;
+        r.type = type;
+        r.response = response;
+        r.n = 5;
+        r.rippleDb = 0.25;
+        r.cutoff = 3;
+        r.unit = 0;
+        r.centerHz = 3e6;
+        r.bandwidthHz = 1.5e6;
+        r.loadOhms = load;
+        r.qInductor = q;
+        r.qCapacitor = 2 * q;
+        r.inductorFirst = inductorFirst;
+        const filter::Design d = made(r);
+        QVERIFY(!d.classic());
+        QCOMPARE(d.net().branches.front().lossy(), q > 0);
+        if (load > 0)
+            QCOMPARE(d.loadOhms(), load);
+        for (double f = 0.05e6; f < 12e6; f *= 1.17) {
+            const double want = referenceLossDb(d, f);
+            if (want > 300)
+                continue; // at a notch only a few digits survive either way
+            QVERIFY2(std::fabs(lossAtHz(d, f) - want) < 1e-9 * (1 + want),
+                     qPrintable(QStringLiteral("%1 Hz: %2, not %3").arg(f).arg(lossAtHz(d, f)).arg(want)));
+        }
+        // the losses' share at the reference frequency, as reported
+        QCOMPARE(d.info().referenceHz, 3e6);
+        QCOMPARE(d.info().referenceLossDb, lossAtHz(d, 3e6));
+        const bool notch = type == FilterType::BandStop;
+        QCOMPARE(d.info().dissipationLossDb > 0.01, q > 0 && !notch);
+        QCOMPARE(d.info().dissipationLossDb == 0, q == 0 || notch);
+        if (notch && q > 0)
+            QVERIFY(d.info().referenceLossDb > 20 && d.info().referenceLossDb < 200); // finite with losses
+        // blocked or passed at 0 Hz, as the type says
+        const double dc = filter::AttenDb(d, 0.0);
+        if (type == FilterType::HighPass || type == FilterType::BandPass)
+            QCOMPARE(dc, INFINITY);
+        else
+            QVERIFY(std::fabs(dc - referenceLossDb(d, 1e-3)) < 1e-6);
+        QVERIFY(std::isnan(filter::AttenDb(d, NAN)));
+    }
+
+    void lossesAreFixedAtTheReference()
+    {
+        DesignRequest r = exampleBandPass();
+        r.qInductor = 100;
+        r.qCapacitor = 400;
+        const filter::Design d = made(r);
+        const double w0 = 2 * filter::Pi * 10e6;
+        for (const filter::Branch &b : d.branches()) {
+            QVERIFY(qFuzzyCompare(b.rL, w0 * b.l / 100));
+            QVERIFY(qFuzzyCompare(b.gC, w0 * b.c / 400));
+        }
+        // standard parts keep the quality: the resistors follow the rounded values
+        const filter::Design e24 = *filter::StandardDesign(d, filter::Series::E24);
+        QCOMPARE(e24.partCount(), 6);
+        QCOMPARE(e24.branches()[1].l, 9.1e-6);
+        QVERIFY(qFuzzyCompare(e24.branches()[1].rL, w0 * 9.1e-6 / 100));
+        // a classic design with Q only: its own values, with resistors
+        DesignRequest low;
+        low.qInductor = 50;
+        const filter::Design lossy = made(low);
+        low.qInductor = 0;
+        const filter::Design ideal = made(low);
+        QVERIFY(!lossy.classic());
+        QCOMPARE(lossy.koef(), ideal.koef());
+        QVERIFY(lossy.info().dissipationLossDb > 0.1 && lossy.info().dissipationLossDb < 1);
+    }
+
+    void anyLoadLowPass()
+    {
+        DesignRequest r;
+        r.response = ResponseType::Chebyshev;
+        r.n = 3;
+        r.rippleDb = 0.5;
+        r.sourceOhms = 50;
+        r.loadOhms = 100;
+        r.cutoff = 1;
+        r.unit = 0;
+        const filter::Design d = made(r);
+        const double wc = 2 * filter::Pi * 1e6;
+        QVERIFY(agreesTo(d.branches()[0].l * wc / 50, "2.9431"));
+        QVERIFY(agreesTo(d.branches()[1].c * wc * 50, "0.6503"));
+        QVERIFY(agreesTo(d.branches()[2].l * wc / 50, "2.1903"));
+        QVERIFY(agreesTo(lossAtHz(d, 0), "0.5115"));
+        QVERIFY(agreesTo(lossAtHz(d, 1e6), "1.0115")); // the ripple on top
+        // an even order with a load below the source turns the ladder round: shunt first
+        r.n = 4;
+        r.loadOhms = 50.0 / 3;
+        const filter::Design even = made(r);
+        QCOMPARE(even.branches()[0].arm, Arm::Shunt);
+        QVERIFY(agreesTo(even.branches()[0].c * wc * 50, "3.6172"));
+        QVERIFY(!even.inputs().inductorFirst);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("even Chebyshev into an equal load") << 0 << "не больше";
+        QTest::newRow("Bessel into another load") << 1 << "равных";
+        QTest::newRow("band edges the wrong way") << 2 << "Нижняя граница";
+        QTest::newRow("no bandwidth") << 3 << "ширина полосы";
+        QTest::newRow("order 0") << 4 << "Порядок";
+        QTest::newRow("negative Q") << 5 << "Добротность";
+        QTest::newRow("Bessel of order 30") << 6 << "Бесселя";
+    }
+    void refusals()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, words);
+        DesignRequest r;
+        r.n = 4;
+        switch (what) {
+        case 0:
+            r.response = ResponseType::Chebyshev;
+            r.loadOhms = 50;
+            break;
+        case 1:
+            r.response = ResponseType::Bessel;
+            r.loadOhms = 75;
+            break;
+        case 2:
+            r.type = FilterType::BandStop;
+            r.lowerHz = 2e6;
+            r.upperHz = 1e6;
+            break;
+        case 3:
+            r.type = FilterType::BandPass;
+            r.centerHz = 1e6;
+            break;
+        case 4:
+            r.n = 0;
+            break;
+        case 5:
+            r.qCapacitor = -1;
+            break;
+        case 6:
+            r.response = ResponseType::Bessel;
+            r.n = 30;
+            break;
+        }
+        const filter::DesignOutcome o = filter::MakeDesign(r);
+        QVERIFY(!o.design);
+        QVERIFY2(o.error.contains(words), qPrintable(o.error));
+    }
+
+    // The complex response of the general ladders: loss as AttenDb, phase and input impedance
+    // as the chain matrix, delay as the phase's slope.
+    void complexResponse_data()
+    {
+        QTest::addColumn<FilterType>("type");
+        QTest::addColumn<double>("q");
+        for (double q : {0.0, 30.0}) {
+            QTest::addRow("band-pass Q=%g", q) << FilterType::BandPass << q;
+            QTest::addRow("band-stop Q=%g", q) << FilterType::BandStop << q;
+            QTest::addRow("high-pass Q=%g", q) << FilterType::HighPass << q;
+            QTest::addRow("low-pass Q=%g", q) << FilterType::LowPass << q;
+        }
+    }
+    void complexResponse()
+    {
+        QFETCH(FilterType, type);
+        QFETCH(double, q);
+        DesignRequest r = exampleBandPass();
+        r.type = type;
+        r.n = 6;
+        r.bandwidthHz = 3e6;
+        r.cutoff = 10;
+        r.unit = 0;
+        r.loadOhms = 150;
+        r.qInductor = q;
+        r.qCapacitor = q;
+        const filter::Design d = made(r);
+        const std::vector<double> hz = filter::FrequencyGrid(0, 30e6, 301, false);
+        const filter::Response resp = filter::ComputeResponse(d, hz);
+        const bool blocksDc = type == FilterType::HighPass || type == FilterType::BandPass;
+        QCOMPARE(resp.lossDb[0] == INFINITY, blocksDc);
+        int compared = 0;
+        for (size_t k = 1; k + 1 < hz.size(); ++k) {
+            const Chain c = chain(d, hz[k]);
+            const double loss = lossAtHz(d, hz[k]);
+            if (loss > 200)
+                continue;
+            ++compared;
+            QVERIFY2(std::fabs(resp.lossDb[k] - loss) < 1e-9 * (1 + loss),
+                     qPrintable(QString::number(hz[k])));
+            QVERIFY(std::abs(resp.inputImpedance[k] - c.zin) < 1e-9 * std::abs(c.zin));
+            // the phase of Vout/Vs, up to whole turns
+            const double want = std::arg(1.0 / c.vs) * 180 / M_PI;
+            const double turns = (resp.phaseDeg[k] - want) / 360;
+            QVERIFY2(std::fabs(turns - std::round(turns)) < 1e-9, qPrintable(QString::number(hz[k])));
+            const double gamma = std::abs((c.zin - d.sourceOhms()) / (c.zin + d.sourceOhms()));
+            QVERIFY(std::fabs(resp.returnLossDb[k] + 20 * std::log10(gamma)) <
+                    1e-7 * (1 + resp.returnLossDb[k]));
+            // −dφ/dω against a central difference of the chain matrix's phase
+            const double h = hz[k] * 1e-6;
+            const double dphi = std::arg(chain(d, hz[k] + h).vs / chain(d, hz[k] - h).vs);
+            const double delay = dphi / (2 * 2 * M_PI * h);
+            QVERIFY2(
+                std::fabs(resp.groupDelay[k] - delay) < 1e-5 * std::fabs(delay) + 1e-15,
+                qPrintable(
+                    QStringLiteral("%1 Hz: %2 s, not %3").arg(hz[k]).arg(resp.groupDelay[k]).arg(delay)));
+        }
+        QVERIFY(compared > 100);
+    }
+
+    // Elliptic low- and high-pass in both forms, by their defining properties: the pass band's
+    // peaks reach the ripple, the stop band's minimum the attenuation, the zeros null the
+    // output.
+    void elliptic_data()
+    {
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<bool>("inductorFirst");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("ripple");
+        QTest::addColumn<double>("stop");
+        for (bool lowPass : {true, false})
+            for (bool inductorFirst : {false, true})
+                for (int n : {3, 4, 5, 8}) {
+                    QTest::addRow("%s %s N=%d 0.1 dB 50 dB", lowPass ? "low" : "high",
+                                  inductorFirst ? "L" : "C", n)
+                        << lowPass << inductorFirst << n << 0.1 << 50.0;
+                }
+        QTest::newRow("low C N=11 1 dB 90 dB") << true << false << 11 << 1.0 << 90.0;
+        QTest::newRow("low L N=2 3 dB 20 dB") << true << true << 2 << 3.0 << 20.0;
+    }
+    void elliptic()
+    {
+        QFETCH(bool, lowPass);
+        QFETCH(bool, inductorFirst);
+        QFETCH(int, n);
+        QFETCH(double, ripple);
+        QFETCH(double, stop);
+        DesignRequest r;
+        r.type = lowPass ? FilterType::LowPass : FilterType::HighPass;
+        r.response = ResponseType::Elliptic;
+        r.n = n;
+        r.rippleDb = ripple;
+        r.stopbandDb = stop;
+        r.cutoff = 2;
+        r.unit = 0;
+        r.inductorFirst = inductorFirst;
+        const filter::Design d = made(r);
+        const filter::DesignInfo &info = d.info();
+        QCOMPARE(info.modifiedEven, n % 2 == 0);
+        QCOMPARE(int(info.zerosHz.size()), (n - 1) / 2); // the modified even form has one zero at infinity
+        QCOMPARE(d.loadOhms(), 50.0);
+        QCOMPARE(d.branches().front().part, inductorFirst ? Part::L : Part::C);
+        const double fc = 2e6;
+        QVERIFY(lowPass ? info.stopEdgeHz > fc : info.stopEdgeHz < fc);
+        // the pass band: 0 (or infinity) to the cut-off, finely
+        double peak = 0;
+        double least = INFINITY;
+        for (int k = 0; k <= 20000; ++k) {
+            const double x = k / 20000.0;
+            peak = std::max(peak, lossAtHz(d, lowPass ? fc * x : fc / std::max(x, 1e-3)));
+            const double y = 1 + 19 * x * x;
+            least = std::min(least, lossAtHz(d, lowPass ? info.stopEdgeHz * y : info.stopEdgeHz / y));
+        }
+        QVERIFY2(std::fabs(peak - ripple) < 0.001, qPrintable(QString::number(peak)));
+        QVERIFY2(std::fabs(least - stop) < 0.001, qPrintable(QString::number(least)));
+        for (double z : info.zerosHz)
+            QVERIFY2(lossAtHz(d, z) > 200, qPrintable(QString::number(lossAtHz(d, z))));
+        for (double hz : {0.3 * fc, fc, info.stopEdgeHz})
+            QVERIFY(std::fabs(lossAtHz(d, hz) - referenceLossDb(d, hz)) < 1e-8 * (1 + lossAtHz(d, hz)));
+    }
+
+    void ellipticRefusals()
+    {
+        DesignRequest r;
+        r.response = ResponseType::Elliptic;
+        r.rippleDb = 0.5;
+        r.stopbandDb = 40;
+        r.type = FilterType::BandPass;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 1e5;
+        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("эллиптический")));
+        r.type = FilterType::LowPass;
+        r.loadOhms = 100;
+        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("равных")));
+        r.loadOhms = 0;
+        r.n = 40;
+        const filter::DesignOutcome o = filter::MakeDesign(r);
+        QVERIFY(!o.design && !o.error.isEmpty());
+    }
+
+    // The Monte Carlo run varies every part of a resonator and walks the branches.
+    void toleranceOnBranches()
+    {
+        const filter::Design d = made(exampleBandPass());
+        const std::vector<double> hz = filter::FrequencyGrid(5e6, 20e6, 64, false);
+        filter::ToleranceOptions o;
+        o.trials = 40;
+        o.inductorPercent = o.capacitorPercent = 0;
+        QCOMPARE(filter::DefaultPassLimitDb(d), 1.0);
+        o.passLimitDb = 0.5 + 1e-9;
+        filter::ToleranceResult exact = filter::RunTolerance(d, hz, o, 2);
+        std::vector<double> w;
+        for (double f : hz)
+            w.push_back((f * 2) * filter::Pi);
+        QCOMPARE(exact.median, filter::AttenDbCurve(d, w));
+        QCOMPARE(exact.max, exact.min);
+        QCOMPARE(exact.passed, 40); // 0.5 dB across the band, edges included
+        o.inductorPercent = o.capacitorPercent = 10;
+        const filter::ToleranceResult spread = filter::RunTolerance(d, hz, o, 2);
+        QCOMPARE(filter::TrialValues(d, o, 0).size(), size_t(6));
+        QVERIFY(spread.passed < 40);
+        QVERIFY(spread.max[32] > spread.min[32]);
+    }
+
+    void withValuesKeepsTheLadder()
+    {
+        const filter::Design d = made(exampleBandPass());
+        std::vector<double> values;
+        for (int i = 1; i <= d.partCount(); ++i)
+            values.push_back(d.value(int16_t(i)) * 1.01);
+        const filter::Design moved = *d.withValues(values);
+        QCOMPARE(moved.branches()[1].part, Part::SeriesLC);
+        QCOMPARE(moved.branches()[1].l, d.branches()[1].l * 1.01);
+        QCOMPARE(moved.branches()[1].c, d.branches()[1].c * 1.01);
+        QVERIFY(std::fabs(lossAtHz(moved, 9.9e6) - referenceLossDb(moved, 9.9e6)) < 1e-9);
+        QVERIFY(!d.withValues({1, 2}));
+        values[3] = 0;
+        QVERIFY(!d.withValues(values));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return testsupport::runUnderEachLocale<tst_Synthesis>(argc, argv);
+}
+#include "tst_synthesis.moc"

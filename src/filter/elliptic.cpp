@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numeric>
 
 // The approximation follows Orfanidis' formulation of the elliptic rational function
 // (Landen sequences for the Jacobi functions, the degree equation solved through the nome),

@@ -247,16 +247,23 @@ void TestElliptic::refusals()
     QVERIFY2(result.error.contains(message), qPrintable(result.error));
 }
 
+// The best of a few batches, so that a busy machine does not decide; only an optimised
+// build is held to it.
 void TestElliptic::fast()
 {
-    QElapsedTimer timer;
-    timer.start();
-    const int runs = 200;
-    for (int i = 0; i < runs; ++i)
-        QVERIFY(EllipticLowPass(11, 0.1, 80).prototype);
-    const double msPerDesign = double(timer.nsecsElapsed()) / 1e6 / runs;
-    qInfo("N = 11 design: %.4f ms", msPerDesign);
-    QVERIFY(msPerDesign < 1);
+    double best = 1e9;
+    for (int batch = 0; batch < 5; ++batch) {
+        QElapsedTimer timer;
+        timer.start();
+        const int runs = 50;
+        for (int i = 0; i < runs; ++i)
+            QVERIFY(EllipticLowPass(11, 0.1, 80).prototype);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6 / runs);
+    }
+    qInfo("N = 11 design: %.4f ms", best);
+#ifdef NDEBUG
+    QVERIFY(best < 0.5);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestElliptic)

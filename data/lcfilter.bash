@@ -26,12 +26,14 @@ _lcfilter()
         -o | --output) _filedir ;;
         --ripple | --order | --resistance) ;;
         *)
-            # Options already given are not offered again.
+            # Options already given are not offered again (-o and --output are one).
             local options=(--type --response --ripple --order --cutoff --resistance --first --series
                 --format --output -o --help -h) left=() option word
             for option in "${options[@]}"; do
                 for word in "${words[@]:2:cword-2}"; do
-                    [[ ${word%%=*} == "$option" ]] && continue 2
+                    word=${word%%=*}
+                    [[ $word == -o ]] && word=--output
+                    [[ $word == "$option" || ($word == --output && $option == -o) ]] && continue 2
                 done
                 left+=("$option")
             done

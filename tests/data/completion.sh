@@ -47,6 +47,8 @@ expect 'lcfilter design --cutoff 15' '15Hz 15MHz 15kHz'
 expect 'lcfilter design --cutoff 1.5M' '1.5MHz'
 expect 'lcfilter design --order ' ''
 expect 'lcfilter design --order 5 --ripple=0.5 --o' '--output'
+expect 'lcfilter design -o lpf.csv --format csv -' \
+    '--cutoff --first --help --order --resistance --response --ripple --series --type -h'
 expect 'lcfilter design --type low --format csv --series E12 --' \
     '--cutoff --first --help --order --output --resistance --response --ripple'
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The bash completion, sourced as bash-completion sources it and called as bash calls it: the
+# commands, every option and every value "lcfilter design --help" lists, "--option=value",
+# options not offered twice, units after a typed cut-off, file names after -o.
+# Usage: completion.sh <lcfilter> <completion file>
+set -u
+program=$1
+. "$(dirname "$0")/options.sh"
+. /usr/share/bash-completion/bash_completion
+. "$2"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# completions <command line up to the cursor>: what the completion offers, sorted, one line
+completions() {
+    COMP_LINE=$1
+    COMP_POINT=${#1}
+    # Split as readline does: at blanks, and "=" as a word of its own.
+    local spaced=${1//=/ = }
+    read -r -a COMP_WORDS <<<"$spaced"
+    [[ $1 == *' ' || $1 == *= ]] && COMP_WORDS+=('')
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _lcfilter lcfilter "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | xargs
+}
+
+expect() {
+    local got
+    got=$(completions "$1")
+    [ "$got" = "$2" ] || fail "«$1»: expected «$2», got «$got»"
+}
+
+[ "$(complete -p lcfilter)" = "complete -F _lcfilter lcfilter" ] || fail "not registered: $(complete -p lcfilter)"
+expect 'lcfilter ' '--help --version -h -v design'
+expect 'lcfilter d' 'design'
+expect 'lcfilter --version ' ''
+expect 'lcfilter design --ty' '--type'
+expect 'lcfilter design --type h' 'high'
+expect 'lcfilter design --type=' 'high low'
+expect 'lcfilter design --series=E1' 'E12 E192'
+expect 'lcfilter design --first ' 'C L'
+expect 'lcfilter design --cutoff 15' '15Hz 15MHz 15kHz'
+expect 'lcfilter design --cutoff 1.5M' '1.5MHz'
+expect 'lcfilter design --order ' ''
+expect 'lcfilter design --order 5 --ripple=0.5 --o' '--output'
+expect 'lcfilter design -o lpf.csv --format csv -' \
+    '--cutoff --first --help --order --resistance --response --ripple --series --type -h'
+expect 'lcfilter design --type low --format csv --series E12 --' \
+    '--cutoff --first --help --order --output --resistance --response --ripple'
+
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+touch "$files/lpf.cir" "$files/lpf.csv" "$files/notes"
+(cd "$files" && got=$(completions 'lcfilter design --format spice -o lpf.') &&
+    [ "$got" = "lpf.cir lpf.csv" ]) || fail "file names after -o"
+
+# Every option and value the program lists.
+all=$(completions 'lcfilter design ')
+for option in $(design_options "$program"); do
+    grep -qw -- "$option" <<<"$all" || fail "$option is not offered: $all"
+done
+while read -r option values; do
+    got=$(completions "lcfilter design $option ")
+    want=$(printf '%s\n' $values | sort | xargs)
+    [ "$got" = "$want" ] || fail "values of $option: expected «$want», got «$got»"
+done < <(design_values "$program")
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "completion checked"

@@ -1,5 +1,7 @@
+#include "app/wiring.h"
 #include "cli/cli.h"
 #include "dialog/startup.h"
+#include "model/designmodel.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -26,7 +28,8 @@ std::optional<int> PrintInformation(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(LCF_VERSION));
     // The parser reads the options; the text is our own, since Qt's headings are English.
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
@@ -54,5 +57,7 @@ int main(int argc, char **argv)
     }
     if (const auto printed = PrintInformation(argc, argv))
         return *printed;
+    model::DesignModel model;
+    app::WireWindows(model);
     return RunProgram(argc, argv);
 }

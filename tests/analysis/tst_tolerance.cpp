@@ -230,9 +230,13 @@ class tst_tolerance : public QObject
         qInfo("percentile phase, %d trials x %zu points, N = 10, 2 workers%s: %lld ms, %.0f ms on 2 quiet "
               "cores",
               trials, hz.size(), cancelIt ? ", cancelled" : "", ms, quietMs);
-        QVERIFY2(quietMs < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
         QCOMPARE(r.cancelled, cancelIt);
         QCOMPARE(r.median.size(), cancelIt ? size_t(0) : hz.size());
+#if defined(__SANITIZE_ADDRESS__)
+        if (!cancelIt)
+            return; // the speed of the whole phase is the optimised build's
+#endif
+        QVERIFY2(quietMs < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
     }
 };
 

@@ -1,5 +1,7 @@
+#include "app/wiring.h"
 #include "cli/cli.h"
 #include "dialog/startup.h"
+#include "model/designmodel.h"
 #include "platform/quitsignals.h"
 
 #include <QByteArray>
@@ -73,5 +75,7 @@ int main(int argc, char **argv)
     }
     if (const auto printed = PrintInformation(argc, argv))
         return *printed;
+    model::DesignModel model;
+    app::WireWindows(model);
     return RunProgram(argc, argv);
 }

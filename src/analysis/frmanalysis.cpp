@@ -1,12 +1,9 @@
 #include "frmanalysis.h"
 
-#include "analysishooks.h"
 #include "filter/eseries.h"
-#include "filter/module.h"
 #include "filter/numbers.h"
-#include "graph/frmpargraf.h"
-#include "graph/graphcommon.h"
-#include "platform/seriesnotice.h"
+#include "model/designmodel.h"
+#include "platform/appicon.h"
 #include "scheme/exports.h"
 
 #include <QApplication>
@@ -22,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -33,14 +31,13 @@ using analysis::ViewData;
 namespace
 {
 
-// The window is reached through these from the windows that cannot link it.
-const bool hooked = [] {
-    analysis::OpenWindow = [] { AnalysisRef::get()->OpenCurrent(); };
-    analysis::CloseWindow = [] { return AnalysisRef::unload(); };
-    return true;
-}();
-
 const char *const TabNames[] = {"Затухание", "Согласование", "Фаза и задержка", "Допуски"};
+
+// The unit index of a unit list (0 MHz, 1 kHz, 2 Hz); an empty list reads as MHz.
+int16_t UnitIndex(const QComboBox *list)
+{
+    return int16_t(std::clamp(list->currentIndex(), 0, 2));
+}
 
 QString UnitName(int16_t unit)
 {
@@ -74,10 +71,16 @@ QString ValueText(const ViewData &v, const analysis::Curve &c, double y)
     return QLocale().toString(y, 'f', 3) + (unit.isEmpty() ? QString() : u' ' + unit);
 }
 
+// A typed range belongs to a type and cut-off: another one asks for the derived range again.
+bool SameBand(const filter::DesignPtr &a, const filter::DesignPtr &b)
+{
+    return a && b && a->lowPass() == b->lowPass() && a->inputs().f == b->inputs().f &&
+           a->inputs().unit == b->inputs().unit;
+}
+
 } // namespace
 
 struct frmAnalysis::Job {
-    std::thread thread;
     std::atomic<bool> cancel{false};
     std::atomic<int> done{0};
     std::atomic<bool> finished{false};
@@ -85,16 +88,14 @@ struct frmAnalysis::Job {
     size_t expected = 0;
 };
 
-frmAnalysis::frmAnalysis()
+frmAnalysis::frmAnalysis(model::DesignModel &model) : m_model(model)
 {
     setWindowTitle(QStringLiteral("Анализ"));
     CreateControls();
     m_poll.setInterval(30);
     connect(&m_poll, &QTimer::timeout, this, [this] { PollTolerance(); });
-    // A series chosen in the values window shows here at once, not only when this window
-    // becomes active again.
-    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
-            [this] { Activate(); });
+    connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
+    connect(&m_model, &model::DesignModel::seriesChanged, this, [this] { FollowSeries(); });
 }
 
 frmAnalysis::~frmAnalysis()
@@ -258,25 +259,53 @@ QWidget *frmAnalysis::CreateToleranceInputs()
 
 void frmAnalysis::Load()
 {
-    if (const frmDialog *dialog = MainDialog())
-        setWindowIcon(dialog->windowIcon());
+    setWindowIcon(AppIcon());
 }
 
 void frmAnalysis::OpenCurrent()
 {
-    TakeDesign();
-    DefaultRange();
-    m_defaultRange = true;
-    DefaultToleranceInputs();
-    ApplyRange();
+    if (!std::exchange(m_opened, true)) {
+        TakeDesign();
+        DefaultRange();
+        m_defaultRange = true;
+        DefaultToleranceInputs();
+        ApplyRange();
+    }
     Show();
+}
+
+void frmAnalysis::FollowDesign()
+{
+    if (!m_opened)
+        return;
+    const filter::DesignPtr before = m_design;
+    TakeDesign();
+    // what was derived from the old design follows the new one; a range the user typed
+    // stays while the type and the cut-off do
+    DefaultToleranceInputs();
+    if (!SameBand(before, m_design))
+        m_defaultRange = true;
+    if (m_defaultRange) {
+        DefaultRange();
+        if (ApplyRange())
+            return;
+    }
+    Recompute();
+}
+
+void frmAnalysis::FollowSeries()
+{
+    if (!m_opened)
+        return;
+    TakeDesign();
+    Recompute();
 }
 
 void frmAnalysis::TakeDesign()
 {
     CancelTolerance();
-    m_design = mdl_Norm_Koef::Current();
-    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    m_design = m_model.design();
+    const filter::Series series = m_model.series();
     m_standard.reset();
     m_seriesLabel = filter::SeriesName(series);
     if (m_design && series != filter::Series::Calculated)
@@ -294,12 +323,13 @@ void frmAnalysis::TakeDesign()
 
 void frmAnalysis::DefaultRange()
 {
-    if (ParGrafRef::loaded()) {
-        const frmParGraf *range = ParGrafRef::get();
-        txtFrom->setText(range->txtOt->text());
-        txtTo->setText(range->txtDo->text());
-        ComboFrom->setCurrentIndex(graph::UnitIndex(range->ComboOt));
-        ComboTo->setCurrentIndex(graph::UnitIndex(range->ComboDo));
+    // a range the user typed for the graph; otherwise the graph's automatic one
+    const auto graphRange = m_model.graphRange();
+    if (graphRange && !m_model.graphRangeAutomatic()) {
+        txtFrom->setText(filter::NumberText(graphRange->from));
+        txtTo->setText(filter::NumberText(graphRange->to));
+        ComboFrom->setCurrentIndex(graphRange->fromUnit);
+        ComboTo->setCurrentIndex(graphRange->toUnit);
         return;
     }
     if (!m_design)
@@ -336,8 +366,8 @@ bool frmAnalysis::ApplyRange()
         ShowMessage(QStringLiteral("Диапазон частот задан не числами"));
         return false;
     }
-    const double fromHz = filter::FreqHz(*from, graph::UnitIndex(ComboFrom));
-    const double toHz = filter::FreqHz(*to, graph::UnitIndex(ComboTo));
+    const double fromHz = filter::FreqHz(*from, UnitIndex(ComboFrom));
+    const double toHz = filter::FreqHz(*to, UnitIndex(ComboTo));
     if (!std::isfinite(fromHz) || !std::isfinite(toHz) || !(fromHz < toHz)) {
         ShowMessage(QStringLiteral("Нижняя частота диапазона должна быть меньше верхней"));
         return false;
@@ -415,7 +445,7 @@ void frmAnalysis::RunTolerance()
     if (!txtStopF->text().trimmed().isEmpty()) {
         const auto stopF = number(txtStopF);
         const auto stopMin = number(txtStopMin);
-        const double stopHz = stopF ? filter::FreqHz(*stopF, graph::UnitIndex(ComboStopUnit)) : 0;
+        const double stopHz = stopF ? filter::FreqHz(*stopF, UnitIndex(ComboStopUnit)) : 0;
         if (!stopF || !(stopHz > 0) || !std::isfinite(stopHz) || !stopMin) {
             ShowMessage(QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
                                        "затухание там — числом"));
@@ -436,15 +466,14 @@ void frmAnalysis::RunTolerance()
     if (m_standard)
         designs.emplace_back(m_seriesLabel, *m_standard);
     const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, TolerancePoints, m_log);
-    m_job = std::make_unique<Job>();
+    m_job = std::make_shared<Job>();
     m_job->expected = designs.size();
     Progress->setRange(0, o.trials * int(designs.size()));
     Progress->setValue(0);
     RunButton->setEnabled(false);
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
-    Job *job = m_job.get();
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    job->thread = std::thread([job, designs, hz, o, workers] {
+    QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
         for (const auto &[label, design] : designs) {
             filter::ToleranceResult r =
                 filter::RunTolerance(design, hz, o, workers, &job->cancel, &job->done);
@@ -471,8 +500,7 @@ void frmAnalysis::PollTolerance()
         }
         return;
     }
-    m_job->thread.join();
-    std::unique_ptr<Job> job = std::move(m_job);
+    const std::shared_ptr<Job> job = std::move(m_job);
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
@@ -487,8 +515,9 @@ void frmAnalysis::CancelTolerance()
 {
     if (!m_job)
         return;
+    // the worker sees the flag within a block of frequencies and ends on its own; the window
+    // does not wait for it
     m_job->cancel = true;
-    m_job->thread.join();
     m_job.reset();
     m_poll.stop();
     Progress->hide();
@@ -582,26 +611,6 @@ void frmAnalysis::ShowMessage(const QString &text)
 int frmAnalysis::CurrentView() const
 {
     return std::clamp(Tabs->currentIndex(), 0, ViewCount - 1);
-}
-
-void frmAnalysis::Activate()
-{
-    // the dialog may have calculated another design, or the values window chosen a series
-    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
-    const bool newDesign = mdl_Norm_Koef::Current() != m_design;
-    if (!newDesign && filter::SeriesName(series) == m_seriesLabel)
-        return;
-    TakeDesign();
-    if (newDesign) {
-        // what was derived from the old design follows the new one; a range the user set stays
-        DefaultToleranceInputs();
-        if (m_defaultRange) {
-            DefaultRange();
-            if (ApplyRange())
-                return;
-        }
-    }
-    Recompute();
 }
 
 void frmAnalysis::UnloadHandler()

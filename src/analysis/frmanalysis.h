@@ -1,7 +1,8 @@
 #pragma once
 // The window "Анализ": the current design (and beside it the standard-value design when a
 // series is chosen) in four views: attenuation, match, phase and delay, tolerance. The
-// numbers come from the core; the charts only draw them.
+// numbers come from the core; the charts only draw them. The window follows the model: a new
+// design or series shows at once, and its automatic range is derived from the design.
 #include "chartview.h"
 #include "filter/design.h"
 #include "platform/form.h"
@@ -22,6 +23,11 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
+namespace model
+{
+class DesignModel;
+}
+
 class frmAnalysis : public Form
 {
   public:
@@ -29,11 +35,11 @@ class frmAnalysis : public Form
     static constexpr int Points = 1000;         // per curve in the first three views
     static constexpr int TolerancePoints = 500; // per curve of a tolerance run
 
-    frmAnalysis();
+    explicit frmAnalysis(model::DesignModel &model);
     ~frmAnalysis() override;
     void Load() override;
 
-    // The current design over the graph's range, shown and active.
+    // The current design, shown and active; opened the first time over the graph's range.
     void OpenCurrent();
 
     QTabWidget *Tabs = nullptr;
@@ -68,7 +74,6 @@ class frmAnalysis : public Form
     void CopyPicture();
 
   protected:
-    void Activate() override;
     void UnloadHandler() override;
 
   private:
@@ -77,6 +82,8 @@ class frmAnalysis : public Form
     void CreateControls();
     QWidget *CreateToleranceInputs();
     void TakeDesign();
+    void FollowDesign();
+    void FollowSeries();
     void DefaultRange();
     void DefaultToleranceInputs();
     void Recompute();
@@ -91,6 +98,8 @@ class frmAnalysis : public Form
     void ShowMessage(const QString &text);
     int CurrentView() const;
 
+    model::DesignModel &m_model;
+    bool m_opened = false;
     filter::DesignPtr m_design;
     std::optional<filter::Design> m_standard;
     QString m_seriesLabel;
@@ -99,7 +108,8 @@ class frmAnalysis : public Form
     bool m_defaultRange = true; // the graph's range, not one typed here
     std::array<analysis::ChartView *, ViewCount> m_charts{};
     std::array<analysis::ViewData, ViewCount> m_data;
-    std::unique_ptr<Job> m_job;
+    // A cancelled job finishes on its own, without the window.
+    std::shared_ptr<Job> m_job;
     QTimer m_poll;
     QElapsedTimer m_jobClock;
 };

@@ -2,9 +2,8 @@
 // loads, saved at the end of its close sequence.
 #include "frmdialog.h"
 
-#include "filter/module.h"
 #include "filter/numbers.h"
-#include "platform/seriesnotice.h"
+#include "model/designmodel.h"
 #include "platform/settingsstore.h"
 
 #include <QComboBox>
@@ -101,7 +100,7 @@ void frmDialog::RestoreInputs()
     if (optBat->isChecked())
         optBat_Click();
     const QString series = store.Read(Section, SeriesKey, filter::SeriesName(filter::Series::Calculated));
-    platform::ChooseSeries(filter::SeriesFromName(series).value_or(filter::Series::Calculated));
+    m_model.setSeries(filter::SeriesFromName(series).value_or(filter::Series::Calculated));
 }
 
 void frmDialog::SaveInputs()
@@ -116,7 +115,7 @@ void frmDialog::SaveInputs()
     store.Write(Section, QStringLiteral("Firs_Element"), BooleanText(optInd->isChecked()));
     store.Write(Section, QStringLiteral("Har"), BooleanText(optBat->isChecked()));
     // A user who never chose a series finds the file as it always was.
-    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    const filter::Series series = m_model.series();
     const auto stored = filter::SeriesFromName(store.Read(Section, SeriesKey, QString()));
     if (series != filter::Series::Calculated || stored.value_or(series) != series)
         store.Write(Section, SeriesKey, filter::SeriesName(series));

@@ -1,14 +1,10 @@
 #include "frmdialog.h"
 
-#include "analysis/analysishooks.h"
 #include "filter/ladder.h"
-#include "filter/module.h"
 #include "filter/numbers.h"
-#include "graph/frmgraf.h"
-#include "graph/frmpargraf.h"
+#include "model/designmodel.h"
 #include "platform/appicon.h"
 #include "platform/twips.h"
-#include "scheme/frmpar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,9 +59,10 @@ void SetOptionValue(QRadioButton *option, bool value)
     option->setAutoExclusive(exclusive);
 }
 
-frmDialog::frmDialog()
+frmDialog::frmDialog(model::DesignModel &model)
     : Form(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_model(model)
 {
     setWindowTitle(QStringLiteral("Фильтр Нижних/Верхних частот"));
     setWindowIcon(AppIcon());
@@ -210,7 +207,7 @@ void frmDialog::ConnectHandlers()
 
     connect(NominalButton, &QPushButton::clicked, this, [this] { NominalButton_Click(); });
     connect(WievACHButton, &QPushButton::clicked, this, [this] { WievACHButton_Click(); });
-    connect(SetACHButton, &QPushButton::clicked, this, [] { SetACHButton_Click(); });
+    connect(SetACHButton, &QPushButton::clicked, this, [this] { m_model.requestRangeWindow(); });
 }
 
 void frmDialog::Load()
@@ -261,13 +258,14 @@ bool frmDialog::sub_Raschet()
     in.unit = int16_t(comboxK->currentIndex());
     auto design = filter::Design::Make(in);
     if (!design) {
-        mdl_Norm_Koef::SetCurrent(nullptr);
+        m_model.setDesign(nullptr);
         return false;
     }
     const filter::InputTexts typed{txtPuls->text(), txtN->text(), txtFgran->text(), txtR->text()};
-    mdl_Norm_Koef::SetCurrent(std::make_shared<const filter::Design>(design->withTexts(typed)));
+    auto current = std::make_shared<const filter::Design>(design->withTexts(typed));
     if (optCheb->isChecked() && filter::IsEven(in.n))
-        LabelOut->setText(filter::LoadResistanceText(mdl_Norm_Koef::Koef[in.n + 1]));
+        LabelOut->setText(filter::LoadResistanceText(current->koef()[size_t(in.n + 1)]));
+    m_model.setDesign(std::move(current));
     return true;
 }
 
@@ -285,8 +283,7 @@ void frmDialog::CheckInput()
     NominalButton->setEnabled(m_inputValid);
     SetACHButton->setEnabled(m_inputValid);
     UpdateViewButton();
-    if (GrafLoaded)
-        GrafRef::get()->SetRefreshEnabled(m_inputValid);
+    m_model.setInputsValid(m_inputValid);
     ClearROut();
 }
 
@@ -388,15 +385,14 @@ void frmDialog::NominalButton_Click()
 {
     if (!CalculateOrExplain())
         return;
-    ParRef::get()->Show();
+    m_model.requestValues();
 }
 
 void frmDialog::WievACHButton_Click()
 {
     if (!CalculateOrExplain())
         return;
-    Tag = QStringLiteral("WievACH");
-    GrafRef::get()->Show();
+    m_model.requestPlot();
     WievACHButton->setText(QStringLiteral("Обновить График"));
 }
 
@@ -427,10 +423,5 @@ void frmDialog::closeEvent(QCloseEvent *event)
 
 void frmDialog::CloseOtherWindows()
 {
-    ParRef::unload();
-    ParGrafRef::get()->Tag = QStringLiteral("Unload");
-    GrafRef::unload();
-    ParGrafRef::unload();
-    if (analysis::CloseWindow)
-        analysis::CloseWindow();
+    m_model.requestCloseWindows();
 }

@@ -1,8 +1,14 @@
 #pragma once
 // The main dialog, where the design is entered. sub_Raschet turns its controls into the one
-// calculated design (mdl_Norm_Koef::Current), which the other windows take; they read no
-// control of this window.
+// calculated design and hands it to the model, which the other windows follow; they read no
+// control of this window. What it asks of other windows (the values, the graph, closing
+// them) goes through the model as well.
 #include "platform/form.h"
+
+namespace model
+{
+class DesignModel;
+}
 
 #include <QString>
 #include <cstdint>
@@ -17,7 +23,7 @@ class QRadioButton;
 class frmDialog : public Form
 {
   public:
-    frmDialog();
+    explicit frmDialog(model::DesignModel &model);
     // Restores the eight inputs and brings the options into a consistent state.
     void Load() override;
 
@@ -32,9 +38,7 @@ class frmDialog : public Form
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
     QLabel *labPuls1 = nullptr, *labPuls2 = nullptr, *LabelOut = nullptr;
 
-    QString Tag;
-
-    // Reads the controls, makes the current design (Koef and IsInd its view), writes
+    // Reads the controls, makes the model's current design, writes
     // LabelOut for an even-order Chebyshev design. False, with no design held, when the element values
     // leave the double range.
     bool sub_Raschet();
@@ -89,6 +93,7 @@ class frmDialog : public Form
     void RestoreInputs();
     void SaveInputs();
 
+    model::DesignModel &m_model;
     bool m_inputValid = true;
     bool m_unitJustChanged = false; // between a unit's change and the pick's activated()
     bool m_rangeValid = true;

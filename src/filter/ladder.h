@@ -1,7 +1,7 @@
 #pragma once
 // Ladder synthesis and attenuation. Every function takes its inputs as arguments; the
 // windows read the main dialog and pass them in. The one design the program holds lives
-// in mdl_Norm_Koef (module.h).
+// in the windows' design model, outside the core.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

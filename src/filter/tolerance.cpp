@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace filter
 {
@@ -42,17 +44,20 @@ class Generator
     uint64_t m_state;
 };
 
-double quantile(std::vector<double> &v, double q)
+// The q-quantile of v, interpolated between the two order statistics around it. Only v's
+// part from 'from' on is searched: the part before holds nothing larger (an earlier,
+// lower quantile left it so). Returns the value and the lower statistic's position.
+std::pair<double, size_t> quantile(std::vector<double> &v, double q, size_t from)
 {
     const double position = q * double(v.size() - 1);
     const size_t lo = size_t(position);
     const double frac = position - double(lo);
-    std::nth_element(v.begin(), v.begin() + long(lo), v.end());
+    std::nth_element(v.begin() + long(std::min(from, lo)), v.begin() + long(lo), v.end());
     const double a = v[lo];
     if (frac == 0 || lo + 1 >= v.size())
-        return a;
+        return {a, lo};
     const double b = *std::min_element(v.begin() + long(lo) + 1, v.end());
-    return a == b ? a : a + (b - a) * frac;
+    return {a == b ? a : a + (b - a) * frac, lo};
 }
 
 // The pass band as the yield samples it: up to the cut-off for a low-pass design, from the
@@ -186,20 +191,40 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     r.high95.resize(points);
     r.min.resize(points);
     r.max.resize(points);
-    std::atomic<size_t> column{0};
+    // Columns in groups, so that gathering them reads each trial's row a cache line at a time;
+    // the quantiles from low to high, each selection searching only above the last.
+    constexpr size_t Group = 8;
+    std::atomic<size_t> group{0};
     onWorkers(workers, [&] {
-        std::vector<double> v(static_cast<size_t>(trials));
-        for (size_t c; (c = column.fetch_add(1)) < points;) {
-            for (int t = 0; t < trials; ++t)
-                v[size_t(t)] = table[size_t(t)][c];
-            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-            r.min[c] = *lo;
-            r.max[c] = *hi;
-            r.median[c] = quantile(v, 0.5);
-            r.low5[c] = quantile(v, 0.05);
-            r.high95[c] = quantile(v, 0.95);
+        std::vector<std::vector<double>> v(Group, std::vector<double>(static_cast<size_t>(trials)));
+        // a cancel is seen between two groups, long before the phase ends
+        for (size_t first; !stop() && (first = group.fetch_add(Group)) < points;) {
+            const size_t count = std::min(Group, points - first);
+            for (int t = 0; t < trials; ++t) {
+                const double *row = table[size_t(t)].data() + first;
+                for (size_t k = 0; k < count; ++k)
+                    v[k][size_t(t)] = row[k];
+            }
+            for (size_t k = 0; k < count; ++k) {
+                std::vector<double> &col = v[k];
+                const size_t c = first + k;
+                const auto [lo, hi] = std::minmax_element(col.begin(), col.end());
+                r.min[c] = *lo;
+                r.max[c] = *hi;
+                size_t above = 0;
+                std::tie(r.low5[c], above) = quantile(col, 0.05, above);
+                std::tie(r.median[c], above) = quantile(col, 0.5, above + 1);
+                std::tie(r.high95[c], above) = quantile(col, 0.95, above + 1);
+            }
         }
     });
+    if (stop()) {
+        ToleranceResult cancelled;
+        cancelled.hz = hz;
+        cancelled.trials = r.trials;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     return r;
 }
 

@@ -1,14 +1,12 @@
 #include "frmgraf.h"
 
-#include "analysis/analysishooks.h"
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
-#include "filter/module.h"
 #include "filter/numbers.h"
 #include "frmpargraf.h"
 #include "graphcommon.h"
-#include "platform/seriesnotice.h"
+#include "model/designmodel.h"
 #include "plot.h"
 
 #include <QApplication>
@@ -25,12 +23,9 @@
 #include <limits>
 #include <utility>
 
-bool GrafLoaded = false;
-
 namespace
 {
 const QString ViewCaption = QStringLiteral("Посмотреть АЧХ");
-const QString HandshakeTag = QStringLiteral("WievACH");
 
 int16_t toInt16(int v)
 {
@@ -48,10 +43,10 @@ double AttenuationNow(const frmDialog *dialog, const filter::Design *design, dou
 
 // The standard-value ladder of the current design in the chosen series; nothing while the
 // calculated values are chosen.
-std::optional<filter::Design> StandardNow()
+std::optional<filter::Design> StandardNow(const model::DesignModel &model)
 {
-    const filter::DesignPtr design = mdl_Norm_Koef::Current();
-    const filter::Series series = mdl_Norm_Koef::ChosenSeries();
+    const filter::DesignPtr design = model.design();
+    const filter::Series series = model.series();
     if (!design || series == filter::Series::Calculated)
         return std::nullopt;
     return filter::StandardDesign(*design, series);
@@ -75,8 +70,9 @@ double InUnit(double hz, int16_t unit)
 }
 } // namespace
 
-frmGraf::frmGraf()
-    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmGraf::frmGraf(model::DesignModel &model)
+    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_model(model)
 {
     setWindowTitle(QStringLiteral("График коэфф. передачи от частоты"));
     twips::Move(this, 60, 345);
@@ -126,18 +122,17 @@ frmGraf::frmGraf()
 
     connect(&Timer1, &QTimer::timeout, this, &frmGraf::Timer1_Timer);
     connect(mnuRef, &QAction::triggered, this, &frmGraf::mnuRef_Click);
-    if (analysis::OpenWindow) // only where the program links the analysis window
-        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered,
-                [] { analysis::OpenWindow(); });
+    connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, this,
+            [this] { m_model.requestAnalysis(); });
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
-    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
-            &frmGraf::SeriesChosen);
+    connect(&m_model, &model::DesignModel::seriesChanged, this, &frmGraf::SeriesChosen);
+    connect(&m_model, &model::DesignModel::inputsValidChanged, this, &frmGraf::SetRefreshEnabled);
 }
 
 void frmGraf::Load()
 {
-    GrafLoaded = true;
+    m_model.setGraphOpen(true);
     frmDialog *dialog = MainDialog();
     if (dialog)
         setWindowIcon(dialog->windowIcon());
@@ -175,10 +170,8 @@ void frmGraf::Activate()
 
 void frmGraf::Handshake()
 {
-    frmDialog *dialog = MainDialog();
-    if (!dialog || dialog->Tag != HandshakeTag)
+    if (!MainDialog() || !m_model.takePlotRequest())
         return; // the user activated the window: nothing to draw
-    dialog->Tag.clear();
     Timer1.stop();
     Ticks = 0;
     DrawCurve();
@@ -328,7 +321,7 @@ void frmGraf::DrawCurve()
     const frmDialog *dialog = MainDialog();
     if (!dialog)
         return;
-    const filter::DesignPtr design = mdl_Norm_Koef::Current();
+    const filter::DesignPtr design = m_model.design();
     const frmParGraf *settings = ParGrafRef::get();
     const bool lowPass = design ? design->lowPass() : dialog->LowPass();
     RightX = toInt16(width() - 1);
@@ -368,7 +361,7 @@ void frmGraf::DrawCurve()
                     filter::AttenDbBlock(w, db, size_t(count), d.order(), d.lowPass(), d.koef(), d.isInd());
                 };
             };
-            if (const auto standard = StandardNow())
+            if (const auto standard = StandardNow(m_model))
                 graph::DrawCurveColumns(m_canvas, span, curveOf(*standard), graph::StandardCurveColour);
             if (design)
                 graph::DrawCurveColumns(m_canvas, span, curveOf(*design));
@@ -414,10 +407,10 @@ void frmGraf::SetCursor(double x)
     // K belongs to the frequency as the box shows it.
     const auto typed = filter::LocaleNumber(Text_F->text());
     const double w = typed ? filter::Omega(*typed, unit) : std::numeric_limits<double>::quiet_NaN();
-    Label3->setText(ReadoutText(AttenuationNow(dialog, mdl_Norm_Koef::Current().get(), w)));
-    const auto standard = StandardNow();
+    Label3->setText(ReadoutText(AttenuationNow(dialog, m_model.design().get(), w)));
+    const auto standard = StandardNow(m_model);
     if (standard)
-        LabelStd->setText(filter::SeriesName(mdl_Norm_Koef::ChosenSeries()) + QStringLiteral(": ") +
+        LabelStd->setText(filter::SeriesName(m_model.series()) + QStringLiteral(": ") +
                           ReadoutText(AttenuationNow(dialog, &*standard, w)));
     LabelStd->setVisible(standard.has_value());
     update();
@@ -492,5 +485,5 @@ void frmGraf::UnloadHandler()
         dialog->WievACHButton->setText(ViewCaption);
     if (ParGrafRef::loaded())
         ParGrafRef::get()->CheckAuto_Click();
-    GrafLoaded = false;
+    m_model.setGraphOpen(false);
 }

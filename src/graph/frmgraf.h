@@ -1,6 +1,6 @@
 #pragma once
 // The attenuation graph. Opened only by the main dialog's view button, which recalculates,
-// writes "WievACH" into the dialog's Tag and shows this window; the window consumes the tag
+// leaves a plot request in the model and shows this window; the window takes the request
 // when it becomes active and plots. The plot lives in a persistent image (Canvas); the
 // frequency cursor is a dotted line inverted over it in paintEvent.
 #include "platform/canvas.h"
@@ -16,10 +16,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
+namespace model
+{
+class DesignModel;
+}
+
 class frmGraf : public Form
 {
   public:
-    frmGraf();
+    explicit frmGraf(model::DesignModel &model);
     void Load() override;
 
     // Form::Show, and the handshake also when the window was active already (no new
@@ -88,6 +93,7 @@ class frmGraf : public Form
     void FitCanvas();
     int16_t FontSize() const;
 
+    model::DesignModel &m_model;
     Canvas m_canvas;
     double m_lineX = 168; // where the line stands until the first plot
     int m_lineY1 = 48, m_lineY2 = 176;
@@ -96,6 +102,3 @@ class frmGraf : public Form
 };
 
 using GrafRef = FormRef<frmGraf>;
-
-// True from the start of the graph window's Load until the end of its Unload.
-extern bool GrafLoaded;

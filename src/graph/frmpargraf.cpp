@@ -3,6 +3,7 @@
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "graphcommon.h"
+#include "model/designmodel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +21,8 @@ namespace
 const QString AutoCaption = QStringLiteral("Автоматический диапазон частот при просмотре АЧХ.");
 } // namespace
 
-frmParGraf::frmParGraf() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmParGraf::frmParGraf(model::DesignModel &model)
+    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_model(model)
 {
     setWindowTitle(QStringLiteral("Настройка Графика АЧХ"));
     setFixedSize(twips::ToPixels(3030), twips::ToPixels(3000));
@@ -116,6 +118,21 @@ void frmParGraf::CheckAuto_Click()
     }
     for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
         graph::SetBackColour(w, colour);
+    PublishRange();
+}
+
+void frmParGraf::PublishRange()
+{
+    std::optional<model::FrequencyRange> range;
+    if (const auto r = PlotRange())
+        range = model::FrequencyRange{r->from, r->fromUnit, r->to, r->toUnit};
+    m_model.setGraphRange(range, CheckAuto->isChecked());
+}
+
+void frmParGraf::UnloadHandler()
+{
+    // Without the window the graph's range is the automatic one again.
+    m_model.setGraphRange(std::nullopt, true);
 }
 
 std::optional<frmParGraf::Range> frmParGraf::PlotRange() const
@@ -145,6 +162,7 @@ void frmParGraf::CheckRange()
         valid = std::isfinite(from) && std::isfinite(to) && from < to;
     }
     valid = valid && Depth().has_value();
+    PublishRange();
     if (frmDialog *dialog = MainDialog())
         dialog->SetRangeValid(valid);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The plot range and depth window beside the main dialog. It keeps no variables of its
-// own: the plot and the cursor read its controls whenever they run.
+// own: the plot and the cursor read its controls whenever they run, and the model learns
+// the range whenever it changes.
 #include "platform/form.h"
 
 #include <QRect>
@@ -14,10 +15,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
+namespace model
+{
+class DesignModel;
+}
+
 class frmParGraf : public Form
 {
   public:
-    frmParGraf();
+    explicit frmParGraf(model::DesignModel &model);
     void Load() override;
     QString Tag; // "Unload" is its only permission to unload
 
@@ -45,11 +51,16 @@ class frmParGraf : public Form
 
   protected:
     bool QueryUnload() override;
+    void UnloadHandler() override;
     void Framed() override;
 
   private:
+    void PublishRange();
+
     void ComboOt_Click();
     void ComboDo_Click();
+
+    model::DesignModel &m_model;
 };
 
 using ParGrafRef = FormRef<frmParGraf>;

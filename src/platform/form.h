@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class Form : public QWidget
 {
@@ -49,21 +50,32 @@ class Form : public QWidget
     int m_frameChecks = 0;
 };
 
+// The start-up wiring gives each form its maker once; the maker hands the form what it
+// shares with the others.
 template <class T> class FormRef
 {
   public:
     static T *get()
     {
         if (!loaded()) {
-            s_form = new T;
+            if (!maker())
+                qFatal("A window was referred to before the start-up wiring.");
+            s_form = maker()();
             s_form->Load();
         }
         return s_form;
     }
+    static void setMaker(std::function<T *()> make) { maker() = std::move(make); }
     static bool loaded() { return s_form && !s_form->isUnloading(); }
     // Nothing happens when it is not loaded. Returns true when it is gone afterwards.
     static bool unload() { return !loaded() || s_form->Unload(); }
 
   private:
+    // In a function, so that wiring done while statics are made finds it made already.
+    static std::function<T *()> &maker()
+    {
+        static std::function<T *()> make;
+        return make;
+    }
     inline static QPointer<T> s_form;
 };

@@ -1,14 +1,11 @@
 #include "frmpar.h"
 
-#include "analysis/analysishooks.h"
 #include "dialog/frmdialog.h"
 #include "filter/ladder.h"
-#include "filter/module.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
-#include "graph/frmpargraf.h"
+#include "model/designmodel.h"
 #include "platform/privatefiles.h"
-#include "platform/seriesnotice.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
@@ -48,7 +45,9 @@ constexpr int PlacementChecksMs[] = {50, 150, 400, 1000, 2000};
 const filter::IsIndArray NoElements;
 } // namespace
 
-frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmPar::frmPar(model::DesignModel &model)
+    : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_model(model)
 {
     setWindowTitle(QStringLiteral("Номиналы"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -91,14 +90,13 @@ frmPar::frmPar() : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         QAction *item = mnuSeries->addAction(filter::SeriesNames()[i]);
         item->setCheckable(true);
         mnuSeriesItems->addAction(item);
-        connect(item, &QAction::triggered, this, [i] { platform::ChooseSeries(filter::Series(i)); });
+        connect(item, &QAction::triggered, this, [this, i] { m_model.setSeries(filter::Series(i)); });
     }
     mnuSeriesItems->actions().first()->setChecked(true);
-    connect(&platform::SeriesNotice::instance(), &platform::SeriesNotice::chosen, this,
+    connect(&m_model, &model::DesignModel::seriesChanged, this,
             [this](filter::Series s) { SeriesChosen(s); });
-    if (analysis::OpenWindow) // only where the program links the analysis window
-        connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered,
-                [] { analysis::OpenWindow(); });
+    connect(mnuForm->addAction(QStringLiteral("Анализ…")), &QAction::triggered, this,
+            [this] { m_model.requestAnalysis(); });
 
     SetPopupKeys([this] { ShowPopup(mapToGlobal(rect().center())); });
 
@@ -125,8 +123,8 @@ scheme::View frmPar::view() const
 
 void frmPar::Load()
 {
-    m_design = mdl_Norm_Koef::Current();
-    m_series = mdl_Norm_Koef::ChosenSeries();
+    m_design = m_model.design();
+    m_series = m_model.series();
     ShowSeries();
     const frmDialog *dialog = MainDialog();
     if (dialog)
@@ -457,13 +455,12 @@ void frmPar::mnuSpice_Click()
     // The range the graph shows; the automatic one until the range window exists, and
     // while it holds no usable range.
     scheme::SweepRange sweep = scheme::AutomaticSweep(design);
-    if (ParGrafRef::loaded())
-        if (const auto range = ParGrafRef::get()->PlotRange()) {
-            const double from = filter::FreqHz(range->from, range->fromUnit);
-            const double to = filter::FreqHz(range->to, range->toUnit);
-            if (from >= 0 && from < to && std::isfinite(to))
-                sweep = {from, to};
-        }
+    if (const auto range = m_model.graphRange()) {
+        const double from = filter::FreqHz(range->from, range->fromUnit);
+        const double to = filter::FreqHz(range->to, range->toUnit);
+        if (from >= 0 && from < to && std::isfinite(to))
+            sweep = {from, to};
+    }
     const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     if (netlist)
         scheme::WriteOrReport(this, path, *netlist);

@@ -23,10 +23,15 @@ class QMenu;
 class QScrollBar;
 class QWindow;
 
+namespace model
+{
+class DesignModel;
+}
+
 class frmPar : public Form
 {
   public:
-    frmPar();
+    explicit frmPar(model::DesignModel &model);
     void Load() override;
 
     QScrollBar *HScroll1 = nullptr;
@@ -101,6 +106,7 @@ class frmPar : public Form
     };
 
     Canvas m_canvas;
+    model::DesignModel &m_model;
     filter::DesignPtr m_design;
     filter::Series m_series = filter::Series::Calculated;
     filter::KoefArray m_shownKoef; // the design's Koef with the shown values

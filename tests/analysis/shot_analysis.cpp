@@ -2,8 +2,8 @@
 // each view saved as a PNG into the folder given (default: the current one), for a look under
 // Xvfb; "log" as a second argument switches to the logarithmic scale, "zoom" as a third zooms
 // into a small part of each chart first. Not a test: run it by hand.
+#include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
-#include "filter/module.h"
 #include "platform/appfont.h"
 
 #include <QApplication>
@@ -31,8 +31,8 @@ int main(int argc, char **argv)
     in.f = 15;
     in.unit = 1;
     in.r = 50;
-    mdl_Norm_Koef::SetCurrent(std::make_shared<filter::Design>(*filter::Design::Make(in)));
-    mdl_Norm_Koef::SetChosenSeries(filter::Series::E24);
+    TestModel().setDesign(std::make_shared<filter::Design>(*filter::Design::Make(in)));
+    TestModel().setSeries(filter::Series::E24);
     frmAnalysis *w = AnalysisRef::get();
     w->OpenCurrent();
     w->move(0, 0);

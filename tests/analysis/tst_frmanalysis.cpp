@@ -1,13 +1,11 @@
 // The analysis window offscreen: its views and curves with and without a standard series,
 // the range rules, CSV bytes, the tolerance run and its cancel, the menus that open it and
 // the dialog's close sequence that closes it.
+#include "../common/wiredwindows.h"
 #include "../graph/graphfixture.h"
-#include "analysis/analysishooks.h"
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
-#include "filter/module.h"
 #include "platform/savedialog.h"
-#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 #include "timing.h"
 
@@ -45,9 +43,9 @@ filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = 
 
 frmAnalysis *open(filter::DesignPtr d, filter::Series series = filter::Series::Calculated)
 {
-    mdl_Norm_Koef::SetCurrent(std::move(d));
-    mdl_Norm_Koef::SetChosenSeries(series);
-    analysis::OpenWindow(); // as the pop-up items do
+    TestModel().setDesign(std::move(d));
+    TestModel().setSeries(series);
+    TestModel().requestAnalysis(); // as the pop-up items do
     return AnalysisRef::get();
 }
 
@@ -77,7 +75,7 @@ class tst_frmanalysis : public QObject
             ParRef::unload();
         CloseAll();
         QTRY_VERIFY(!AnalysisRef::loaded());
-        mdl_Norm_Koef::SetChosenSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
     }
 
     void tabs()
@@ -376,7 +374,7 @@ class tst_frmanalysis : public QObject
     void followsTheDesign()
     {
         frmAnalysis *w = open(makeDesign(5));
-        mdl_Norm_Koef::SetCurrent(makeDesign(7, false, true, 20));
+        TestModel().setDesign(makeDesign(7, false, true, 20));
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(w, &activate);
         QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Батерворта, N = 7")));
@@ -384,17 +382,101 @@ class tst_frmanalysis : public QObject
         QCOMPARE(w->ToHz(), 40000.0);
         QCOMPARE(w->txtStopF->text(), QStringLiteral("10")); // an octave below a high-pass cut-off
         QCOMPARE(w->txtPassLimit->text(), QStringLiteral("3,5"));
-        platform::ChooseSeries(filter::Series::E12); // as the values window's menu does
+        TestModel().setSeries(filter::Series::E12); // as the values window's menu does
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
         // a range typed in the window stays for the next design
         w->txtTo->setText(QStringLiteral("50"));
         w->txtTo->setModified(true);
         emit w->txtTo->editingFinished();
         QCOMPARE(w->ToHz(), 50000.0);
-        mdl_Norm_Koef::SetCurrent(makeDesign(5));
+        TestModel().setDesign(makeDesign(7, false, true, 20));
         QCoreApplication::sendEvent(w, &activate);
         QCOMPARE(w->ToHz(), 50000.0);
+        // another type and cut-off: the range derived from it again
+        TestModel().setDesign(makeDesign(5));
+        QCoreApplication::sendEvent(w, &activate);
+        QCOMPARE(w->ToHz(), 30000.0);
         QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ")));
+    }
+
+    // The open window follows each new design as it is calculated, without being activated:
+    // the title, the curves and the automatic range.
+    void followsAtOnce_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<double>("toHz");
+        QTest::newRow("order") << 6 << true << 15.0 << "ФНЧ Чебышева, неравномерность 0,5 дБ, N = 6"
+                               << 30000.0;
+        QTest::newRow("type") << 5 << false << 15.0 << "ФВЧ Чебышева, неравномерность 0,5 дБ, N = 5"
+                              << 30000.0;
+        QTest::newRow("cut-off") << 5 << true << 10000.0 << "ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5"
+                                 << 20000000.0;
+    }
+    void followsAtOnce()
+    {
+        QFETCH(int, order);
+        QFETCH(bool, lowPass);
+        QFETCH(double, cutoff);
+        QFETCH(QString, title);
+        QFETCH(double, toHz);
+        frmAnalysis *w = open(makeDesign(5));
+        const analysis::ViewData before = w->Data(frmAnalysis::Attenuation);
+        const filter::DesignPtr next = makeDesign(int16_t(order), lowPass, false, cutoff);
+        TestModel().setDesign(next);
+        QVERIFY2(w->LabelDesign->text().startsWith(title), qPrintable(w->LabelDesign->text()));
+        QCOMPARE(w->ToHz(), toHz);
+        QCOMPARE(w->FromHz(), toHz / 200);
+        const analysis::ViewData &after = w->Data(frmAnalysis::Attenuation);
+        QVERIFY(after.curves[0].y != before.curves[0].y);
+        QVERIFY(std::fabs(after.curves[0].y[500] - attenAt(*next, after.hz[500])) < 1e-9);
+    }
+
+    // A range typed in the window stays across a series and an order, and goes with a new
+    // cut-off; the range window's stale text has no say.
+    void typedRangeKeptUntilNewCutoff()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->txtTo->setText(QStringLiteral("50"));
+        w->txtTo->setModified(true);
+        emit w->txtTo->editingFinished();
+        QCOMPARE(w->ToHz(), 50000.0);
+        TestModel().setSeries(filter::Series::E12);
+        QCOMPARE(w->ToHz(), 50000.0);
+        QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
+        TestModel().setDesign(makeDesign(6));
+        QCOMPARE(w->ToHz(), 50000.0);
+        TestModel().requestAnalysis(); // opened again from a menu: the typed range stays
+        QCOMPARE(w->ToHz(), 50000.0);
+        TestModel().setDesign(makeDesign(6, true, false, 10000));
+        QCOMPARE(w->ToHz(), 20000000.0);
+    }
+
+    // The GUI thread never waits for the worker: a cancel in the last phase of a long run, and
+    // closing the window during a run, return at once.
+    void cancelAndCloseDoNotWait()
+    {
+        frmAnalysis *w = open(makeDesign(10));
+        w->txtTrials->setText(QString::number(filter::MaxTrials));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QVERIFY(w->ToleranceRunning());
+        // every trial counted: the run is in its percentile phase
+        QTRY_VERIFY_WITH_TIMEOUT(w->Progress->value() == w->Progress->maximum() || !w->ToleranceRunning(),
+                                 60000);
+        QVERIFY(w->ToleranceRunning());
+        QElapsedTimer timer;
+        timer.start();
+        w->CancelTolerance();
+        QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(w->LabelYield->text(), QStringLiteral("Расчёт прерван"));
+        w->RunButton->click();
+        QVERIFY(w->ToleranceRunning());
+        timer.start();
+        QVERIFY(AnalysisRef::unload());
+        QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!AnalysisRef::loaded());
     }
 
     void openedFromBothMenus()
@@ -421,7 +503,7 @@ class tst_frmanalysis : public QObject
     {
         frmDialog *dialog = EnterDesign(Design());
         QVERIFY(dialog->sub_Raschet());
-        analysis::OpenWindow();
+        TestModel().requestAnalysis();
         QVERIFY(AnalysisRef::loaded());
         AnalysisRef::get()->Tabs->setCurrentIndex(frmAnalysis::Tolerance); // a run under way
         QVERIFY(DialogRef::unload());

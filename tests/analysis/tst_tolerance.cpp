@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 using namespace analysistest;
@@ -192,6 +193,50 @@ class tst_tolerance : public QObject
         QVERIFY(r.cancelled);
         QVERIFY(r.trials < o.trials);
         QVERIFY(r.median.empty());
+    }
+
+    // The percentiles come after the last trial: a cancel there ends the run as quickly, and
+    // without a cancel the phase is short (the benchmark line: 10,000 trials, 500 points).
+    void percentilePhase_data()
+    {
+        QTest::addColumn<int>("trials");
+        QTest::addColumn<bool>("cancelIt");
+        QTest::newRow("cancelled") << filter::MaxTrials << true;
+        QTest::newRow("whole") << 10000 << false;
+    }
+    void percentilePhase()
+    {
+        QFETCH(int, trials);
+        QFETCH(bool, cancelIt);
+        const filter::Design d = make(10, true, false, 0.5f);
+        const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
+        const auto hz = filter::FrequencyGrid(0.01 * fc, 2 * fc, 500, false);
+        filter::ToleranceOptions o;
+        o.trials = trials;
+        std::atomic<bool> cancel{false};
+        std::atomic<int> done{0};
+        filter::ToleranceResult r;
+        std::thread run([&] { r = filter::RunTolerance(d, hz, o, 2, &cancel, &done); });
+        while (done.load() < trials)
+            std::this_thread::yield();
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpuStart = std::clock();
+        cancel = cancelIt;
+        run.join();
+        const qint64 ms = timer.elapsed();
+        // the CPU time of both workers, halved: the wall time on two quiet cores
+        const double quietMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC / 2;
+        qInfo("percentile phase, %d trials x %zu points, N = 10, 2 workers%s: %lld ms, %.0f ms on 2 quiet "
+              "cores",
+              trials, hz.size(), cancelIt ? ", cancelled" : "", ms, quietMs);
+        QCOMPARE(r.cancelled, cancelIt);
+        QCOMPARE(r.median.size(), cancelIt ? size_t(0) : hz.size());
+#if defined(__SANITIZE_ADDRESS__)
+        if (!cancelIt)
+            return; // the speed of the whole phase is the optimised build's
+#endif
+        QVERIFY2(quietMs < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the dialog tests: a private settings folder, the stored settings written before
 // the dialog loads, and a dialog that is closed (and so saved) after each test.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // What a real desktop asks of the windows, on the offscreen platform (which frames windows
 // with 2 pixels on every side once shown): placement by outer rectangles inside the screen
 // area, windows brought back from minimised, and the keyboard.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "dialogfixture.h"
 #include "graph/frmgraf.h"

@@ -1,15 +1,14 @@
 // The eight saved inputs: restored in order at load with their defaults, whatever the file
 // holds, and saved as they stand at the end of the close sequence.
+#include "../common/wiredwindows.h"
 #include "dialogfixture.h"
 
 #include "../platform/fullfilesystem.h"
 
 #include "dialog/frmdialog.h"
-#include "filter/module.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
-#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 
 #include <QApplication>
@@ -136,7 +135,7 @@ class tst_DialogSettings : public QObject
         QCOMPARE(d->comboxK->currentText(), QStringLiteral("кГц"));
         QCOMPARE(d->txtR->text(), QStringLiteral("50"));
         QVERIFY(d->NominalButton->isEnabled());
-        QVERIFY(d->Tag.isEmpty());
+        QVERIFY(!TestModel().plotPending());
     }
 
     void restore_data()
@@ -404,12 +403,12 @@ class tst_DialogSettings : public QObject
     {
         QFETCH(QString, stored);
         QFETCH(int, restored);
-        platform::ChooseSeries(filter::Series::E96); // whatever the last run left
+        TestModel().setSeries(filter::Series::E96); // whatever the last run left
         Stored file;
         if (stored != QLatin1String("-"))
             file.insert(QStringLiteral("Ryad_Nominalov"), stored);
         OpenDialog(file);
-        QCOMPARE(int(mdl_Norm_Koef::ChosenSeries()), restored);
+        QCOMPARE(int(TestModel().series()), restored);
         CloseDialog();
         // Nothing chosen since: the file keeps what it had, and a file without the key
         // stays without it.
@@ -422,18 +421,18 @@ class tst_DialogSettings : public QObject
     void standardSeriesRoundTrip()
     {
         OpenDialog();
-        platform::ChooseSeries(filter::Series::E12);
+        TestModel().setSeries(filter::Series::E12);
         CloseDialog();
         QCOMPARE(ReadStored().value(QStringLiteral("Ryad_Nominalov")), QStringLiteral("E12"));
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         DialogRef::get();
-        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::E12);
+        QCOMPARE(TestModel().series(), filter::Series::E12);
         // and back to the calculated values, which must then be written over the E12
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         CloseDialog();
         QCOMPARE(ReadStored().value(QStringLiteral("Ryad_Nominalov")), QStringLiteral("Расчётные"));
         DialogRef::get();
-        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::Calculated);
+        QCOMPARE(TestModel().series(), filter::Series::Calculated);
     }
 
     // Texts that the file must carry unchanged, also for QSettings' own INI reader.
@@ -475,7 +474,7 @@ class tst_DialogSettings : public QObject
         d->WievACHButton->click();
         d->SetACHButton->click();
         d->NominalButton->click();
-        QVERIFY(GrafLoaded);
+        QVERIFY(TestModel().graphOpen());
         QVERIFY(ParRef::loaded() && ParGrafRef::loaded());
         d->txtN->setText(QStringLiteral("7"));
 
@@ -488,7 +487,7 @@ class tst_DialogSettings : public QObject
         QVERIFY(!recorder.savedBeforeLastWindow);
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());
-        QVERIFY(!GrafLoaded);
+        QVERIFY(!TestModel().graphOpen());
         QVERIFY(!ParGrafRef::loaded());
         QVERIFY(!DialogRef::loaded());
         QCOMPARE(ReadStored().value("N"), QStringLiteral("7"));

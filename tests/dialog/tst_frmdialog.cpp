@@ -1,9 +1,9 @@
 // The main dialog on the offscreen platform: layout, the input check, the option coupling,
 // the order box's normalisation, the unit list's focus move and the buttons.
+#include "../common/wiredwindows.h"
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
-#include "filter/module.h"
 #include "graph/frmgraf.h"
 #include "platform/appfont.h"
 #include "scheme/frmpar.h"
@@ -100,7 +100,7 @@ class tst_frmDialog : public QObject
             for (int x = 0; x < icon.width(); ++x)
                 colours.insert(icon.pixel(x, y));
         QVERIFY(colours.size() >= 4 && colours.size() <= 16); // a drawn glyph in a few colours
-        QVERIFY(d->Tag.isEmpty());
+        QVERIFY(!TestModel().plotPending());
         QCOMPARE(d->palette().color(QPalette::Window), d->txtN->palette().color(QPalette::Window));
         QCOMPARE(d->txtPuls->palette().color(QPalette::Base), QColor(255, 255, 128));
         QCOMPARE(d->LabelOut->palette().color(QPalette::WindowText), QColor(128, 0, 0));
@@ -402,7 +402,7 @@ class tst_frmDialog : public QObject
         QVERIFY(d->LabelOut->text().isEmpty());
         d->WievACHButton->click();
         QVERIFY(d->LabelOut->text().startsWith(QStringLiteral("R вых. = ")));
-        QCOMPARE(d->Tag, QStringLiteral("WievACH"));
+        QVERIFY(TestModel().plotPending());
         QCOMPARE(d->WievACHButton->text(), QStringLiteral("Обновить График"));
         // An odd order has no load resistance of its own to show.
         d->txtN->setText(QStringLiteral("5"));
@@ -529,9 +529,9 @@ class tst_frmDialog : public QObject
     void checkTouchesGraphOnlyWhenLoaded()
     {
         frmDialog *d = OpenDialog();
-        QVERIFY(!GrafLoaded);
+        QVERIFY(!TestModel().graphOpen());
         d->txtN->setText(QStringLiteral("0"));
-        QVERIFY(!GrafLoaded);
+        QVERIFY(!TestModel().graphOpen());
         QVERIFY(!GrafRef::loaded());
     }
 
@@ -587,7 +587,7 @@ class tst_frmDialog : public QObject
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());
         QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
-        QVERIFY(mdl_Norm_Koef::Koef.empty());
+        QVERIFY(!TestModel().design());
     }
 };
 

@@ -1,6 +1,7 @@
 // A quit request (SIGTERM, SIGINT, SIGHUP) while a modal dialog runs its own loop: the
 // dialog is cancelled, the close sequence runs after its exec() has returned, and the
 // settings are saved. Under the sanitizers a form destroyed under a running dialog fails.
+#include "../common/wiredwindows.h"
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
@@ -142,7 +143,7 @@ class tst_Quit : public QObject
         QTRY_VERIFY(!DialogRef::loaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ParRef::loaded());
-        QVERIFY(!GrafLoaded);
+        QVERIFY(!TestModel().graphOpen());
         QVERIFY(!QApplication::activeModalWidget());
         const Stored stored = ReadStored();
         QCOMPARE(stored.value("N"), where == u"box" ? QStringLiteral("3") : QStringLiteral("5"));

@@ -5,6 +5,8 @@
 //
 // A fixed set of seeds runs in the suite. Any seed and number of steps:
 //   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
+#include "../common/wiredwindows.h"
+#include "analysis/frmanalysis.h"
 #include "dialogfixture.h"
 
 #include "graph/frmgraf.h"
@@ -645,7 +647,8 @@ class RandomRun
             if (w->isVisible())
                 QVERIFY2(w == d || (ParRef::loaded() && w == ParRef::get()) ||
                              (GrafRef::loaded() && w == GrafRef::get()) ||
-                             (ParGrafRef::loaded() && w == ParGrafRef::get()),
+                             (ParGrafRef::loaded() && w == ParGrafRef::get()) ||
+                             (AnalysisRef::loaded() && w == AnalysisRef::get()),
                          qPrintable(where + QStringLiteral(": stray window %1 \"%2\"")
                                                 .arg(w->metaObject()->className(), w->windowTitle())));
 
@@ -669,7 +672,7 @@ class RandomRun
         if (inputs) {
             QVERIFY2(d->NominalButton->isEnabled() == *inputs, qPrintable(where + " (Номиналы)"));
             QVERIFY2(d->SetACHButton->isEnabled() == *inputs, qPrintable(where + " (>>>>)"));
-            if (GrafLoaded)
+            if (TestModel().graphOpen())
                 QVERIFY2(GrafRef::get()->mnuRef->isEnabled() == *inputs, qPrintable(where + " (Обновить)"));
         }
         Verdict range = true;

@@ -1,6 +1,7 @@
 // Times one whole DrawCurve of the graph window (clear, scale, curve, cursor) in a shown
 // window of 1920 x 1000 pixels over the automatic range, for several orders. Not a test: run
 // it by hand, on Qt's offscreen platform (the default here) or under a real X server.
+#include "../common/wiredwindows.h"
 #include "filter/attencurve.h"
 #include "graphfixture.h"
 

@@ -2,9 +2,9 @@
 // (">>>>", then "Посмотреть АЧХ") and stays open for a few seconds, for a screenshot under
 // Xvfb. Not a test: run it by hand. A series name as the second argument ("E12") chooses it
 // first and opens the values window too, to the right of the graph.
+#include "../common/wiredwindows.h"
 #include "filter/eseries.h"
 #include "graphfixture.h"
-#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 
 #include <QPushButton>
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     dialog->Show();
     const auto series = argc > 2 ? filter::SeriesFromName(QString::fromLocal8Bit(argv[2])) : std::nullopt;
     if (series) {
-        platform::ChooseSeries(*series);
+        TestModel().setSeries(*series);
         QTimer::singleShot(1200, [dialog] {
             dialog->NominalButton->click();
             const QWidget *graph = GrafRef::get();

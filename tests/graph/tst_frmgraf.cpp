@@ -1,12 +1,11 @@
 // The graph window with the real main dialog and range window: the handshake, the
 // arrangement, the delayed redraw, the cursor and the close sequence.
+#include "../common/wiredwindows.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
-#include "filter/module.h"
 #include "filter/numbers.h"
 #include "graph/plot.h"
 #include "graphfixture.h"
-#include "platform/seriesnotice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,8 +34,8 @@ bool columnHasRed(const frmGraf *g, int x)
 double attenAt(double hz)
 {
     const frmDialog *d = DialogRef::get();
-    return filter::AttenDb(2 * filter::Pi * hz, d->Order(), d->LowPass(), mdl_Norm_Koef::Koef,
-                           mdl_Norm_Koef::IsInd);
+    return filter::AttenDb(2 * filter::Pi * hz, d->Order(), d->LowPass(), TestModel().design()->koef(),
+                           TestModel().design()->isInd());
 }
 
 // The frequency of a column under the range window's current range.
@@ -69,7 +68,7 @@ class tst_FrmGraf : public QObject
     // "Посмотреть АЧХ" as the user presses it, and the plot it brings.
     frmGraf *view()
     {
-        const int before = GrafLoaded ? GrafRef::get()->RedrawCount() : 0;
+        const int before = TestModel().graphOpen() ? GrafRef::get()->RedrawCount() : 0;
         dialog->WievACHButton->click();
         frmGraf *g = GrafRef::get();
         if (!QTest::qWaitFor([&] { return g->RedrawCount() == before + 1; }))
@@ -94,7 +93,7 @@ class tst_FrmGraf : public QObject
     }
     void cleanup()
     {
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         CloseAll();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
@@ -103,9 +102,9 @@ class tst_FrmGraf : public QObject
     {
         frmGraf *g = view();
         QVERIFY(g);
-        QVERIFY(GrafLoaded);
+        QVERIFY(TestModel().graphOpen());
         QVERIFY(frmGraf::Plotted);
-        QVERIFY(dialog->Tag.isEmpty());
+        QVERIFY(!TestModel().plotPending());
         QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
         QTRY_VERIFY(g->isActiveWindow());
         // The window is active already: no new activation comes, the press still redraws.
@@ -121,10 +120,10 @@ class tst_FrmGraf : public QObject
         // An activation that finds the tag consumes it and draws.
         dialog->activateWindow();
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->Tag = QStringLiteral("WievACH");
+        TestModel().requestPlot();
         g->activateWindow();
         QTRY_COMPARE(g->RedrawCount(), 3);
-        QVERIFY(dialog->Tag.isEmpty());
+        QVERIFY(!TestModel().plotPending());
     }
 
     void arrange_data()
@@ -237,7 +236,7 @@ class tst_FrmGraf : public QObject
         dialog->txtN->setText(QStringLiteral("3")); // takes effect by the recalculation
         g->mnuRef->trigger();
         QCOMPARE(g->RedrawCount(), 2);
-        QCOMPARE(mdl_Norm_Koef::Koef.size(), size_t(5));
+        QCOMPARE(TestModel().design()->koef().size(), size_t(5));
     }
 
     void cursorAfterThePlot()
@@ -423,7 +422,7 @@ class tst_FrmGraf : public QObject
         dialog->txtFgran->setText(QStringLiteral("20"));
         QCOMPARE(range->txtDo->text(), QStringLiteral("100")); // not before the graph closes
         QVERIFY(g->close());
-        QVERIFY(!GrafLoaded);
+        QVERIFY(!TestModel().graphOpen());
         QVERIFY(!frmGraf::Plotted);
         QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
         QCOMPARE(range->txtOt->text(), QStringLiteral("0,2"));
@@ -565,7 +564,7 @@ class tst_FrmGraf : public QObject
         QVERIFY(!g->LabelStd->isVisible());
         const QImage calculated = g->Image().image().copy();
         const QString k = g->Label3->text();
-        platform::ChooseSeries(filter::Series::E12);
+        TestModel().setSeries(filter::Series::E12);
         const QImage both = g->Image().image();
         int green = 0;
         for (int y = 0; y < both.height(); ++y)
@@ -581,7 +580,7 @@ class tst_FrmGraf : public QObject
         QVERIFY2(green > 50, qPrintable(QString::number(green)));
 
         // The green curve is the rounded ladder's attenuation.
-        const auto standard = filter::StandardDesign(*mdl_Norm_Koef::Current(), filter::Series::E12);
+        const auto standard = filter::StandardDesign(*TestModel().design(), filter::Series::E12);
         QVERIFY(standard);
         const auto attenE12 = [&](double hz) {
             return filter::AttenDb(2 * filter::Pi * hz, standard->order(), standard->lowPass(),
@@ -618,7 +617,7 @@ class tst_FrmGraf : public QObject
                      QStringLiteral(" дБ"));
 
         // Back to the calculated values: the plot of before, pixel for pixel.
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         g->Text_F->setText(QStringLiteral("50"));
         QTest::keyClick(g->Text_F, Qt::Key_Return);
         QVERIFY(!g->LabelStd->isVisible());
@@ -629,7 +628,7 @@ class tst_FrmGraf : public QObject
     void standardReadoutAfterTheDesignChanged()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        platform::ChooseSeries(filter::Series::E6);
+        TestModel().setSeries(filter::Series::E6);
         dialog->txtN->setText(QStringLiteral("40"));
         QTest::keyClick(g->Text_F, Qt::Key_Return);
         QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));

@@ -1,5 +1,6 @@
 // The range window: the automatic range, the range check that shares the view button with
 // the design check, showing and placing it, and its refusal to unload.
+#include "../common/wiredwindows.h"
 #include "graphfixture.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the values-window tests and its benchmark: a design entered in the main dialog
 // as a user would, calculated, and the values window opened on it.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "scheme/frmpar.h"
 

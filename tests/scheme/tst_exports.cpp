@@ -1,12 +1,11 @@
 // The exports from the component values window: Qt's own save dialog answered by the
 // test, the files written, the temporary picture file, and the failure cases.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "filter/eseries.h"
-#include "filter/module.h"
 #include "platform/appfont.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
-#include "platform/seriesnotice.h"
 #include "scheme/exports.h"
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
@@ -194,7 +193,7 @@ class TestExports : public QObject
     }
     void cleanup()
     {
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         platform::SetSaveDialog({});
         if (QMessageBox *box = failureBox())
             box->close();
@@ -307,12 +306,12 @@ class TestExports : public QObject
         m_answer = m_out.filePath(QStringLiteral("calculated.bmp"));
         par->mnuS_P_Click();
         const QByteArray calculatedPicture = contents(m_answer);
-        platform::ChooseSeries(filter::Series::E24);
+        TestModel().setSeries(filter::Series::E24);
         m_answer = m_out.filePath(QStringLiteral("e24.html"));
         par->mnuHTML_Click();
         QCOMPARE(m_requests.last().defaultName, QStringLiteral("N_Bat_3_15kHz_50om"));
         const QByteArray html = contents(m_answer);
-        QCOMPARE(html, scheme::HtmlTable(*mdl_Norm_Koef::Current(), filter::Series::E24));
+        QCOMPARE(html, scheme::HtmlTable(*TestModel().design(), filter::Series::E24));
         QVERIFY(html.contains("<td>530,5 \xB5H</td>\r\n<td>510 \xB5H</td>\r\n"));
         m_answer = m_out.filePath(QStringLiteral("e24.bmp"));
         par->mnuS_P_Click();

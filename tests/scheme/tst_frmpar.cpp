@@ -1,10 +1,9 @@
 // The component values window on the offscreen platform: sizing, scrolling, the menu, the
 // unload rule, and the drawn pixels of its persistent image.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "filter/eseries.h"
-#include "filter/module.h"
 #include "platform/appfont.h"
-#include "platform/seriesnotice.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
@@ -79,7 +78,7 @@ class TestFrmPar : public QObject
     }
     void cleanup()
     {
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
     }
@@ -337,7 +336,7 @@ class TestFrmPar : public QObject
         QVERIFY(par->mnuSeriesItems->isExclusive());
         QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[0]);
         par->mnuSeries->actions()[3]->trigger();
-        QCOMPARE(mdl_Norm_Koef::ChosenSeries(), filter::Series::E24);
+        QCOMPARE(TestModel().series(), filter::Series::E24);
         QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[3]);
         QCOMPARE(par->windowTitle(), QStringLiteral("Номиналы — E24"));
         // a window opened later starts with the chosen series
@@ -375,7 +374,7 @@ class TestFrmPar : public QObject
         QFETCH(QString, tip);
         frmPar *par = open({true, true, 3, false});
         const QImage calculatedImage = par->canvas().image().copy();
-        platform::ChooseSeries(filter::Series(series));
+        TestModel().setSeries(filter::Series(series));
         QCOMPARE(par->windowTitle(), title);
         QCOMPARE(par->ValueLine(1), value);
         QCOMPARE(par->ValueLine(3), value); // L2 equals L1
@@ -397,7 +396,7 @@ class TestFrmPar : public QObject
         QVERIFY(!QToolTip::isVisible());
 
         // Back to the calculated values: the very picture of before.
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         QCOMPARE(par->windowTitle(), QStringLiteral("Номиналы"));
         QCOMPARE(par->canvas().image(), calculatedImage);
     }

@@ -2,6 +2,7 @@
 // the test's registration): images in device pixels with the same logical geometry, lines
 // one device pixel wide, text without grey edges, and a saved picture identical to the one
 // saved at ratio 1, which a copy of this program draws for comparison.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"

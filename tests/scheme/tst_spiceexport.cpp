@@ -1,10 +1,9 @@
 // The values window's "Схема для SPICE": the save dialog it asks, the sweep it writes (the
 // graph's range, or the automatic one), the chosen series, and a write that fails.
+#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
-#include "filter/module.h"
 #include "graph/frmpargraf.h"
 #include "platform/savedialog.h"
-#include "platform/seriesnotice.h"
 #include "scheme/frmpar.h"
 #include "scheme/spiceformat.h"
 #include "schemefixture.h"
@@ -73,7 +72,7 @@ class tst_SpiceExport : public QObject
     void cleanup()
     {
         platform::SetSaveDialog({});
-        platform::ChooseSeries(filter::Series::Calculated);
+        TestModel().setSeries(filter::Series::Calculated);
         if (QMessageBox *box = messageBox())
             box->close();
         ParRef::unload();
@@ -103,7 +102,7 @@ class tst_SpiceExport : public QObject
         QCOMPARE(m_requests[0].defaultName, QStringLiteral("N_Ch1_4_15kHz_50om"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("cir"));
         const auto expected =
-            scheme::SpiceNetlist(*mdl_Norm_Koef::Current(), filter::Series::Calculated, 150, 30000);
+            scheme::SpiceNetlist(*TestModel().design(), filter::Series::Calculated, 150, 30000);
         QVERIFY(expected);
         QCOMPARE(contents(m_answer), *expected);
         QVERIFY(!messageBox());
@@ -112,13 +111,13 @@ class tst_SpiceExport : public QObject
     void chosenSeriesIsWritten()
     {
         frmPar *par = schemetest::OpenValuesWindow({});
-        platform::ChooseSeries(filter::Series::E12);
+        TestModel().setSeries(filter::Series::E12);
         m_answer = m_out.filePath(QStringLiteral("e12.cir"));
         par->mnuSpice_Click();
         const QByteArray bytes = contents(m_answer);
         QVERIFY(bytes.contains("* element values: E12\n"));
         QVERIFY(bytes.contains("\nL1 n1 n2 5.6e-04\n")); // 530.5 µH in E12
-        QCOMPARE(bytes, *scheme::SpiceNetlist(*mdl_Norm_Koef::Current(), filter::Series::E12, 150, 30000));
+        QCOMPARE(bytes, *scheme::SpiceNetlist(*TestModel().design(), filter::Series::E12, 150, 30000));
     }
 
     void cancelWritesNothing()

@@ -1,0 +1,59 @@
+#include "designmodel.h"
+
+#include <utility>
+
+namespace model
+{
+
+DesignModel::DesignModel(QObject *parent) : QObject(parent) {}
+
+void DesignModel::setDesign(filter::DesignPtr d)
+{
+    m_design = std::move(d);
+    // Every calculation counts as new, also one with the same numbers: the windows redraw.
+    emit designChanged(m_design);
+}
+
+void DesignModel::setSeries(filter::Series s)
+{
+    if (m_series == s)
+        return;
+    m_series = s;
+    emit seriesChanged(s);
+}
+
+void DesignModel::setGraphRange(std::optional<FrequencyRange> range, bool automatic)
+{
+    if (m_graphRange == range && m_graphRangeAutomatic == automatic)
+        return;
+    m_graphRange = range;
+    m_graphRangeAutomatic = automatic;
+    emit graphRangeChanged();
+}
+
+void DesignModel::setInputsValid(bool valid)
+{
+    m_inputsValid = valid;
+    emit inputsValidChanged(valid);
+}
+
+void DesignModel::requestPlot()
+{
+    m_plotRequested = true;
+    emit plotRequested();
+}
+
+bool DesignModel::takePlotRequest()
+{
+    return std::exchange(m_plotRequested, false);
+}
+
+void DesignModel::setGraphOpen(bool open)
+{
+    if (m_graphOpen == open)
+        return;
+    m_graphOpen = open;
+    emit graphOpenChanged(open);
+}
+
+} // namespace model

@@ -1,6 +1,7 @@
 // Seeded random use of the whole program: typing, clicks on every control, the three windows
-// opened and closed through the dialog's buttons, resizes, pop-up menus, exports saved into a
-// folder of the run's own, and other modal windows answered with Cancel. After every step the dialog's
+// opened and closed through the dialog's buttons, the analysis window opened through its menu
+// item, resizes, pop-up menus, exports saved into a folder of the run's own, and other modal
+// windows answered with Cancel. After every step the dialog's
 // invariants are checked against rules computed here from the texts, not by the program's own checks.
 //
 // A fixed set of seeds runs in the suite. Any seed and number of steps:
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -29,11 +31,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -222,6 +227,13 @@ class ModalCanceller : public QObject
     int m_tries = 0;
 };
 
+// The picture of the analysis window's current chart, in pixels.
+QSize ChartPixels(frmAnalysis *analysis)
+{
+    const QWidget *chart = analysis->Chart(analysis->Tabs->currentIndex());
+    return chart->size() * chart->devicePixelRatio();
+}
+
 // Answers the save dialog three times in four with a file in a folder of the run's own (the
 // fourth as Cancel); the step's check then finds each file there and complete.
 class SaveAnswerer
@@ -229,13 +241,15 @@ class SaveAnswerer
   public:
     SaveAnswerer()
     {
-        m_previous = platform::SetSaveDialog([this](QWidget *, const platform::SaveDialogRequest &request) {
+        m_previous = platform::SetSaveDialog([this](QWidget *owner, const platform::SaveDialogRequest &request) {
             if (++m_asked % 4 == 0)
                 return QString();
             QString name = QString::number(m_asked) + u'-' + request.defaultName;
             if (!name.endsWith(u'.' + request.defaultSuffix))
                 name += u'.' + request.defaultSuffix;
             m_pending << m_folder.filePath(name);
+            if (auto *analysis = dynamic_cast<frmAnalysis *>(owner))
+                m_chartSizes[m_pending.back()] = ChartPixels(analysis);
             return m_pending.back();
         });
     }
@@ -244,20 +258,75 @@ class SaveAnswerer
     SaveAnswerer &operator=(const SaveAnswerer &) = delete;
 
     QStringList takePending() { return std::exchange(m_pending, {}); }
+    // The size of the chart a picture was asked of, when the analysis window asked.
+    QSize chartSize(const QString &path) const { return m_chartSizes.value(path); }
     QString folder() const { return m_folder.path(); }
     int saved = 0;
+    QMap<QString, int> savedKinds; // by file suffix
 
   private:
     QTemporaryDir m_folder;
     platform::SaveDialogFunction m_previous;
     QStringList m_pending;
+    QHash<QString, QSize> m_chartSizes;
     int m_asked = 0;
 };
 
-// A whole export, as its format ends: the HTML table's last line, the netlist's ".end", the
-// bitmap's size as its header gives it.
-bool Complete(const QString &path, const QByteArray &bytes)
+// The fields of one CSV line, quoted ones unquoted; nullopt when the quotes do not close.
+std::optional<QStringList> CsvFields(const QString &line)
 {
+    QStringList fields(1);
+    bool quoted = false;
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        const QChar c = line[k];
+        if (quoted && c == u'"' && k + 1 < line.size() && line[k + 1] == u'"')
+            fields.back() += line[++k];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << QString();
+        else
+            fields.back() += c;
+    }
+    if (quoted)
+        return std::nullopt;
+    return fields;
+}
+
+// A table of curves: a heading with the frequency first, then rows of as many numbers.
+bool CompleteCsv(const QByteArray &bytes)
+{
+    if (!bytes.endsWith('\n'))
+        return false;
+    const QStringList lines = QString::fromUtf8(bytes.chopped(1)).split(u'\n');
+    const auto heading = CsvFields(lines.front());
+    if (!heading || heading->front() != QStringLiteral("Частота, Гц"))
+        return false;
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        const QStringList fields = lines[row].split(u',');
+        if (fields.size() != heading->size())
+            return false;
+        for (const QString &field : fields) {
+            bool number = false;
+            field.toDouble(&number);
+            if (!number && field != u"nan" && field != u"inf" && field != u"-inf")
+                return false;
+        }
+    }
+    return true;
+}
+
+// A whole export, as its format ends: the HTML table's last line, the netlist's ".end", the
+// bitmap's size as its header gives it, a picture of the chart's size, a table whose rows all
+// read.
+bool Complete(const QString &path, const QByteArray &bytes, QSize chartSize)
+{
+    if (path.endsWith(QLatin1String(".png"))) {
+        QImage picture;
+        return picture.loadFromData(bytes, "PNG") && picture.size() == chartSize;
+    }
+    if (path.endsWith(QLatin1String(".csv")))
+        return CompleteCsv(bytes);
     if (path.endsWith(QLatin1String(".html")))
         return bytes.startsWith("<HTML>") && bytes.endsWith("</Body></HTML>\r\n");
     if (path.endsWith(QLatin1String(".cir")))
@@ -343,7 +412,7 @@ class RandomRun
     // How much of the program a run reached: steps with valid, invalid and undecided inputs,
     // and with each window open.
     struct Stats {
-        int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0;
+        int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0, analysis = 0;
     } stats;
 
   private:
@@ -456,10 +525,12 @@ class RandomRun
             item->trigger();
     }
 
-    // An item of the values window's menu: an export, or a standard series, which the menu
-    // then shows as chosen.
+    // An item of the values window's menu: an export, the analysis window, or a standard
+    // series, which the menu then shows as chosen.
     void valuesMenuItem(frmPar *values)
     {
+        if (chance(15))
+            return openAnalysis(values->mnuForm, values->windowTitle());
         if (chance(50)) {
             QAction *item = QList<QAction *>{values->mnuS_P, values->mnuHTML, values->mnuSpice}[pick(3)];
             m_lastAction = QStringLiteral("values window: %1").arg(item->text());
@@ -473,6 +544,62 @@ class RandomRun
         item->trigger();
         QVERIFY2(!ParRef::loaded() || ParRef::get()->mnuSeriesItems->checkedAction() == item,
                  qPrintable(m_lastAction));
+    }
+
+    // "Анализ…" of a window's menu: the analysis window shows the current design.
+    void openAnalysis(QMenu *menu, const QString &from)
+    {
+        const auto actions = menu->actions();
+        const auto item = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction *a) { return a->text() == QStringLiteral("Анализ…"); });
+        QVERIFY2(item != actions.end(), qPrintable(from + QStringLiteral(": no menu item \"Анализ…\"")));
+        m_lastAction = QStringLiteral("%1: Анализ…").arg(from);
+        (*item)->trigger();
+        QVERIFY2(AnalysisRef::loaded() && AnalysisRef::get()->isVisible(), qPrintable(m_lastAction));
+    }
+
+    // A step in the analysis window: its range, scale and views, a tolerance run started or
+    // cancelled, an export, or the window closed.
+    void analysisStep(frmAnalysis *a)
+    {
+        show(a);
+        switch (pick(12)) {
+        case 0:
+        case 1: {
+            QLineEdit *box = chance(50) ? a->txtFrom : a->txtTo;
+            type(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        case 2:
+            return pickUnit(chance(50) ? a->ComboFrom : a->ComboTo);
+        case 3:
+            return click(a->CheckLog);
+        case 4:
+            return click(a->ResetZoomButton);
+        case 5: {
+            // The tolerance view starts a run of its own: visited less often than the others.
+            const int view = chance(75) ? pick(frmAnalysis::Tolerance) : frmAnalysis::Tolerance;
+            m_lastAction = QStringLiteral("analysis view %1").arg(a->Tabs->tabText(view));
+            QTabBar *tabs = a->Tabs->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(view).center());
+            return;
+        }
+        case 6:
+            if (a->Tabs->currentIndex() == frmAnalysis::Tolerance)
+                return click(chance(50) ? a->RunButton : a->CancelButton);
+            return;
+        case 7:
+        case 8:
+            return click(a->CsvButton);
+        case 9:
+        case 10:
+            return click(a->PngButton);
+        default:
+            m_lastAction = QStringLiteral("close %1").arg(a->windowTitle());
+            a->close();
+            return;
+        }
     }
 
     void resize(QWidget *w)
@@ -489,6 +616,9 @@ class RandomRun
         frmParGraf *range = ParGrafRef::loaded() ? ParGrafRef::get() : nullptr;
         frmGraf *graph = GrafRef::loaded() ? GrafRef::get() : nullptr;
         frmPar *values = ParRef::loaded() ? ParRef::get() : nullptr;
+        frmAnalysis *analysis = AnalysisRef::loaded() ? AnalysisRef::get() : nullptr;
+        if (analysis && analysis->isVisible() && chance(50))
+            return analysisStep(analysis);
         if (values && values->isVisible() && chance(50)) {
             valuesMenuItem(values);
             return;
@@ -532,6 +662,8 @@ class RandomRun
             }
             return;
         case 14:
+            if (graph && chance(20))
+                return openAnalysis(graph->mnuForm, graph->windowTitle());
             if (graph) {
                 type(graph->Text_F);
                 QTest::keyClick(graph->Text_F, Qt::Key_Return);
@@ -635,9 +767,10 @@ class RandomRun
                 continue;
             QVERIFY2(file.open(QIODevice::ReadOnly),
                      qPrintable(where + QStringLiteral(": not saved: ") + path));
-            QVERIFY2(Complete(path, file.readAll()),
+            QVERIFY2(Complete(path, file.readAll(), m_saves.chartSize(path)),
                      qPrintable(where + QStringLiteral(": incomplete: ") + path));
             ++m_saves.saved;
+            ++m_saves.savedKinds[QFileInfo(path).suffix()];
         }
         QVERIFY2(QDir(m_saves.folder()).entryList(QDir::Files | QDir::Hidden).size() == m_saves.saved,
                  qPrintable(where + QStringLiteral(": stray files in the export folder")));
@@ -669,6 +802,7 @@ class RandomRun
         stats.values += ParRef::loaded() && ParRef::get()->isVisible();
         stats.graph += GrafRef::loaded() && GrafRef::get()->isVisible();
         stats.range += ParGrafRef::loaded() && ParGrafRef::get()->isVisible();
+        stats.analysis += AnalysisRef::loaded() && AnalysisRef::get()->isVisible();
         if (inputs) {
             QVERIFY2(d->NominalButton->isEnabled() == *inputs, qPrintable(where + " (Номиналы)"));
             QVERIFY2(d->SetACHButton->isEnabled() == *inputs, qPrintable(where + " (>>>>)"));
@@ -739,9 +873,11 @@ class tst_RandomGui : public QObject
         const auto &s = run.stats;
         qInfo("seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d; open: values window %d, graph "
               "%d, "
-              "range window %d; %d modal windows cancelled, %d files exported",
-              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, canceller.answered,
-              saves.saved);
+              "range window %d, analysis %d; %d modal windows cancelled, %d files exported",
+              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, s.analysis,
+              canceller.answered, saves.saved);
+        for (auto kind = saves.savedKinds.cbegin(); kind != saves.savedKinds.cend(); ++kind)
+            qInfo("  %s: %d", qPrintable(kind.key()), kind.value());
     }
 };
 

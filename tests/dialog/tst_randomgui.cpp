@@ -227,11 +227,18 @@ class ModalCanceller : public QObject
     int m_tries = 0;
 };
 
-// The picture of the analysis window's current chart, in pixels.
-QSize ChartPixels(frmAnalysis *analysis)
+// What an export of the analysis window's current view holds: a picture of the chart's size
+// in pixels, or a table of one row per frequency.
+struct ViewExport {
+    QSize picture;
+    qsizetype rows = 0;
+};
+
+ViewExport ExportOf(frmAnalysis *analysis)
 {
-    const QWidget *chart = analysis->Chart(analysis->Tabs->currentIndex());
-    return chart->size() * chart->devicePixelRatio();
+    const int view = analysis->Tabs->currentIndex();
+    const QWidget *chart = analysis->Chart(view);
+    return {chart->size() * chart->devicePixelRatio(), qsizetype(analysis->Data(view).hz.size())};
 }
 
 // Answers the save dialog three times in four with a file in a folder of the run's own (the
@@ -241,25 +248,26 @@ class SaveAnswerer
   public:
     SaveAnswerer()
     {
-        m_previous = platform::SetSaveDialog([this](QWidget *owner, const platform::SaveDialogRequest &request) {
-            if (++m_asked % 4 == 0)
-                return QString();
-            QString name = QString::number(m_asked) + u'-' + request.defaultName;
-            if (!name.endsWith(u'.' + request.defaultSuffix))
-                name += u'.' + request.defaultSuffix;
-            m_pending << m_folder.filePath(name);
-            if (auto *analysis = dynamic_cast<frmAnalysis *>(owner))
-                m_chartSizes[m_pending.back()] = ChartPixels(analysis);
-            return m_pending.back();
-        });
+        m_previous =
+            platform::SetSaveDialog([this](QWidget *owner, const platform::SaveDialogRequest &request) {
+                if (++m_asked % 4 == 0)
+                    return QString();
+                QString name = QString::number(m_asked) + u'-' + request.defaultName;
+                if (!name.endsWith(u'.' + request.defaultSuffix))
+                    name += u'.' + request.defaultSuffix;
+                m_pending << m_folder.filePath(name);
+                if (auto *analysis = dynamic_cast<frmAnalysis *>(owner))
+                    m_views[m_pending.back()] = ExportOf(analysis);
+                return m_pending.back();
+            });
     }
     ~SaveAnswerer() { platform::SetSaveDialog(m_previous); }
     SaveAnswerer(const SaveAnswerer &) = delete;
     SaveAnswerer &operator=(const SaveAnswerer &) = delete;
 
     QStringList takePending() { return std::exchange(m_pending, {}); }
-    // The size of the chart a picture was asked of, when the analysis window asked.
-    QSize chartSize(const QString &path) const { return m_chartSizes.value(path); }
+    // The view an export was asked of, when the analysis window asked.
+    ViewExport viewExport(const QString &path) const { return m_views.value(path); }
     QString folder() const { return m_folder.path(); }
     int saved = 0;
     QMap<QString, int> savedKinds; // by file suffix
@@ -268,7 +276,7 @@ class SaveAnswerer
     QTemporaryDir m_folder;
     platform::SaveDialogFunction m_previous;
     QStringList m_pending;
-    QHash<QString, QSize> m_chartSizes;
+    QHash<QString, ViewExport> m_views;
     int m_asked = 0;
 };
 
@@ -294,13 +302,13 @@ std::optional<QStringList> CsvFields(const QString &line)
 }
 
 // A table of curves: a heading with the frequency first, then rows of as many numbers.
-bool CompleteCsv(const QByteArray &bytes)
+bool CompleteCsv(const QByteArray &bytes, qsizetype rows)
 {
     if (!bytes.endsWith('\n'))
         return false;
     const QStringList lines = QString::fromUtf8(bytes.chopped(1)).split(u'\n');
     const auto heading = CsvFields(lines.front());
-    if (!heading || heading->front() != QStringLiteral("Частота, Гц"))
+    if (!heading || heading->front() != QStringLiteral("Частота, Гц") || lines.size() != rows + 1)
         return false;
     for (qsizetype row = 1; row < lines.size(); ++row) {
         const QStringList fields = lines[row].split(u',');
@@ -317,16 +325,16 @@ bool CompleteCsv(const QByteArray &bytes)
 }
 
 // A whole export, as its format ends: the HTML table's last line, the netlist's ".end", the
-// bitmap's size as its header gives it, a picture of the chart's size, a table whose rows all
-// read.
-bool Complete(const QString &path, const QByteArray &bytes, QSize chartSize)
+// bitmap's size as its header gives it, a picture of the chart's size, a table of every
+// frequency whose rows all read.
+bool Complete(const QString &path, const QByteArray &bytes, const ViewExport &view)
 {
     if (path.endsWith(QLatin1String(".png"))) {
         QImage picture;
-        return picture.loadFromData(bytes, "PNG") && picture.size() == chartSize;
+        return picture.loadFromData(bytes, "PNG") && picture.size() == view.picture;
     }
     if (path.endsWith(QLatin1String(".csv")))
-        return CompleteCsv(bytes);
+        return CompleteCsv(bytes, view.rows);
     if (path.endsWith(QLatin1String(".html")))
         return bytes.startsWith("<HTML>") && bytes.endsWith("</Body></HTML>\r\n");
     if (path.endsWith(QLatin1String(".cir")))
@@ -767,7 +775,7 @@ class RandomRun
                 continue;
             QVERIFY2(file.open(QIODevice::ReadOnly),
                      qPrintable(where + QStringLiteral(": not saved: ") + path));
-            QVERIFY2(Complete(path, file.readAll(), m_saves.chartSize(path)),
+            QVERIFY2(Complete(path, file.readAll(), m_saves.viewExport(path)),
                      qPrintable(where + QStringLiteral(": incomplete: ") + path));
             ++m_saves.saved;
             ++m_saves.savedKinds[QFileInfo(path).suffix()];

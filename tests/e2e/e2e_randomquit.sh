@@ -120,8 +120,8 @@ for ((step = 0; step <= signal_step; step++)); do
     sleep 0.05
 done
 
-# Every event sent is taken before the signal comes.
-sleep 0.5
+# Every event sent is taken before the signal comes (with room for a loaded machine).
+sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended before the signal: $(cat "$work/out")"
 kill -TERM "$pid"
 rc=0

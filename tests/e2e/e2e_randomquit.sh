@@ -58,7 +58,12 @@ type_into() {
     local key=$1 text=$2
     at "${box_x[$key]}" "${box_y[$key]}"
     xdotool key ctrl+a
-    if [ -n "$text" ]; then xdotool type --delay 15 "$text"; else xdotool key BackSpace; fi
+    # from standard input, so that a text such as "-1" is not read as an option
+    if [ -n "$text" ]; then
+        printf %s "$text" | xdotool type --delay 15 --file - || fail "xdotool did not type [$text]"
+    else
+        xdotool key BackSpace
+    fi
     shown[$key]=$text
     echo "  type [$text] into $key"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Seeded random use of the real program's main dialog under a real window manager (openbox),
 # by the mouse and the keyboard through the X server: texts typed into the four boxes, the
-# six options clicked, the unit stepped with the keys, Tab. At a random step the program is
+# six options clicked, the unit stepped with the keys, Tab, the values window opened. At a random step the program is
 # sent SIGTERM; it must end with status 0 and leave the eight inputs in its settings file as
 # the dialog showed them then, which this script follows by the dialog's rules.
 # Usage: e2e_randomquit.sh <path to lcfilter>      seed: LCF_RANDOM_SEED (else one is drawn)
@@ -42,15 +42,21 @@ pids+=("$pid")
 dialog_shown() { [ -n "$(windows_titled 'Фильтр Нижних/Верхних частот')" ]; }
 wait_until 30 dialog_shown || { echo "FAIL: no dialog: $(cat "$work/out")" >&2; exit 1; }
 dialog=$(windows_titled 'Фильтр Нижних/Верхних частот' | head -n1)
-at() { xdotool mousemove --window "$dialog" "$1" "$2" click 1; }
-# The first click on a window just mapped may come too early: until the dialog has the keyboard.
+click_at() { xdotool mousemove --window "$dialog" "$1" "$2" click 1; }
 dialog_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((dialog))" ]; }
+# The first click on a window just mapped may come too early: until the dialog has the keyboard.
 for _ in 1 2 3 4 5; do
     sleep 0.3
-    at 135 5
+    click_at 135 5
     wait_until 3 dialog_active && break
 done
 dialog_active || fail "the dialog never had the keyboard"
+# A click into the dialog, which takes the keyboard back from the values window before a key
+# is sent.
+at() {
+    click_at "$1" "$2"
+    wait_until 10 dialog_active || fail "the dialog did not take the keyboard back"
+}
 
 chebyshev() { [ "${shown[Har]}" = 0 ]; }
 
@@ -102,9 +108,30 @@ step_unit() {
     echo "  unit ${shown[Findex]}"
 }
 
+# "Номиналы", when the texts make a design for sure (others may leave the button off or
+# end in a message box that these steps do not answer).
+is_one_of() {
+    local text=$1
+    shift
+    for t in "$@"; do [ "$text" = "$t" ] && return 0; done
+    return 1
+}
+good=(1 3 5 8 15 50 75 2.5 0.5)
+values_shown() { [ -n "$(xdotool search --onlyvisible --name '^Номиналы$' 2>/dev/null)" ]; }
+open_values() {
+    is_one_of "${shown[N]}" 1 3 5 8 15 && is_one_of "${shown[Fgran]}" "${good[@]}" &&
+        is_one_of "${shown[Rvh]}" "${good[@]}" && { ! chebyshev || is_one_of "${shown[Puls]}" "${good[@]}"; } ||
+        return 0
+    values_shown && return 0
+    # the values window takes the keyboard
+    click_at $(((2040 + 975 / 2) / 15)) $(((2520 + 375 / 2) / 15))
+    wait_until 10 values_shown || fail "no values window"
+    echo "  Номиналы"
+}
+
 options=(niz verh ind cap bat cheb)
 for ((step = 0; step <= signal_step; step++)); do
-    case $((RANDOM % 8)) in
+    case $((RANDOM % 9)) in
     0 | 1 | 2)
         keys=(N Fgran Rvh)
         chebyshev && keys+=(Puls)
@@ -121,12 +148,14 @@ for ((step = 0; step <= signal_step; step++)); do
         xdotool key Tab
         echo "  Tab"
         ;;
+    8) open_values ;;
     esac
     sleep 0.05
 done
 
 # Every event sent is taken before the signal comes (with room for a loaded machine).
 sleep 1
+values_shown && echo "the values window is open" || echo "the dialog alone is open"
 kill -0 "$pid" 2>/dev/null || fail "the program ended before the signal: $(cat "$work/out")"
 kill -TERM "$pid"
 rc=0

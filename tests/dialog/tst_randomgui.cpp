@@ -1,8 +1,8 @@
 // Seeded random use of the whole program: typing, clicks on every control, the three windows
 // opened and closed through the dialog's buttons, the analysis window opened through its menu
 // item, resizes, pop-up menus, exports saved into a folder of the run's own, and other modal
-// windows answered with Cancel. After every step the dialog's
-// invariants are checked against rules computed here from the texts, not by the program's own checks.
+// windows answered with Cancel. After every step the dialog's invariants are checked against
+// rules computed here from the texts, not by the program's own checks.
 //
 // A fixed set of seeds runs in the suite. Any seed and number of steps:
 //   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
@@ -52,6 +52,7 @@ namespace
 
 qint64 g_seedOverride = -1; // from the command line or the environment
 int g_steps = 300;
+QMap<QString, int> g_savedKinds; // over every seed run, by file suffix
 
 // The program's own limits beyond the plain rules: 2N - 1 must fit 16 bits, and a Chebyshev
 // prototype exists for ripples of about 1e-15 up to 241 dB; between the bounds here and
@@ -884,8 +885,20 @@ class tst_RandomGui : public QObject
               "range window %d, analysis %d; %d modal windows cancelled, %d files exported",
               seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, s.analysis,
               canceller.answered, saves.saved);
-        for (auto kind = saves.savedKinds.cbegin(); kind != saves.savedKinds.cend(); ++kind)
+        for (auto kind = saves.savedKinds.cbegin(); kind != saves.savedKinds.cend(); ++kind) {
             qInfo("  %s: %d", qPrintable(kind.key()), kind.value());
+            g_savedKinds[kind.key()] += kind.value();
+        }
+    }
+
+    // The suite's seeds between them save every kind of export; a change that stops the run
+    // reaching one asks for other seeds.
+    void everyExportReached()
+    {
+        if (g_seedOverride >= 0 || g_steps < 300)
+            QSKIP("a seed or a shorter run of one's own");
+        for (const char *kind : {"html", "bmp", "cir", "csv", "png"})
+            QVERIFY2(g_savedKinds.value(QLatin1String(kind)) > 0, kind);
     }
 };
 

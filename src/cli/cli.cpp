@@ -1,11 +1,11 @@
 #include "cli.h"
 
-#include "cli/formats.h"
 #include "cli/options.h"
 #include "filter/design.h"
+#include "formats/designformats.h"
+#include "formats/exportformat.h"
+#include "formats/spiceformat.h"
 #include "platform/privatefiles.h"
-#include "scheme/exportformat.h"
-#include "scheme/spiceformat.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // anything is calculated or written.
 #include "filter/eseries.h"
 #include "filter/ladder.h"
-#include "scheme/exportformat.h"
+#include "formats/exportformat.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "filter/eseries.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
-#include "scheme/exportformat.h"
-#include "scheme/spiceformat.h"
+#include "formats/exportformat.h"
+#include "formats/spiceformat.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

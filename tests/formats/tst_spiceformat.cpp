@@ -2,7 +2,7 @@
 // transducer loss as AttenDb for the same element values.
 #include "filter/design.h"
 #include "filter/eseries.h"
-#include "scheme/spiceformat.h"
+#include "formats/spiceformat.h"
 
 #include <QFile>
 #include <QLocale>

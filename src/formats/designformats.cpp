@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "designformats.h"
 
 #include "filter/valuetext.h"
 

@@ -2,7 +2,7 @@
 
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -286,7 +286,7 @@ void tst_Cli::badOptions_data()
     QTest::newRow("empty value") << QStringList{"--resistance="} << "--resistance";
     QTest::newRow("given twice") << QStringList{"--order", "3", "--order=4"} << "--order";
     QTest::newRow("type") << QStringList{"--type", "band"} << "--type";
-    QTest::newRow("response") << QStringList{"--response", "bessel"} << "--response";
+    QTest::newRow("response") << QStringList{"--response", "gaussian"} << "--response";
     QTest::newRow("ripple 0") << QStringList{"--response", "chebyshev", "--ripple", "0"} << "--ripple";
     QTest::newRow("ripple negative") << QStringList{"--ripple", "-1"} << "--ripple";
     QTest::newRow("ripple decimal comma") << QStringList{"--ripple", "0,5"} << "--ripple";

@@ -1,5 +1,6 @@
-# bash completion for lcfilter: the commands, the options of "lcfilter design" and their values.
-# A new option of "lcfilter design" goes into the list below, and its values into the case.
+# bash completion for lcfilter: the commands, the options of "lcfilter design" and
+# "lcfilter response" and their values. A new option goes into the lists below, and its
+# values into the case.
 
 _lcfilter()
 {
@@ -7,28 +8,43 @@ _lcfilter()
     _init_completion -s || return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'design --help -h --version -v' -- "$cur"))
+        COMPREPLY=($(compgen -W 'design response --help -h --version -v' -- "$cur"))
         return
     fi
-    [[ ${words[1]} == design ]] || return
+    local verb=${words[1]}
+    [[ $verb == design || $verb == response ]] || return
 
     case $prev in
-        --type) COMPREPLY=($(compgen -W 'low high' -- "$cur")) ;;
-        --response) COMPREPLY=($(compgen -W 'butterworth chebyshev' -- "$cur")) ;;
+        --type) COMPREPLY=($(compgen -W 'low high bandpass bandstop' -- "$cur")) ;;
+        --response) COMPREPLY=($(compgen -W 'butterworth chebyshev bessel elliptic' -- "$cur")) ;;
         --first) COMPREPLY=($(compgen -W 'L C' -- "$cur")) ;;
         --series) COMPREPLY=($(compgen -W 'calculated E6 E12 E24 E48 E96 E192' -- "$cur")) ;;
-        --format) COMPREPLY=($(compgen -W 'text json csv html spice' -- "$cur")) ;;
-        --cutoff)
-            # A typed number gets its unit: 15 -> 15Hz 15kHz 15MHz.
+        --scale) COMPREPLY=($(compgen -W 'lin log' -- "$cur")) ;;
+        --format)
+            if [[ $verb == response ]]; then
+                COMPREPLY=($(compgen -W 'csv json touchstone' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'text json csv html spice' -- "$cur"))
+            fi
+            ;;
+        --cutoff | --center | --bandwidth | --lower | --upper | --from | --to)
+            # A typed number gets its unit: 15 -> 15Hz 15kHz 15MHz 15GHz.
             local number=${cur%%[!0-9.]*}
-            [[ -n $number ]] && COMPREPLY=($(compgen -W "${number}Hz ${number}kHz ${number}MHz" -- "$cur"))
+            [[ -n $number ]] &&
+                COMPREPLY=($(compgen -W "${number}Hz ${number}kHz ${number}MHz ${number}GHz" -- "$cur"))
             ;;
         -o | --output) _filedir ;;
-        --ripple | --order | --resistance) ;;
+        --ripple | --order | --resistance | --stopband | --load | --q-inductor | --q-capacitor | --points) ;;
         *)
             # Options already given are not offered again (-o and --output are one).
-            local options=(--type --response --ripple --order --cutoff --resistance --first --series
-                --format --output -o --help -h) left=() option word
+            local options=(--type --response --ripple --stopband --order --cutoff --center --bandwidth
+                --lower --upper --resistance --load --q-inductor --q-capacitor --first --format --output -o
+                --help -h) left=() option word
+            if [[ $verb == response ]]; then
+                options+=(--from --to --points --scale)
+            else
+                options+=(--series)
+            fi
             for option in "${options[@]}"; do
                 for word in "${words[@]:2:cword-2}"; do
                     word=${word%%=*}

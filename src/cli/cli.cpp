@@ -1,11 +1,14 @@
 #include "cli.h"
 
-#include "cli/formats.h"
 #include "cli/options.h"
 #include "filter/design.h"
+#include "filter/response.h"
+#include "filter/synthesis.h"
+#include "formats/designformats.h"
+#include "formats/exportformat.h"
+#include "formats/responseformats.h"
+#include "formats/spiceformat.h"
 #include "platform/privatefiles.h"
-#include "scheme/exportformat.h"
-#include "scheme/spiceformat.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +20,7 @@ namespace cli
 namespace
 {
 
-const char *const Prefix = "lcfilter design: ";
+QByteArray Prefix = "lcfilter design: ";
 
 bool WriteStream(FILE *stream, const QByteArray &bytes)
 {
@@ -66,13 +69,28 @@ int PrintTo(const QByteArray &bytes)
 
 QByteArray Output(const Request &r, const filter::Design &d)
 {
+    if (r.verb == Verb::Response) {
+        auto sweep = scheme::AutomaticSweep(d);
+        if (r.toHz > 0)
+            sweep = {r.fromHz, r.toHz};
+        if (r.logarithmic && sweep.fromHz == 0) // a band's automatic range may start at 0
+            sweep.fromHz = sweep.toHz / 1000;
+        const std::vector<double> hz =
+            filter::FrequencyGrid(sweep.fromHz, sweep.toHz, r.points, r.logarithmic);
+        if (r.format == Format::Touchstone)
+            return formats::Touchstone(d, hz);
+        const formats::ResponseTable table = formats::TableOf(d, hz);
+        return r.format == Format::Json ? formats::ResponseJson(table) : formats::ResponseCsv(table);
+    }
     switch (r.format) {
     case Format::Text:
-        return TextFormat(d, r.series);
+        return formats::TextFormat(d, r.series);
     case Format::Json:
-        return JsonFormat(d, r.ripple, r.series);
+        return formats::JsonFormat(d, r.ripple, r.series);
     case Format::Csv:
-        return CsvFormat(d, r.series);
+        return formats::CsvFormat(d, r.series);
+    case Format::Touchstone:
+        return {};
     case Format::Html: {
         // The numbers as given on the command line stand where the dialog's typed texts would.
         const scheme::DesignTexts t = TextsOf(r);
@@ -92,7 +110,7 @@ bool IsCommand(int argc, char **argv)
 {
     if (argc < 2)
         return false;
-    return std::strcmp(argv[1], "design") == 0;
+    return std::strcmp(argv[1], "design") == 0 || std::strcmp(argv[1], "response") == 0;
 }
 
 QString DesignHelpText()
@@ -102,12 +120,25 @@ QString DesignHelpText()
         "Рассчитывает фильтр без окон и выводит номиналы. Без параметров — фильтр первого запуска\n"
         "программы: ФНЧ Батерворта, порядок 3, 15 кГц, 50 Ом, первый элемент — индуктивность.\n"
         "\n"
-        "  --type low|high                  нижних или верхних частот (low)\n"
-        "  --response butterworth|chebyshev характеристика Батерворта или Чебышева (butterworth)\n"
-        "  --ripple ДБ                      пульсации Чебышева в дБ, больше 0 (1)\n"
+        "  --type low|high|bandpass|bandstop\n"
+        "                                   нижних или верхних частот, полосовой или режекторный (low)\n"
+        "  --response butterworth|chebyshev|bessel|elliptic\n"
+        "                                   характеристика Батерворта, Чебышева, Бесселя или\n"
+        "                                   эллиптическая (butterworth)\n"
+        "  --ripple ДБ                      пульсации Чебышева и эллиптического в дБ, больше 0 (1)\n"
+        "  --stopband ДБ                    эллиптический: наименьшее затухание в полосе задерживания\n"
         "  --order N                        порядок, целое от 1 до 16383 (3)\n"
-        "  --cutoff ЧАСТОТА                 частота среза с единицей: 800Hz, 15kHz, 1.5MHz (15kHz)\n"
+        "  --cutoff ЧАСТОТА                 частота среза ФНЧ и ФВЧ с единицей: 800Hz, 15kHz, 1.5MHz,\n"
+        "                                   1.2GHz, в любом регистре (15kHz)\n"
+        "  --center ЧАСТОТА                 полосового и режекторного: центр полосы (среднее\n"
+        "                                   геометрическое краёв)...\n"
+        "  --bandwidth ЧАСТОТА              ...и её ширина,\n"
+        "  --lower ЧАСТОТА                  или нижний край полосы...\n"
+        "  --upper ЧАСТОТА                  ...и верхний\n"
         "  --resistance ОМ                  входное сопротивление в омах, больше 0 (50)\n"
+        "  --load ОМ                        сопротивление нагрузки, если оно иное (Батерворт, Чебышев)\n"
+        "  --q-inductor Q                   добротность индуктивностей на частоте среза или в центре\n"
+        "  --q-capacitor Q                  добротность ёмкостей (без них — идеальные элементы)\n"
         "  --first L|C                      первый элемент: индуктивность или ёмкость (L).\n"
         "                                   Фильтр Чебышева начинается с последовательного элемента:\n"
         "                                   L у нижних частот, C у верхних; без --first он выбирается\n"
@@ -121,8 +152,30 @@ QString DesignHelpText()
         "  -o, --output ФАЙЛ                записать в файл, а не в стандартный вывод\n"
         "  -h, --help                       эта справка\n"
         "\n"
+        "Параметр, который к выбранному фильтру не относится, или недостающий — ошибка.\n"
         "Числа пишутся с десятичной точкой при любом языке системы: --ripple 0.5.\n"
         "Значение идёт через пробел или «=»: --order 5, --order=5.\n"
+        "Код завершения: 0 — готово; 2 — ошибка в параметрах, ничего не записано;\n"
+        "1 — не удалось записать вывод.\n");
+}
+
+QString ResponseHelpText()
+{
+    return QStringLiteral(
+        "Использование: lcfilter response [параметры фильтра] [параметры]\n"
+        "Рассчитывает частотную характеристику фильтра без окон: затухание, возвратные потери,\n"
+        "КСВ, фазу и групповое время запаздывания. Параметры фильтра — как у lcfilter design,\n"
+        "кроме --series и --format.\n"
+        "\n"
+        "  --from ЧАСТОТА --to ЧАСТОТА      диапазон (как на графике: 0,01…2 частоты среза; у полосы —\n"
+        "                                   центр ± две ширины полосы, не ниже 0)\n"
+        "  --points N                       число частот, от 2 до 1000000 (1000)\n"
+        "  --scale lin|log                  шкала частот (lin)\n"
+        "  --format csv|json|touchstone     csv — столбцы с единицами в заголовке; json; touchstone —\n"
+        "                                   S-параметры цепочки (.s2p) при сопротивлении источника (csv)\n"
+        "  -o, --output ФАЙЛ                записать в файл, а не в стандартный вывод\n"
+        "  -h, --help                       эта справка\n"
+        "\n"
         "Код завершения: 0 — готово; 2 — ошибка в параметрах, ничего не записано;\n"
         "1 — не удалось записать вывод.\n");
 }
@@ -132,6 +185,7 @@ QString UsageText()
     return QStringLiteral("Использование:\n"
                           "  lcfilter                    открыть окно программы\n"
                           "  lcfilter design [параметры] рассчитать фильтр без окон\n"
+                          "  lcfilter response [параметры] его частотная характеристика\n"
                           "  lcfilter --help, -h         эта справка\n"
                           "  lcfilter --version, -v      версия программы\n"
                           "\n") +
@@ -140,21 +194,31 @@ QString UsageText()
 
 int Run(const QStringList &args)
 {
-    if (args.isEmpty() || args.first() != QLatin1String("design")) {
+    const bool response = !args.isEmpty() && args.first() == QLatin1String("response");
+    if (args.isEmpty() || (args.first() != QLatin1String("design") && !response)) {
         return PrintTo(UsageText().toUtf8());
     }
-    const Parsed parsed = ParseDesignOptions(args.mid(1));
+    Prefix = response ? "lcfilter response: " : "lcfilter design: ";
+    const Parsed parsed = ParseDesignOptions(args.mid(1), response ? Verb::Response : Verb::Design);
     if (const auto *error = std::get_if<UsageError>(&parsed))
         return Fail(2, error->message);
     if (std::holds_alternative<HelpRequest>(parsed)) {
-        return PrintTo(DesignHelpText().toUtf8());
+        return PrintTo((response ? ResponseHelpText() : DesignHelpText()).toUtf8());
     }
     const Request &r = std::get<Request>(parsed);
-    const auto design = filter::Design::Make(r.inputs);
-    if (!design)
-        return Fail(
-            2, QStringLiteral("--cutoff, --resistance: с такими частотой среза и сопротивлением номиналы "
-                              "выходят за пределы чисел двойной точности"));
+    std::optional<filter::Design> design;
+    if (r.classic) {
+        design = filter::Design::Make(r.inputs);
+        if (!design)
+            return Fail(
+                2, QStringLiteral("--cutoff, --resistance: с такими частотой среза и сопротивлением номиналы "
+                                  "выходят за пределы чисел двойной точности"));
+    } else {
+        filter::DesignOutcome made = filter::MakeDesign(r.general);
+        if (!made.design)
+            return Fail(2, made.error);
+        design = std::move(made.design);
+    }
     const QByteArray bytes = Output(r, *design);
     if (bytes.isEmpty())
         return Fail(2, QStringLiteral("--series: номиналы ряда выходят за пределы чисел двойной точности"));

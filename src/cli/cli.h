@@ -20,5 +20,7 @@ int Run(const QStringList &args);
 QString UsageText();
 // "lcfilter design --help".
 QString DesignHelpText();
+// "lcfilter response --help".
+QString ResponseHelpText();
 
 } // namespace cli

@@ -3,7 +3,8 @@
 // anything is calculated or written.
 #include "filter/eseries.h"
 #include "filter/ladder.h"
-#include "scheme/exportformat.h"
+#include "filter/synthesis.h"
+#include "formats/exportformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,11 +13,21 @@
 namespace cli
 {
 
-enum class Format { Text, Json, Csv, Html, Spice };
+enum class Format { Text, Json, Csv, Html, Spice, Touchstone };
+enum class Verb { Design, Response };
 
 struct Request {
+    Verb verb = Verb::Design;
     filter::DesignInputs inputs; // the first element already forced for Chebyshev
-    double ripple = 1;           // as given; inputs.ripple is its single-precision form
+    // Every design; classic when the inputs alone say it (low or high, Butterworth or
+    // Chebyshev, no load, ideal parts), which keeps the classic bytes.
+    filter::DesignRequest general;
+    bool classic = true;
+    // response: the frequencies, 0 and 0 for the automatic range
+    double fromHz = 0, toHz = 0;
+    int points = 1000;
+    bool logarithmic = false;
+    double ripple = 1; // as given; inputs.ripple is its single-precision form
     filter::Series series = filter::Series::Calculated;
     Format format = Format::Text;
     QString outputPath; // empty: standard output
@@ -34,7 +45,7 @@ using Parsed = std::variant<Request, HelpRequest, UsageError>;
 
 // args: what follows "design" on the command line. The defaults are the program's first-start
 // inputs: low-pass Butterworth, inductor first, N = 3, 15 kHz, 50 ohms, ripple 1 dB.
-Parsed ParseDesignOptions(const QStringList &args);
+Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
 
 // The main dialog's texts for the same inputs, as a user of the current locale would type them.
 scheme::DesignTexts TextsOf(const Request &r);

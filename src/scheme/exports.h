@@ -3,7 +3,7 @@
 // HTML parameter table and the 1-bit picture, of the design the window shows. A file that
 // cannot be written is reported in a message box that names it, and nothing partial is
 // left behind.
-#include "scheme/exportformat.h"
+#include "formats/exportformat.h"
 
 #include <QString>
 #include <optional>

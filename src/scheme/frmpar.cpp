@@ -4,12 +4,12 @@
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
+#include "formats/spiceformat.h"
 #include "model/designmodel.h"
 #include "platform/privatefiles.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
-#include "scheme/spiceformat.h"
 
 #include <QAction>
 #include <QActionGroup>

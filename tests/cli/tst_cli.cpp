@@ -5,9 +5,11 @@
 #include "filter/design.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "filter/response.h"
+#include "filter/synthesis.h"
 #include "filter/valuetext.h"
-#include "scheme/exportformat.h"
-#include "scheme/spiceformat.h"
+#include "formats/exportformat.h"
+#include "formats/spiceformat.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -18,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <complex>
 
 namespace
 {
@@ -154,6 +158,17 @@ class tst_Cli : public QObject
     void closedPipeIsAWriteError();
     void fileSizeLimitIsAMessage();
     void specialFileTargets();
+
+    void newOptionsRefused_data();
+    void newOptionsRefused();
+    void unitsInAnyCase_data();
+    void unitsInAnyCase();
+    void bandPassListsItsBranches();
+    void ellipticReportsItsStopBand();
+    void refusedByTheCalculation();
+    void responseCsvIsTheCoreResponse();
+    void responseStaysFiniteDeepInTheStopBand();
+    void touchstoneIsTheLadderAlone();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -286,7 +301,7 @@ void tst_Cli::badOptions_data()
     QTest::newRow("empty value") << QStringList{"--resistance="} << "--resistance";
     QTest::newRow("given twice") << QStringList{"--order", "3", "--order=4"} << "--order";
     QTest::newRow("type") << QStringList{"--type", "band"} << "--type";
-    QTest::newRow("response") << QStringList{"--response", "bessel"} << "--response";
+    QTest::newRow("response") << QStringList{"--response", "gaussian"} << "--response";
     QTest::newRow("ripple 0") << QStringList{"--response", "chebyshev", "--ripple", "0"} << "--ripple";
     QTest::newRow("ripple negative") << QStringList{"--ripple", "-1"} << "--ripple";
     QTest::newRow("ripple decimal comma") << QStringList{"--ripple", "0,5"} << "--ripple";
@@ -534,6 +549,368 @@ void tst_Cli::specialFileTargets()
     const Result proc = run({"design", "-o", "/proc/version"});
     QCOMPARE(proc.status, 1);
     QVERIFY2(!QString::fromUtf8(proc.err).contains(QStringLiteral("Папка не найдена")), proc.err.constData());
+}
+
+namespace
+{
+
+filter::Design made(const filter::DesignRequest &r)
+{
+    const filter::DesignOutcome o = filter::MakeDesign(r);
+    if (!o.design)
+        qFatal("%s", qPrintable(o.error));
+    return *o.design;
+}
+
+// The band-pass of the published check: Chebyshev 0.5 dB, N = 3, capacitor first, 50 ohms,
+// centre 10 MHz, bandwidth 1 MHz.
+filter::DesignRequest bandPassRequest()
+{
+    filter::DesignRequest r;
+    r.type = filter::FilterType::BandPass;
+    r.response = filter::ResponseType::Chebyshev;
+    r.n = 3;
+    r.rippleDb = 0.5;
+    r.inductorFirst = false;
+    r.centerHz = 10e6;
+    r.bandwidthHz = 1e6;
+    return r;
+}
+const QStringList BandPassArgs{"--type",   "bandpass", "--response",  "chebyshev", "--ripple",
+                               "0.5",      "--order",  "3",           "--first",   "C",
+                               "--center", "10MHz",    "--bandwidth", "1MHz"};
+
+filter::DesignRequest ellipticRequest()
+{
+    filter::DesignRequest r;
+    r.response = filter::ResponseType::Elliptic;
+    r.n = 5;
+    r.rippleDb = 0.1;
+    r.stopbandDb = 60;
+    r.cutoff = 1;
+    r.unit = 0;
+    return r;
+}
+const QStringList EllipticArgs{"--response", "elliptic",   "--order", "5",        "--ripple",
+                               "0.1",        "--stopband", "60",      "--cutoff", "1MHz"};
+
+QList<QList<double>> csvRows(const QByteArray &csv)
+{
+    QList<QList<double>> rows;
+    for (const QByteArray &line : csv.split('\n').mid(1)) {
+        if (line.isEmpty())
+            continue;
+        QList<double> row;
+        for (const QByteArray &cell : line.split(','))
+            row << cell.toDouble();
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+void tst_Cli::newOptionsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("option");
+    const QString design = QStringLiteral("design"), response = QStringLiteral("response");
+    const auto row = [](const char *name, const QString &verb, QStringList args, const char *option) {
+        QTest::newRow(name) << (QStringList{verb} + args) << QString::fromLatin1(option);
+    };
+    row("ripple with Butterworth", design, {"--ripple", "0.5"}, "--ripple");
+    row("ripple with Bessel", design, {"--response", "bessel", "--ripple", "0.5"}, "--ripple");
+    row("stop band with Chebyshev", design, {"--response", "chebyshev", "--stopband", "40"}, "--stopband");
+    row("elliptic without stop band", design, {"--response", "elliptic"}, "--stopband");
+    row("stop band 0", design, {"--response", "elliptic", "--stopband", "0"}, "--stopband");
+    row("cut-off of a band", design, {"--type", "bandpass", "--cutoff", "1kHz"}, "--cutoff");
+    row("band missing", design, {"--type", "bandstop"}, "--center");
+    row("centre without width", design, {"--type", "bandpass", "--center", "1kHz"}, "--bandwidth");
+    row("upper edge missing", design, {"--type", "bandpass", "--lower", "1kHz"}, "--upper");
+    row("centre and edges", design,
+        {"--type", "bandpass", "--center", "1kHz", "--bandwidth", "1kHz", "--lower", "1kHz"}, "--center");
+    row("edges reversed", design, {"--type", "bandpass", "--lower", "2kHz", "--upper", "1kHz"}, "--lower");
+    row("band width without unit", design, {"--type", "bandpass", "--center", "1kHz", "--bandwidth", "5"},
+        "--bandwidth");
+    row("centre of a low-pass", design, {"--center", "1kHz"}, "--center");
+    row("load 0", design, {"--load", "0"}, "--load");
+    row("load word", design, {"--load", "fifty"}, "--load");
+    row("Q of inductors negative", design, {"--q-inductor", "-5"}, "--q-inductor");
+    row("Q of capacitors empty", design, {"--q-capacitor="}, "--q-capacitor");
+    row("type", design, {"--type", "allpass"}, "--type");
+    row("millihertz", design, {"--cutoff", "15mHz"}, "--cutoff");
+    row("terahertz", design, {"--cutoff", "1THz"}, "--cutoff");
+    row("response options with design", design, {"--points", "10"}, "--points");
+    row("series with response", response, {"--series", "E12"}, "--series");
+    row("format of design with response", response, {"--format", "spice"}, "--format");
+    row("Touchstone with design", design, {"--format", "touchstone"}, "--format");
+    row("from without to", response, {"--from", "1kHz"}, "--from");
+    row("range reversed", response, {"--from", "2kHz", "--to", "1kHz"}, "--from");
+    row("to without unit", response, {"--from", "0", "--to", "30"}, "--to");
+    row("points 1", response, {"--points", "1"}, "--points");
+    row("points fraction", response, {"--points", "2.5"}, "--points");
+    row("scale", response, {"--scale", "db"}, "--scale");
+    row("logarithmic from 0", response, {"--from", "0", "--to", "1kHz", "--scale", "log"}, "--from");
+    row("ripple in response", response, {"--response", "bessel", "--ripple", "1"}, "--ripple");
+}
+
+void tst_Cli::newOptionsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, option);
+    const QString out = path(QStringLiteral("refused.txt"));
+    const Result r = run(args + QStringList{"-o", out});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(out));
+    const QString message = QString::fromUtf8(r.err);
+    QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())), qPrintable(message));
+    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    QVERIFY2(message.contains(option), qPrintable(message));
+    QVERIFY2(message.contains(QRegularExpression(QStringLiteral("[а-яА-ЯёЁ]{4}"))), qPrintable(message));
+}
+
+void tst_Cli::unitsInAnyCase_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("mhz") << "10mhz"
+                         << "10MHz";
+    QTest::newRow("GHz") << "1.2GHz"
+                         << "1200MHz";
+    QTest::newRow("ghz") << "0.5ghz"
+                         << "500MHz";
+    QTest::newRow("KHZ") << "15KHZ"
+                         << "15kHz";
+    QTest::newRow("hZ") << "800hZ"
+                        << "800Hz";
+}
+
+void tst_Cli::unitsInAnyCase()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, canonical);
+    const Result a = run({"design", "--format", "json", "--cutoff", given});
+    const Result b = run({"design", "--format", "json", "--cutoff", canonical});
+    QCOMPARE(a.status, 0);
+    QCOMPARE(b.status, 0);
+    QCOMPARE(a.out, b.out);
+    const Result bandA =
+        run({"design", "--type", "bandstop", "--format", "csv", "--center", given, "--bandwidth", given});
+    const Result bandB = run(
+        {"design", "--type", "bandstop", "--format", "csv", "--center", canonical, "--bandwidth", canonical});
+    QCOMPARE(bandA.status, 0);
+    QCOMPARE(bandA.out, bandB.out);
+}
+
+// The published example: branches, kinds, arms and values as the core gives them, in every
+// format.
+void tst_Cli::bandPassListsItsBranches()
+{
+    const filter::Design d = made(bandPassRequest());
+    const Result json = run(QStringList{"design", "--format", "json"} + BandPassArgs);
+    QCOMPARE(json.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    const QJsonArray branches = root.value(QStringLiteral("branches")).toArray();
+    QCOMPARE(branches.size(), 3);
+    const char *const kinds[] = {"parallelLC", "seriesLC", "parallelLC"};
+    const char *const arms[] = {"shunt", "series", "shunt"};
+    for (int b = 0; b < 3; ++b) {
+        const QJsonObject o = branches[b].toObject();
+        QCOMPARE(o.value(QStringLiteral("kind")).toString(), QString::fromLatin1(kinds[b]));
+        QCOMPARE(o.value(QStringLiteral("connection")).toString(), QString::fromLatin1(arms[b]));
+        QCOMPARE(o.value(QStringLiteral("inductor")).toObject().value(QStringLiteral("value")).toDouble(),
+                 d.branches()[size_t(b)].l);
+        QCOMPARE(o.value(QStringLiteral("capacitor")).toObject().value(QStringLiteral("value")).toDouble(),
+                 d.branches()[size_t(b)].c);
+    }
+    QCOMPARE(branches[1].toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("L2, C2 (последовательный контур)"));
+    // the published values, to their printed digits
+    const double published[][2] = {{d.branches()[0].c, 5.0812e-9},
+                                   {d.branches()[0].l, 49.851e-9},
+                                   {d.branches()[1].l, 8.7273e-6},
+                                   {d.branches()[1].c, 29.024e-12}};
+    for (const auto &[value, printed] : published)
+        QVERIFY2(std::fabs(value / printed - 1) < 2e-5, qPrintable(QString::number(value)));
+    const QJsonObject inputs = root.value(QStringLiteral("inputs")).toObject();
+    QCOMPARE(inputs.value(QStringLiteral("lowerHz")).toDouble(), d.info().lowerHz);
+    QCOMPARE(inputs.value(QStringLiteral("warnings")).toArray().size(), d.info().warnings.size());
+
+    const Result text = run(QStringList{"design"} + BandPassArgs);
+    QCOMPARE(text.status, 0);
+    const QStringList lines = QString::fromUtf8(text.out).split(u'\n');
+    QVERIFY2(lines[1].startsWith(
+                 QStringLiteral("L2 = 8.727 µH, C2 = 29.02 pF — продольная ветвь, последовательный контур")),
+             qPrintable(lines[1]));
+    QVERIFY(!d.info().warnings.isEmpty());
+    for (const QString &w : d.info().warnings)
+        QVERIFY(text.out.contains(w.toUtf8()));
+
+    const Result csv = run(QStringList{"design", "--format", "csv"} + BandPassArgs);
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(csv.out.split('\n')[4].split(',').mid(0, 3), (QList<QByteArray>{"L2", "inductor", "series"}));
+    QCOMPARE(csv.out.count('\n'), 1 + 1 + 6 + 1);
+
+    const Result html = run(QStringList{"design", "--format", "html"} + BandPassArgs);
+    QCOMPARE(html.status, 0);
+    QCOMPARE(html.out, scheme::HtmlTable(d, filter::Series::Calculated));
+    QCOMPARE(html.out.count("<tr>"), 6);
+}
+
+void tst_Cli::ellipticReportsItsStopBand()
+{
+    const filter::Design d = made(ellipticRequest());
+    const Result json = run(QStringList{"design", "--format", "json"} + EllipticArgs);
+    QCOMPARE(json.status, 0);
+    const QJsonObject inputs =
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("inputs")).toObject();
+    QCOMPARE(inputs.value(QStringLiteral("stopEdgeHz")).toDouble(), d.info().stopEdgeHz);
+    const QJsonArray zeros = inputs.value(QStringLiteral("zerosHz")).toArray();
+    QCOMPARE(size_t(zeros.size()), d.info().zerosHz.size());
+    QCOMPARE(zeros.size(), 2);
+    for (int k = 0; k < zeros.size(); ++k)
+        QCOMPARE(zeros[k].toDouble(), d.info().zerosHz[size_t(k)]);
+    const Result text = run(QStringList{"design"} + EllipticArgs);
+    QVERIFY(text.out.contains("Нули передачи: "));
+    QVERIFY(text.out.contains("поперечная ветвь, последовательный контур"));
+    const Result spice = run(QStringList{"design", "--format", "spice"} + EllipticArgs);
+    QCOMPARE(spice.status, 0);
+    const auto sweep = scheme::AutomaticSweep(d);
+    QCOMPARE(spice.out, *scheme::SpiceNetlist(d, filter::Series::Calculated, sweep.fromHz, sweep.toHz));
+    QVERIFY(spice.out.contains("* transmission zeros, Hz: "));
+}
+
+// Options each valid, the design not: the core's own reason, status 2, nothing written.
+void tst_Cli::refusedByTheCalculation()
+{
+    const QString out = path(QStringLiteral("refused.txt"));
+    const Result r = run({"design", "--type", "bandpass", "--response", "elliptic", "--stopband", "40",
+                          "--center", "1MHz", "--bandwidth", "100kHz", "-o", out});
+    QCOMPARE(r.status, 2);
+    QVERIFY(!QFile::exists(out));
+    QVERIFY2(r.err.startsWith("lcfilter design: ") && r.err.count('\n') == 1, r.err.constData());
+    const Result bessel = run({"design", "--response", "bessel", "--load", "100"});
+    QCOMPARE(bessel.status, 2);
+    QVERIFY(bessel.err.contains("Бессел"));
+}
+
+void tst_Cli::responseCsvIsTheCoreResponse()
+{
+    const filter::Design d = made(bandPassRequest());
+    const Result r = run(QStringList{"response", "--points", "41"} + BandPassArgs);
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith("frequency_Hz,loss_dB,return_loss_dB,vswr,phase_deg,group_delay_s\n"));
+    const auto rows = csvRows(r.out);
+    QCOMPARE(rows.size(), 41);
+    // the graph's automatic range of a band: two bandwidths either side of the centre
+    const double width = d.info().upperHz - d.info().lowerHz;
+    const double from = d.info().centerHz - 2 * width, to = d.info().centerHz + 2 * width;
+    QCOMPARE(rows.first()[0], from);
+    QCOMPARE(rows.last()[0], to);
+    std::vector<double> hz;
+    for (const auto &row : rows)
+        hz.push_back(row[0]);
+    const filter::Response core = filter::ComputeResponse(d, hz);
+    for (size_t k = 0; k < hz.size(); ++k) {
+        const auto &row = rows[int(k)];
+        QCOMPARE(row.size(), 6);
+        QCOMPARE(row[1], core.lossDb[k]);
+        QCOMPARE(row[2], core.returnLossDb[k]);
+        QCOMPARE(row[3], core.vswr[k]);
+        QCOMPARE(row[4], core.phaseDeg[k]);
+        QCOMPARE(row[5], core.groupDelay[k]);
+    }
+    // 73.442 dB at 5 and 20 MHz
+    const Result at =
+        run(QStringList{"response", "--from", "5MHz", "--to", "20MHz", "--points", "2"} + BandPassArgs);
+    const auto ends = csvRows(at.out);
+    QCOMPARE(ends.size(), 2);
+    QCOMPARE(qRound(ends[0][1] * 1000), 73442);
+    QCOMPARE(qRound(ends[1][1] * 1000), 73442);
+    const Result json =
+        run(QStringList{"response", "--points", "41", "--format", "json", "--scale", "log"} + BandPassArgs);
+    QCOMPARE(json.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(o.value(QStringLiteral("lossDb")).toArray().size(), 41);
+    const QJsonArray f = o.value(QStringLiteral("frequencyHz")).toArray();
+    QCOMPARE(f[40].toDouble(), to);
+    QVERIFY(std::fabs(f[20].toDouble() / f[19].toDouble() - f[2].toDouble() / f[1].toDouble()) < 1e-9);
+}
+
+// An elliptic ladder at its zeros and far out: every number finite, and the return loss and
+// VSWR still consistent with each other.
+void tst_Cli::responseStaysFiniteDeepInTheStopBand()
+{
+    const Result elliptic =
+        run(QStringList{"response", "--from", "1Hz", "--to", "10GHz", "--points", "2001", "--scale", "log"} +
+            EllipticArgs);
+    QCOMPARE(elliptic.status, 0);
+    QVERIFY(!elliptic.out.contains("inf") && !elliptic.out.contains("nan"));
+    const Result r = run(
+        {"response", "--order", "9", "--from", "1Hz", "--to", "10GHz", "--points", "2001", "--scale", "log"});
+    QCOMPARE(r.status, 0);
+    const auto rows = csvRows(r.out);
+    QCOMPARE(rows.size(), 2001);
+    QVERIFY(!r.out.contains("inf") && !r.out.contains("nan"));
+    int deep = 0;
+    for (const auto &row : rows) {
+        for (double x : row)
+            QVERIFY(std::isfinite(x));
+        QVERIFY(row[3] >= 1);
+        if (row[1] > 150) {
+            ++deep;
+            // 1 − |Γ| from the return loss, without forming |Γ|
+            const double oneMinus = -std::expm1(-row[2] * std::log(10.0) / 20);
+            QVERIFY(row[2] > 0);
+            QVERIFY2(std::fabs((2 - oneMinus) / oneMinus / row[3] - 1) < 1e-9,
+                     qPrintable(QStringLiteral("%1 Hz").arg(row[0])));
+        }
+    }
+    QVERIFY(deep > 0);
+}
+
+void tst_Cli::touchstoneIsTheLadderAlone()
+{
+    const filter::Design d = made(bandPassRequest());
+    const Result r = run(QStringList{"response", "--format", "touchstone", "--from", "5MHz", "--to", "15MHz",
+                                     "--points", "101"} +
+                         BandPassArgs);
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QVERIFY(lines.contains("# HZ S RI R 50"));
+    std::vector<double> hz;
+    QList<QList<double>> data;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty() || line.startsWith('!') || line.startsWith('#'))
+            continue;
+        QList<double> v;
+        for (const QByteArray &cell : line.split(' '))
+            v << cell.toDouble();
+        QCOMPARE(v.size(), 9);
+        hz.push_back(v[0]);
+        data << v;
+    }
+    QCOMPARE(data.size(), 101);
+    const filter::Response core = filter::ComputeResponse(d, hz);
+    for (int k = 0; k < data.size(); ++k) {
+        const std::complex<double> s11(data[k][1], data[k][2]), s21(data[k][3], data[k][4]),
+            s12(data[k][5], data[k][6]), s22(data[k][7], data[k][8]);
+        const double loss = -20 * std::log10(std::abs(s21));
+        const double returnLoss = -20 * std::log10(std::abs(s11));
+        const double coreLoss = core.lossDb[size_t(k)];
+        QVERIFY2(std::fabs(loss - coreLoss) < 1e-6,
+                 qPrintable(
+                     QStringLiteral("%1 Hz: %2 dB, core %3 dB").arg(hz[size_t(k)]).arg(loss).arg(coreLoss)));
+        QVERIFY2(std::fabs(std::abs(s11) - std::pow(10.0, -core.returnLossDb[size_t(k)] / 20)) < 1e-9,
+                 qPrintable(QStringLiteral("%1 Hz: %2 dB, core %3 dB")
+                                .arg(hz[size_t(k)])
+                                .arg(returnLoss)
+                                .arg(core.returnLossDb[size_t(k)])));
+        QVERIFY(std::abs(s12 - s21) <= 1e-9 * std::abs(s21));           // reciprocal
+        QVERIFY(std::fabs(std::abs(s11) - std::abs(s22)) < 1e-9);       // a symmetric ladder
+        QVERIFY(std::fabs(std::norm(s11) + std::norm(s21) - 1) < 1e-9); // lossless
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

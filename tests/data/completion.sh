@@ -35,22 +35,26 @@ expect() {
 }
 
 [ "$(complete -p lcfilter)" = "complete -F _lcfilter lcfilter" ] || fail "not registered: $(complete -p lcfilter)"
-expect 'lcfilter ' '--help --version -h -v design'
+expect 'lcfilter ' '--help --version -h -v design response'
 expect 'lcfilter d' 'design'
 expect 'lcfilter --version ' ''
 expect 'lcfilter design --ty' '--type'
 expect 'lcfilter design --type h' 'high'
-expect 'lcfilter design --type=' 'high low'
+expect 'lcfilter design --type=' 'bandpass bandstop high low'
 expect 'lcfilter design --series=E1' 'E12 E192'
 expect 'lcfilter design --first ' 'C L'
-expect 'lcfilter design --cutoff 15' '15Hz 15MHz 15kHz'
+expect 'lcfilter design --cutoff 15' '15GHz 15Hz 15MHz 15kHz'
 expect 'lcfilter design --cutoff 1.5M' '1.5MHz'
 expect 'lcfilter design --order ' ''
 expect 'lcfilter design --order 5 --ripple=0.5 --o' '--output'
 expect 'lcfilter design -o lpf.csv --format csv -' \
-    '--cutoff --first --help --order --resistance --response --ripple --series --type -h'
+    '--bandwidth --center --cutoff --first --help --load --lower --order --q-capacitor --q-inductor --resistance --response --ripple --series --stopband --type --upper -h'
 expect 'lcfilter design --type low --format csv --series E12 --' \
-    '--cutoff --first --help --order --output --resistance --response --ripple'
+    '--bandwidth --center --cutoff --first --help --load --lower --order --output --q-capacitor --q-inductor --resistance --response --ripple --stopband --upper'
+expect 'lcfilter response --format ' 'csv json touchstone'
+expect 'lcfilter response --scale ' 'lin log'
+expect 'lcfilter response --points 5 --fr' '--from'
+expect 'lcfilter response --se' ''
 
 files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT

@@ -2,10 +2,10 @@
 // graph's range, or the automatic one), the chosen series, and a write that fails.
 #include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
+#include "formats/spiceformat.h"
 #include "graph/frmpargraf.h"
 #include "platform/savedialog.h"
 #include "scheme/frmpar.h"
-#include "scheme/spiceformat.h"
 #include "schemefixture.h"
 
 #include <QApplication>

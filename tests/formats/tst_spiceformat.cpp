@@ -1,8 +1,11 @@
-// The SPICE netlist: its exact text for one design, and what ngspice makes of it: the same
-// transducer loss as AttenDb for the same element values.
+// The SPICE netlist: its exact text for one design, and what ngspice makes of it, run as it
+// is: the same transducer loss as the core for the same element values, for every kind of
+// design.
 #include "filter/design.h"
 #include "filter/eseries.h"
-#include "scheme/spiceformat.h"
+#include "filter/response.h"
+#include "filter/synthesis.h"
+#include "formats/spiceformat.h"
 
 #include <QFile>
 #include <QLocale>
@@ -33,6 +36,23 @@ filter::Design make(bool lowPass, bool butterworth, bool inductorFirst, int n, f
     if (!d)
         qFatal("design out of range");
     return *d;
+}
+
+filter::Design made(const filter::DesignRequest &r)
+{
+    const filter::DesignOutcome o = filter::MakeDesign(r);
+    if (!o.design)
+        qFatal("%s", qPrintable(o.error));
+    return *o.design;
+}
+
+filter::DesignRequest request(filter::FilterType type, filter::ResponseType response, int n)
+{
+    filter::DesignRequest r;
+    r.type = type;
+    r.response = response;
+    r.n = n;
+    return r;
 }
 
 } // namespace
@@ -74,6 +94,15 @@ void tst_SpiceFormat::firstStartDesign()
                                   "L2 n2 out 5.305164769729873e-04\n"
                                   "RL out 0 5e+01\n"
                                   ".ac lin 1920 1.5e+02 3e+04\n"
+                                  "* ngspice -b prints loss_db: the transducer loss in dB, "
+                                  "-20*log10(2*sqrt(Rs/RL)*|V(out)|)\n"
+                                  ".control\n"
+                                  "run\n"
+                                  "let loss_db = -20*log10(2e+00*mag(v(out)))\n"
+                                  "set height=100000\n"
+                                  "print loss_db\n"
+                                  "quit\n"
+                                  ".endc\n"
                                   ".end\n"));
 }
 
@@ -117,6 +146,43 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb_data()
         << make(false, false, false, 6, 0.1f, 2, 1, 100) << filter::Series::E24;
     QTest::newRow("HP Cheb 2 dB N3") << make(false, false, false, 3, 2, 250, 2, 1000)
                                      << filter::Series::Calculated;
+
+    using filter::FilterType;
+    using filter::ResponseType;
+    auto bandPass = request(FilterType::BandPass, ResponseType::Chebyshev, 3);
+    bandPass.rippleDb = 0.5;
+    bandPass.inductorFirst = false;
+    bandPass.centerHz = 10e6;
+    bandPass.bandwidthHz = 1e6;
+    QTest::newRow("band-pass Cheb 0.5 dB N3") << made(bandPass) << filter::Series::Calculated;
+    auto bandStop = request(FilterType::BandStop, ResponseType::Butterworth, 4);
+    bandStop.lowerHz = 1e3;
+    bandStop.upperHz = 3e3;
+    QTest::newRow("band-stop Bat N4 E24") << made(bandStop) << filter::Series::E24;
+    auto bessel = request(FilterType::LowPass, ResponseType::Bessel, 5);
+    bessel.cutoff = 100;
+    QTest::newRow("Bessel N5") << made(bessel) << filter::Series::Calculated;
+    auto elliptic = request(FilterType::LowPass, ResponseType::Elliptic, 5);
+    elliptic.rippleDb = 0.1;
+    elliptic.stopbandDb = 60;
+    elliptic.cutoff = 1;
+    elliptic.unit = 0;
+    QTest::newRow("elliptic N5") << made(elliptic) << filter::Series::Calculated;
+    auto evenElliptic = request(FilterType::HighPass, ResponseType::Elliptic, 6);
+    evenElliptic.rippleDb = 0.5;
+    evenElliptic.stopbandDb = 50;
+    evenElliptic.inductorFirst = false;
+    QTest::newRow("elliptic N6 high-pass") << made(evenElliptic) << filter::Series::Calculated;
+    auto load = request(FilterType::LowPass, ResponseType::Chebyshev, 3);
+    load.rippleDb = 0.5;
+    load.loadOhms = 100;
+    QTest::newRow("Cheb N3 into 100 ohm") << made(load) << filter::Series::Calculated;
+    auto lossy = request(FilterType::BandPass, ResponseType::Butterworth, 3);
+    lossy.centerHz = 1e6;
+    lossy.bandwidthHz = 200e3;
+    lossy.qInductor = 80;
+    lossy.qCapacitor = 300;
+    QTest::newRow("lossy band-pass") << made(lossy) << filter::Series::Calculated;
 }
 
 void tst_SpiceFormat::ngspiceAgreesWithAttenDb()
@@ -131,50 +197,54 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb()
     if (series != filter::Series::Calculated)
         QVERIFY(parts->koef() != design.koef()); // the rounding must show in the netlist
 
-    const double cutoff = filter::FreqHz(design.inputs().f, design.inputs().unit);
-    auto netlist = SpiceNetlist(design, series, 0.1 * cutoff, 3 * cutoff);
+    const auto sweep = AutomaticSweep(design);
+    const auto netlist = SpiceNetlist(design, series, sweep.fromHz, sweep.toHz);
     QVERIFY(netlist);
     QVERIFY(netlist->endsWith(".end\n"));
-    QCOMPARE(netlist->contains("* pass-band ripple: "), !design.butterworth());
+    QCOMPARE(netlist->contains("* pass-band ripple: "), design.info().rippleDb > 0);
     QVERIFY(netlist->contains(series == filter::Series::E24 ? "* element values: E24\n"
                                                             : "* element values: calculated\n"));
+    QCOMPARE(netlist->contains("RQ"), parts->info().qInductor > 0 || parts->info().qCapacitor > 0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString data = dir.filePath(QStringLiteral("vout.txt"));
-    netlist->insert(netlist->size() - 5, ".control\nset wr_singlescale\nset numdgt=16\nrun\nwrdata " +
-                                             data.toLocal8Bit() + " vm(out)\nquit 0\n.endc\n");
     const QString cir = dir.filePath(QStringLiteral("ladder.cir"));
     QFile file(cir);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*netlist) == netlist->size());
     file.close();
 
+    // the file as it is, no edit
     QProcess run;
     run.setWorkingDirectory(dir.path());
     run.start(ngspice, {QStringLiteral("-b"), cir});
     QVERIFY(run.waitForFinished(60000));
-    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
+    const QByteArray printed = run.readAllStandardOutput();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, printed.constData());
+    QVERIFY(!run.readAllStandardError().contains("no simulations run"));
 
-    QFile out(data);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QList<QByteArray> rows;
-    for (const QByteArray &line : out.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
-            rows << line.simplified();
-    QCOMPARE(rows.size(), SpicePoints);
+    // "index<TAB>frequency<TAB>loss_db"; the frequency from the index, exact
+    QList<double> loss;
+    for (const QByteArray &line : printed.split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        bool isRow = false;
+        const int index = cols.size() == 3 ? cols[0].toInt(&isRow) : -1;
+        if (isRow && index == loss.size())
+            loss << cols[2].toDouble();
+    }
+    QCOMPARE(loss.size(), SpicePoints);
 
-    const double rs = parts->sourceOhms(), rl = parts->loadOhms();
     for (int k = 0; k < 20; ++k) {
-        const QList<QByteArray> cols = rows[k * (SpicePoints - 1) / 19].split(' ');
-        QCOMPARE(cols.size(), 2);
-        const double f = cols[0].toDouble(), vout = cols[1].toDouble();
-        QVERIFY(f >= 0.1 * cutoff * (1 - 1e-12) && f <= 3 * cutoff * (1 + 1e-12));
-        const double spiceDb = 10 * std::log10((1 / (4 * rs)) / (vout * vout / rl));
-        const double ownDb =
-            filter::AttenDb(2 * M_PI * f, parts->order(), parts->lowPass(), parts->koef(), parts->isInd());
+        const int index = k * (SpicePoints - 1) / 19;
+        const double f = sweep.fromHz + index * (sweep.toHz - sweep.fromHz) / (SpicePoints - 1);
+        const double ownDb = parts->classic()
+                                 ? filter::AttenDb(2 * M_PI * f, parts->order(), parts->lowPass(),
+                                                   parts->koef(), parts->isInd())
+                                 : filter::ComputeResponse(*parts, {f}).lossDb[0];
+        // ngspice prints seven digits
+        const double printedTo = 5e-7 * std::max(1.0, std::fabs(ownDb));
         QVERIFY2(
-            std::fabs(spiceDb - ownDb) < 0.001,
+            std::fabs(loss[index] - ownDb) < 0.001 + printedTo,
             qPrintable(
-                QStringLiteral("f = %1 Hz: ngspice %2 dB, AttenDb %3 dB").arg(f).arg(spiceDb).arg(ownDb)));
+                QStringLiteral("f = %1 Hz: ngspice %2 dB, core %3 dB").arg(f).arg(loss[index]).arg(ownDb)));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/valuetext.h"
-#include "scheme/exportformat.h"
+#include "formats/exportformat.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,8 +1,9 @@
 #include "exportformat.h"
 
+#include "designformats.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -118,8 +119,57 @@ QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &k
     return htmlTable(d, n, koef, isInd, nullptr);
 }
 
+namespace
+{
+
+// Any other design: its notes above the table, then one row per part with its branch.
+QByteArray generalHtml(const filter::Design &d, const filter::Design *standard)
+{
+    const QString title = QStringLiteral("ПАРАМЕТРЫ ЭЛЕМЕНТОВ ФИЛЬТРА");
+    QStringList lines;
+    lines << QStringLiteral("<HTML>") << QStringLiteral("<Title>") + title + QStringLiteral("</Title>")
+          << QStringLiteral("<Body><center><h3>") + title + QStringLiteral("<br></h3></center>");
+    for (const QString &note : formats::DesignNotes(d))
+        lines << note.toHtmlEscaped() + QStringLiteral("<br>");
+    lines << QStringLiteral("Rвх=") + filter::NumberText(d.sourceOhms()) + QStringLiteral(" Ом.<br>");
+    lines << QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) +
+                 QStringLiteral(" Ом.<br><br>");
+    lines << QStringLiteral("<table border=\"0\">");
+    const auto names = formats::NamesOfBranches(d);
+    int16_t part = 1;
+    for (size_t b = 0; b < names.size(); ++b) {
+        const filter::Branch &branch = d.branches()[b];
+        const QString where =
+            names[b].caption + (branch.arm == filter::Arm::Series ? QStringLiteral(", продольная ветвь")
+                                                                  : QStringLiteral(", поперечная ветвь"));
+        for (const QString &name : {names[b].inductor, names[b].capacitor}) {
+            if (name.isEmpty())
+                continue;
+            lines << QStringLiteral("<tr>") << QStringLiteral("<td>") + name + QStringLiteral(" =</td>");
+            lines << QStringLiteral("<td>") + filter::ValueText(part, d.koef(), d.isInd()) +
+                         QStringLiteral("</td>");
+            if (standard)
+                lines << QStringLiteral("<td>") +
+                             filter::ValueText(part, standard->koef(), standard->isInd()) +
+                             QStringLiteral("</td>");
+            lines << QStringLiteral("<td>") + where + QStringLiteral("</td>") << QStringLiteral("</tr>");
+            ++part;
+        }
+    }
+    lines << QStringLiteral("</table>") << QStringLiteral("</Body></HTML>");
+    return platform::ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 QByteArray HtmlTable(const filter::Design &d, filter::Series series)
 {
+    if (!d.classic()) {
+        if (series == filter::Series::Calculated)
+            return generalHtml(d, nullptr);
+        const auto standard = filter::StandardDesign(d, series);
+        return standard ? generalHtml(d, &*standard) : QByteArray();
+    }
     const DesignTexts texts = TextsOf(d);
     if (series == filter::Series::Calculated)
         return htmlTable(texts, d.order(), d.koef(), d.isInd(), nullptr);

@@ -1,0 +1,376 @@
+#include "designformats.h"
+
+#include "filter/numbers.h"
+#include "filter/valuetext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace formats
+{
+
+namespace
+{
+
+// The standard design of a series; the design itself when the rounding fails, which only a
+// value at the very top of the double range can make happen.
+filter::Design Parts(const filter::Design &d, filter::Series s)
+{
+    const auto parts = filter::StandardDesign(d, s);
+    return parts ? *parts : d;
+}
+
+// "L1", "C1", "L2": counted per kind, as the window and the HTML table name them.
+QStringList Names(const filter::Design &d)
+{
+    QStringList names;
+    int inductors = 0, capacitors = 0;
+    for (int16_t i = 1; i <= d.order(); ++i)
+        names << (d.isInductor(i) ? QStringLiteral("L%1").arg(++inductors)
+                                  : QStringLiteral("C%1").arg(++capacitors));
+    return names;
+}
+
+bool IsSeries(const filter::Design &d, int16_t i)
+{
+    return d.isInductor(i) == d.lowPass();
+}
+
+QByteArray Number(double x)
+{
+    return QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+QString SeriesLabel(filter::Series s)
+{
+    return s == filter::Series::Calculated ? QStringLiteral("calculated") : filter::SeriesName(s);
+}
+
+QString Hz(double hz)
+{
+    const char *const prefixes[] = {"ГГц", "МГц", "кГц", "Гц"};
+    const double scales[] = {1e9, 1e6, 1e3, 1};
+    int k = 0;
+    while (k < 3 && std::fabs(hz) < scales[k])
+        ++k;
+    const double x = hz / scales[k];
+    return filter::NumberText(QByteArray::number(x, 'g', 7).toDouble()) + u' ' +
+           QString::fromUtf8(prefixes[k]);
+}
+
+QString Db(double db)
+{
+    return filter::NumberText(QByteArray::number(db, 'g', 6).toDouble()) + QStringLiteral(" дБ");
+}
+
+const char *const TypeKeys[] = {"low", "high", "bandpass", "bandstop"};
+const char *const ResponseKeys[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
+
+} // namespace
+
+QStringList DesignNotes(const filter::Design &d)
+{
+    const filter::DesignInfo &info = d.info();
+    QStringList lines;
+    lines << TypeName(info.type) + u' ' + ResponseName(info.response) + QStringLiteral(", порядок ") +
+                 QString::number(info.n) + QStringLiteral(". ") + BandText(info);
+    if (info.response == filter::ResponseType::Elliptic) {
+        lines << QStringLiteral("Граница полосы задерживания: ") + Hz(info.stopEdgeHz) +
+                     QStringLiteral(", затухание в ней не меньше ") + Db(info.stopDb);
+        QStringList zeros;
+        for (double z : info.zerosHz)
+            zeros << Hz(z);
+        lines << QStringLiteral("Нули передачи: ") + zeros.join(QStringLiteral("; "));
+        if (info.modifiedEven)
+            lines << QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой частоте, "
+                                    "старший нуль перенесён в бесконечность");
+    }
+    if (info.qInductor > 0 || info.qCapacitor > 0) {
+        const auto q = [](double x) { return x > 0 ? filter::NumberText(x) : QStringLiteral("без потерь"); };
+        lines << QStringLiteral(
+                     "Добротность: индуктивностей %1, ёмкостей %2 на частоте %3; затухание там %4, "
+                     "из него потери %5")
+                     .arg(q(info.qInductor), q(info.qCapacitor), Hz(info.referenceHz),
+                          Db(info.referenceLossDb), Db(info.dissipationLossDb));
+    }
+    for (const QString &w : info.warnings)
+        lines << QStringLiteral("Внимание: ") + w;
+    return lines;
+}
+
+namespace
+{
+
+QJsonArray Numbers(const std::vector<double> &xs)
+{
+    QJsonArray a;
+    for (double x : xs)
+        a.append(x);
+    return a;
+}
+
+QJsonObject InfoJson(const filter::DesignInfo &info)
+{
+    QJsonObject o{{QStringLiteral("type"), QLatin1String(TypeKeys[int(info.type)])},
+                  {QStringLiteral("response"), QLatin1String(ResponseKeys[int(info.response)])},
+                  {QStringLiteral("order"), info.n}};
+    if (info.rippleDb > 0)
+        o.insert(QStringLiteral("ripple"), info.rippleDb);
+    if (info.type == filter::FilterType::LowPass || info.type == filter::FilterType::HighPass) {
+        o.insert(QStringLiteral("cutoffHz"), info.cutoffHz);
+    } else {
+        o.insert(QStringLiteral("lowerHz"), info.lowerHz);
+        o.insert(QStringLiteral("upperHz"), info.upperHz);
+        o.insert(QStringLiteral("centerHz"), info.centerHz);
+    }
+    if (info.response == filter::ResponseType::Elliptic) {
+        o.insert(QStringLiteral("stopbandDb"), info.stopDb);
+        o.insert(QStringLiteral("stopEdgeHz"), info.stopEdgeHz);
+        o.insert(QStringLiteral("zerosHz"), Numbers(info.zerosHz));
+        o.insert(QStringLiteral("modifiedEven"), info.modifiedEven);
+    }
+    if (info.qInductor > 0 || info.qCapacitor > 0) {
+        o.insert(QStringLiteral("qInductor"), info.qInductor);
+        o.insert(QStringLiteral("qCapacitor"), info.qCapacitor);
+        o.insert(QStringLiteral("referenceHz"), info.referenceHz);
+        o.insert(QStringLiteral("referenceLossDb"), info.referenceLossDb);
+        o.insert(QStringLiteral("dissipationLossDb"), info.dissipationLossDb);
+    }
+    o.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(info.warnings));
+    return o;
+}
+
+// The part indexes (1..P) of each branch: its inductor, then its capacitor.
+std::vector<std::pair<int16_t, int16_t>> PartIndexes(const filter::Design &d)
+{
+    std::vector<std::pair<int16_t, int16_t>> at;
+    int16_t i = 1;
+    for (const filter::Branch &b : d.branches()) {
+        const int16_t l = b.hasL() ? i++ : 0;
+        const int16_t c = b.hasC() ? i++ : 0;
+        at.push_back({l, c});
+    }
+    return at;
+}
+
+QByteArray GeneralText(const filter::Design &d, filter::Series s)
+{
+    const filter::Design shown = Parts(d, s);
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
+    QString out;
+    for (size_t b = 0; b < names.size(); ++b) {
+        QStringList values;
+        if (at[b].first)
+            values << names[b].inductor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].first, shown.koef(), shown.isInd());
+        if (at[b].second)
+            values << names[b].capacitor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].second, shown.koef(), shown.isInd());
+        const QString arm = d.branches()[b].arm == filter::Arm::Series ? QStringLiteral("продольная ветвь")
+                                                                       : QStringLiteral("поперечная ветвь");
+        out += values.join(QStringLiteral(", ")) + QStringLiteral(" — ") + arm;
+        if (values.size() > 1)
+            out += QStringLiteral(", ") + names[b].caption.section(u'(', 1).chopped(1);
+        out += u'\n';
+    }
+    out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
+    for (const QString &line : DesignNotes(d))
+        out += line + u'\n';
+    return out.toUtf8();
+}
+
+QByteArray GeneralJson(const filter::Design &d, filter::Series s)
+{
+    const filter::Design parts = Parts(d, s);
+    const bool standard = s != filter::Series::Calculated;
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
+    QJsonArray branches;
+    for (size_t b = 0; b < names.size(); ++b) {
+        const filter::Branch &br = d.branches()[b];
+        QJsonObject o{{QStringLiteral("name"), names[b].caption},
+                      {QStringLiteral("kind"), QLatin1String(PartKey(br.part))},
+                      {QStringLiteral("connection"), QLatin1String(ArmKey(br.arm))}};
+        const auto part = [&](const char *key, const QString &name, int16_t i) {
+            QJsonObject e{{QStringLiteral("name"), name},
+                          {QStringLiteral("value"), d.value(i)},
+                          {QStringLiteral("text"), filter::ValueText(i, d.koef(), d.isInd())}};
+            if (standard) {
+                e.insert(QStringLiteral("standard"), parts.value(i));
+                e.insert(QStringLiteral("standardText"), filter::ValueText(i, parts.koef(), parts.isInd()));
+            }
+            o.insert(QLatin1String(key), e);
+        };
+        if (at[b].first)
+            part("inductor", names[b].inductor, at[b].first);
+        if (at[b].second)
+            part("capacitor", names[b].capacitor, at[b].second);
+        if (br.rL > 0)
+            o.insert(QStringLiteral("inductorLossOhms"), br.rL);
+        if (br.gC > 0)
+            o.insert(QStringLiteral("capacitorLossSiemens"), br.gC);
+        branches.append(o);
+    }
+    QJsonObject inputs = InfoJson(d.info());
+    inputs.insert(QStringLiteral("resistance"), d.sourceOhms());
+    inputs.insert(QStringLiteral("series"), SeriesLabel(s));
+    const QJsonObject root{{QStringLiteral("inputs"), inputs},
+                           {QStringLiteral("sourceResistance"), d.sourceOhms()},
+                           {QStringLiteral("loadResistance"), d.loadOhms()},
+                           {QStringLiteral("branches"), branches}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+std::vector<BranchNames> NamesOfBranches(const filter::Design &d)
+{
+    std::vector<BranchNames> names;
+    int inductors = 0, capacitors = 0;
+    for (const filter::Branch &b : d.branches()) {
+        BranchNames n;
+        if (b.hasL())
+            n.inductor = QStringLiteral("L%1").arg(++inductors);
+        if (b.hasC())
+            n.capacitor = QStringLiteral("C%1").arg(++capacitors);
+        if (b.part == filter::Part::L)
+            n.caption = n.inductor;
+        else if (b.part == filter::Part::C)
+            n.caption = n.capacitor;
+        else
+            n.caption = n.inductor + QStringLiteral(", ") + n.capacitor +
+                        (b.part == filter::Part::SeriesLC ? QStringLiteral(" (последовательный контур)")
+                                                          : QStringLiteral(" (параллельный контур)"));
+        names.push_back(n);
+    }
+    return names;
+}
+
+const char *PartKey(filter::Part p)
+{
+    const char *const keys[] = {"inductor", "capacitor", "seriesLC", "parallelLC"};
+    return keys[int(p)];
+}
+
+const char *ArmKey(filter::Arm a)
+{
+    return a == filter::Arm::Series ? "series" : "shunt";
+}
+
+QString TypeName(filter::FilterType t)
+{
+    const char *const names[] = {"ФНЧ", "ФВЧ", "Полосовой фильтр", "Режекторный фильтр"};
+    return QString::fromUtf8(names[int(t)]);
+}
+
+QString ResponseName(filter::ResponseType r)
+{
+    const char *const names[] = {"Баттерворта", "Чебышёва", "Бесселя", "эллиптический (Кауэра)"};
+    return QString::fromUtf8(names[int(r)]);
+}
+
+QString BandText(const filter::DesignInfo &info)
+{
+    if (info.type == filter::FilterType::LowPass || info.type == filter::FilterType::HighPass)
+        return QStringLiteral("Fгр = ") + Hz(info.cutoffHz);
+    return QStringLiteral("Fср = ") + Hz(info.centerHz) + QStringLiteral(", полоса ") + Hz(info.lowerHz) +
+           QStringLiteral(" … ") + Hz(info.upperHz);
+}
+
+QByteArray TextFormat(const filter::Design &d, filter::Series s)
+{
+    if (!d.classic())
+        return GeneralText(d, s);
+    const filter::Design shown = Parts(d, s);
+    const QStringList names = Names(d);
+    QString out;
+    for (int16_t i = 1; i <= d.order(); ++i)
+        out +=
+            names[i - 1] + QStringLiteral(" = ") + filter::ValueText(i, shown.koef(), shown.isInd()) + u'\n';
+    out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
+    return out.toUtf8();
+}
+
+QByteArray JsonFormat(const filter::Design &d, double ripple, filter::Series s)
+{
+    if (!d.classic())
+        return GeneralJson(d, s);
+    const filter::DesignInputs &in = d.inputs();
+    const filter::Design parts = Parts(d, s);
+    const bool standard = s != filter::Series::Calculated;
+    QJsonObject inputs{
+        {QStringLiteral("type"), in.lowPass ? QStringLiteral("low") : QStringLiteral("high")},
+        {QStringLiteral("response"),
+         in.butterworth ? QStringLiteral("butterworth") : QStringLiteral("chebyshev")},
+        {QStringLiteral("order"), in.n},
+        {QStringLiteral("cutoffHz"), filter::FreqHz(in.f, in.unit)},
+        {QStringLiteral("resistance"), in.r},
+        {QStringLiteral("first"), in.inductorFirst ? QStringLiteral("L") : QStringLiteral("C")},
+        {QStringLiteral("series"), SeriesLabel(s)}};
+    if (!in.butterworth)
+        inputs.insert(QStringLiteral("ripple"), ripple);
+    const QStringList names = Names(d);
+    QJsonArray elements;
+    for (int16_t i = 1; i <= d.order(); ++i) {
+        QJsonObject e{{QStringLiteral("name"), names[i - 1]},
+                      {QStringLiteral("kind"),
+                       d.isInductor(i) ? QStringLiteral("inductor") : QStringLiteral("capacitor")},
+                      {QStringLiteral("connection"),
+                       IsSeries(d, i) ? QStringLiteral("series") : QStringLiteral("shunt")},
+                      {QStringLiteral("value"), d.value(i)},
+                      {QStringLiteral("text"), filter::ValueText(i, d.koef(), d.isInd())}};
+        if (standard) {
+            e.insert(QStringLiteral("standard"), parts.value(i));
+            e.insert(QStringLiteral("standardText"), filter::ValueText(i, parts.koef(), parts.isInd()));
+        }
+        elements.append(e);
+    }
+    const QJsonObject root{{QStringLiteral("inputs"), inputs},
+                           {QStringLiteral("sourceResistance"), d.sourceOhms()},
+                           {QStringLiteral("loadResistance"), d.loadOhms()},
+                           {QStringLiteral("elements"), elements}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray CsvFormat(const filter::Design &d, filter::Series s)
+{
+    const filter::Design parts = Parts(d, s);
+    const bool standard = s != filter::Series::Calculated;
+    QByteArray out = standard ? "name,kind,connection,value,standard\n" : "name,kind,connection,value\n";
+    const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
+                         double value, double rounded) {
+        out += name + ',' + kind + ',' + connection + ',' + Number(value);
+        if (standard)
+            out += ',' + Number(rounded);
+        out += '\n';
+    };
+    row("Rs", "resistor", "source", d.sourceOhms(), d.sourceOhms());
+    if (!d.classic()) {
+        const auto names = NamesOfBranches(d);
+        const auto at = PartIndexes(d);
+        for (size_t b = 0; b < names.size(); ++b) {
+            const QByteArray arm = ArmKey(d.branches()[b].arm);
+            if (at[b].first)
+                row(names[b].inductor.toLatin1(), "inductor", arm, d.value(at[b].first),
+                    parts.value(at[b].first));
+            if (at[b].second)
+                row(names[b].capacitor.toLatin1(), "capacitor", arm, d.value(at[b].second),
+                    parts.value(at[b].second));
+        }
+        row("RL", "resistor", "load", d.loadOhms(), d.loadOhms());
+        return out;
+    }
+    const QStringList names = Names(d);
+    for (int16_t i = 1; i <= d.order(); ++i)
+        row(names[i - 1].toLatin1(), d.isInductor(i) ? "inductor" : "capacitor",
+            IsSeries(d, i) ? "series" : "shunt", d.value(i), parts.value(i));
+    row("RL", "resistor", "load", d.loadOhms(), d.loadOhms());
+    return out;
+}
+
+} // namespace formats

@@ -1,0 +1,37 @@
+#pragma once
+// A design's response over a frequency grid as bytes: a CSV table, JSON arrays, or the
+// ladder's scattering parameters as a Touchstone 1.1 file.
+#include "filter/design.h"
+#include "filter/response.h"
+
+#include <QByteArray>
+#include <complex>
+#include <vector>
+
+namespace formats
+{
+
+// The columns every format writes, finite at every frequency: far in the stop band of a
+// lossless ladder the match follows from the loss (1 − |Γ| = T/(1 + |Γ|), T the transmitted
+// power), where |Γ| computed directly would round to 1.
+struct ResponseTable {
+    std::vector<double> hz, lossDb, returnLossDb, vswr, phaseDeg, groupDelayS;
+};
+ResponseTable TableOf(const filter::Design &d, const std::vector<double> &hz);
+
+// "frequency_Hz,loss_dB,return_loss_dB,vswr,phase_deg,group_delay_s", then one line per
+// frequency; "." as the decimal separator, numbers in their shortest exact form.
+QByteArray ResponseCsv(const ResponseTable &t);
+QByteArray ResponseJson(const ResponseTable &t);
+
+// The ladder alone, between the source and load resistors, as a two-port: S11, S21, S12, S22.
+struct SParameters {
+    std::complex<double> s11, s21, s12, s22;
+};
+SParameters LadderSParameters(const filter::Design &d, double hz, double z0);
+
+// Touchstone 1.1 ".s2p": comment lines, "# HZ S RI R <source ohms>", then per frequency
+// S11 S21 S12 S22 as real and imaginary parts, the reference impedance being the source's.
+QByteArray Touchstone(const filter::Design &d, const std::vector<double> &hz);
+
+} // namespace formats

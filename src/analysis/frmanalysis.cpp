@@ -4,6 +4,7 @@
 #include "filter/numbers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
+#include "platform/twips.h"
 #include "scheme/exports.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -69,6 +72,17 @@ QString ValueText(const ViewData &v, const analysis::Curve &c, double y)
     // the unit the name no longer carries
     const QString unit = c.name.section(QStringLiteral(" — "), 0, 0).section(QStringLiteral(", "), 1);
     return QLocale().toString(y, 'f', 3) + (unit.isEmpty() ? QString() : u' ' + unit);
+}
+
+// What the nominal design gives at the stop-band frequency, down to a whole dB: a
+// requirement the design itself meets, and one that tests something at any order.
+double DefaultStopMinDb(const filter::Design &d, double hz)
+{
+    const double loss = filter::ComputeResponse(d, {hz}).lossDb.front();
+    if (!(loss > 0))
+        return 0;
+    // beyond what a double shows to the dB, still a number a user can type
+    return std::isfinite(loss) ? std::min(std::floor(loss), 1e6) : 1e6;
 }
 
 // A typed range belongs to a type and cut-off: another one asks for the derived range again.
@@ -123,31 +137,38 @@ void frmAnalysis::CreateControls()
         row->addWidget(l);
         row->addWidget(w);
     };
+    // made in the order the row reads, which is the tab order
     txtFrom = new QLineEdit(this);
+    ComboFrom = unitList(QStringLiteral("Единицы нижней частоты"));
     txtTo = new QLineEdit(this);
+    ComboTo = unitList(QStringLiteral("Единицы верхней частоты"));
     txtFrom->setAccessibleName(QStringLiteral("От"));
     txtTo->setAccessibleName(QStringLiteral("До"));
-    for (QLineEdit *e : {txtFrom, txtTo})
-        e->setMaximumWidth(110);
-    ComboFrom = unitList(QStringLiteral("Единицы нижней частоты"));
-    ComboTo = unitList(QStringLiteral("Единицы верхней частоты"));
+    for (QLineEdit *e : {txtFrom, txtTo}) {
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 12);
+        e->setMaximumWidth(std::max(110, e->minimumWidth()));
+    }
     addLabelled(rangeRow, QStringLiteral("&От"), txtFrom);
     rangeRow->addWidget(ComboFrom);
     addLabelled(rangeRow, QStringLiteral("&До"), txtTo);
     rangeRow->addWidget(ComboTo);
     CheckLog = new QCheckBox(QStringLiteral("&Логарифмическая шкала"), this);
     rangeRow->addWidget(CheckLog);
-    ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
-    rangeRow->addWidget(ResetZoomButton);
     rangeRow->addStretch();
+    root->addLayout(rangeRow);
+    // the buttons on a row of their own, so that a narrow screen still shows every control
+    auto *buttonRow = new QHBoxLayout;
+    ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
+    buttonRow->addWidget(ResetZoomButton);
+    buttonRow->addStretch();
     CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
     PngButton = new QPushButton(QStringLiteral("PNG…"), this);
     CopyButton = new QPushButton(QStringLiteral("&Копировать рисунок"), this);
     CsvButton->setToolTip(QStringLiteral("Сохранить кривые вида в таблицу CSV"));
     PngButton->setToolTip(QStringLiteral("Сохранить рисунок вида в файл PNG"));
     for (QPushButton *b : {CsvButton, PngButton, CopyButton})
-        rangeRow->addWidget(b);
-    root->addLayout(rangeRow);
+        buttonRow->addWidget(b);
+    root->addLayout(buttonRow);
 
     LabelMessage = new QLabel(this);
     QPalette red = LabelMessage->palette();
@@ -162,8 +183,17 @@ void frmAnalysis::CreateControls()
         auto *layout = new QHBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         m_charts[size_t(v)] = new analysis::ChartView(page);
-        if (v == Tolerance)
-            layout->addWidget(CreateToleranceInputs());
+        if (v == Tolerance) {
+            // scrolled rather than squeezed on a low screen
+            auto *scroll = new QScrollArea(page);
+            scroll->setWidget(CreateToleranceInputs());
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
+                                    scroll->verticalScrollBar()->sizeHint().width());
+            layout->addWidget(scroll);
+        }
         layout->addWidget(m_charts[size_t(v)], 1);
         Tabs->addTab(page, QString::fromUtf8(TabNames[v]));
         m_charts[size_t(v)]->onHover = [this](double hz) { Readout(hz); };
@@ -200,7 +230,37 @@ void frmAnalysis::CreateControls()
         if (index == Tolerance && !m_job && m_data[Tolerance].curves.empty() && m_design)
             RunTolerance();
     });
-    resize(1100, 720);
+    resize(WantedSize);
+}
+
+QSize frmAnalysis::MinimumClientSize() const
+{
+    // the controls at their own minimum, and a chart still large enough to read
+    const QSize controls = layout()->minimumSize();
+    return QSize(std::max(controls.width(), 640), std::max(controls.height(), 420));
+}
+
+void frmAnalysis::Place()
+{
+    const QMargins frame = placement::Frame(this);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize minimum = MinimumClientSize();
+    std::vector<QRect> keepClear;
+    if (KeepClear)
+        keepClear = KeepClear();
+    const QRect outer = placement::Beside(WantedSize + frameSize, minimum + frameSize, keepClear,
+                                          placement::AvailableArea(this));
+    // the window never asks for more than the area: the minimum shrinks with it
+    setMinimumSize(minimum.boundedTo(outer.size() - frameSize));
+    resize(outer.size() - frameSize);
+    placement::MoveOuter(this, outer.topLeft());
+}
+
+void frmAnalysis::Framed()
+{
+    // placed before the window manager framed it: placed again by the real frame
+    if (std::exchange(m_placeOnFrame, false) && isVisible() && !isMinimized())
+        Place();
 }
 
 QWidget *frmAnalysis::CreateToleranceInputs()
@@ -249,6 +309,12 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     LabelYield->setMinimumWidth(220);
     form->addRow(LabelYield);
     connect(RunButton, &QPushButton::clicked, this, [this] { RunTolerance(); });
+    for (QLineEdit *e : {txtTolL, txtTolC, txtTrials, txtSeed, txtPassLimit, txtStopF, txtStopMin}) {
+        connect(e, &QLineEdit::returnPressed, this, [this] { RunTolerance(); });
+        connect(e, &QLineEdit::textEdited, this, [this] { ToleranceInputChanged(); });
+    }
+    for (QComboBox *c : {ComboSpread, ComboStopUnit})
+        connect(c, &QComboBox::activated, this, [this] { ToleranceInputChanged(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelTolerance(); });
     txtTolL->setText(QStringLiteral("5"));
     txtTolC->setText(QStringLiteral("5"));
@@ -270,6 +336,8 @@ void frmAnalysis::OpenCurrent()
         m_defaultRange = true;
         DefaultToleranceInputs();
         ApplyRange();
+        Place();
+        m_placeOnFrame = true;
     }
     Show();
 }
@@ -317,7 +385,7 @@ void frmAnalysis::TakeDesign()
     QString text = DesignText(*m_design);
     if (m_standard)
         text +=
-            QStringLiteral(". Красные кривые — расчётные номиналы, зелёные — ряд ") + m_seriesLabel + u'.';
+            QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд ") + m_seriesLabel + u'.';
     LabelDesign->setText(text);
 }
 
@@ -347,14 +415,14 @@ void frmAnalysis::DefaultToleranceInputs()
     if (!m_design)
         return;
     const filter::Design &d = *m_design;
-    txtPassLimit->setText(filter::NumberText(filter::DefaultPassLimitDb(d)));
+    // as a user would type it: the limit is a float ripple plus a margin
+    txtPassLimit->setText(filter::NumberText(filter::RoundDecimals(filter::DefaultPassLimitDb(d), 3)));
     // a stop-band point an octave beyond the cut-off, asking a little less than the design gives
     const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
     txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
     ComboStopUnit->setCurrentIndex(d.inputs().unit);
     const double hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
-    const double loss = filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
-    txtStopMin->setText(filter::NumberText(std::isfinite(loss) ? std::max(0.0, std::floor(loss) - 1) : 0));
+    txtStopMin->setText(filter::NumberText(DefaultStopMinDb(d, hz)));
 }
 
 bool frmAnalysis::ApplyRange()
@@ -410,9 +478,25 @@ void frmAnalysis::Recompute()
 
 void frmAnalysis::ClearTolerance()
 {
+    ClearToleranceCurves();
+    LabelYield->setText(QStringLiteral("Выход годных: —"));
+}
+
+void frmAnalysis::ClearToleranceCurves()
+{
     m_data[Tolerance] = ViewData();
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
-    LabelYield->setText(QStringLiteral("Выход годных: —"));
+}
+
+void frmAnalysis::ToleranceInputChanged()
+{
+    // a result of other inputs must not pass for one of these
+    if (m_job)
+        CancelTolerance();
+    if (!m_data[Tolerance].curves.empty() || LabelYield->text() != QStringLiteral("Выход годных: —")) {
+        ClearToleranceCurves();
+        LabelYield->setText(QStringLiteral("Выход годных: — (условия изменены, нажмите «Рассчитать»)"));
+    }
 }
 
 void frmAnalysis::RunTolerance()
@@ -470,7 +554,8 @@ void frmAnalysis::RunTolerance()
     m_job->expected = designs.size();
     Progress->setRange(0, o.trials * int(designs.size()));
     Progress->setValue(0);
-    RunButton->setEnabled(false);
+    // the button stays enabled (a second press does nothing): disabling it would throw the
+    // focus onto the next control
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
     QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
@@ -504,7 +589,6 @@ void frmAnalysis::PollTolerance()
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
-    RunButton->setEnabled(true);
     if (job->runs.size() < job->expected)
         LabelYield->setText(QStringLiteral("Расчёт прерван"));
     else
@@ -522,7 +606,7 @@ void frmAnalysis::CancelTolerance()
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
-    RunButton->setEnabled(true);
+    ClearToleranceCurves();
     LabelYield->setText(QStringLiteral("Расчёт прерван"));
 }
 
@@ -590,10 +674,18 @@ bool frmAnalysis::SaveCsv(const QString &path)
 
 bool frmAnalysis::SavePng(const QString &path)
 {
+    return SaveImage(Chart(CurrentView())->grab().toImage(), path);
+}
+
+bool frmAnalysis::SaveImage(const QImage &image, const QString &path)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    Chart(CurrentView())->grab().toImage().save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG")) {
+        scheme::ShowWriteFailure(this, path, QStringLiteral("рисунок не удалось закодировать в PNG"));
+        return false;
+    }
     return scheme::WriteOrReport(this, path, bytes);
 }
 

@@ -12,10 +12,12 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,12 +37,19 @@ class frmAnalysis : public Form
     static constexpr int Points = 1000;         // per curve in the first three views
     static constexpr int TolerancePoints = 500; // per curve of a tolerance run
 
+    static constexpr QSize WantedSize{1100, 720}; // client area, where the screen has room
+
     explicit frmAnalysis(model::DesignModel &model);
     ~frmAnalysis() override;
     void Load() override;
 
     // The current design, shown and active; opened the first time over the graph's range.
     void OpenCurrent();
+    // The outer rectangles of the windows this one must not cover (the start-up wiring knows
+    // them); placed beside them at the first opening.
+    std::function<std::vector<QRect>()> KeepClear;
+    void Place();
+    QSize MinimumClientSize() const;
 
     QTabWidget *Tabs = nullptr;
     QLabel *LabelDesign = nullptr, *LabelMessage = nullptr, *LabelReadout = nullptr;
@@ -71,10 +80,13 @@ class frmAnalysis : public Form
 
     bool SaveCsv(const QString &path);
     bool SavePng(const QString &path);
+    // The picture as PNG; an image that does not encode is reported as a failed write.
+    bool SaveImage(const QImage &image, const QString &path);
     void CopyPicture();
 
   protected:
     void UnloadHandler() override;
+    void Framed() override;
 
   private:
     struct Job;
@@ -89,6 +101,8 @@ class frmAnalysis : public Form
     void Recompute();
     void ShowToleranceResult(std::vector<analysis::NamedRun> runs);
     void ClearTolerance();
+    void ClearToleranceCurves();
+    void ToleranceInputChanged();
     void PollTolerance();
     void Readout(double hz);
     void ShowMenu(const QPoint &global);
@@ -100,6 +114,7 @@ class frmAnalysis : public Form
 
     model::DesignModel &m_model;
     bool m_opened = false;
+    bool m_placeOnFrame = false;
     filter::DesignPtr m_design;
     std::optional<filter::Design> m_standard;
     QString m_seriesLabel;

@@ -6,6 +6,7 @@
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
 #include "platform/savedialog.h"
+#include "platform/twips.h"
 #include "scheme/frmpar.h"
 #include "timing.h"
 
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -477,6 +479,146 @@ class tst_frmanalysis : public QObject
         QVERIFY(AnalysisRef::unload());
         QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!AnalysisRef::loaded());
+    }
+
+    // 1920 x 1080 at scale 2 is 960 x 540 to the program: the window fits with every control,
+    // beside the main dialog and the range window, or as far from them as the area allows.
+    void placedInsideTheAreaAtScale2()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        const QRect area(0, 0, 960, 540);
+        const QSize frameSize(8, 26);
+        const QSize minimum = w->MinimumClientSize() + frameSize;
+        QVERIFY2(area.width() >= minimum.width() && area.height() >= minimum.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+        const QSize wanted = frmAnalysis::WantedSize + frameSize;
+        const QRect dialog(0, 0, 390, 300), range(390, 0, 160, 300);
+        const std::vector<std::vector<QRect>> arrangements{
+            {}, {dialog}, {dialog, range}, {QRect(300, 100, 390, 300)}};
+        for (const std::vector<QRect> &keep : arrangements) {
+            const QRect outer = placement::Beside(wanted, minimum, keep, area);
+            QVERIFY(area.contains(outer));
+            QVERIFY(outer.width() >= minimum.width() && outer.height() >= minimum.height());
+        }
+        // at scale 1 there is room beside the dialog and the range window: neither covered
+        const QRect beside = placement::Beside(wanted, minimum, {dialog, range}, QRect(0, 0, 1920, 1080));
+        QVERIFY(QRect(0, 0, 1920, 1080).contains(beside));
+        QCOMPARE(beside.size(), wanted);
+        QVERIFY(!beside.intersects(dialog) && !beside.intersects(range));
+        // the window itself takes the place and never asks for more than the area
+        w->KeepClear = [&] { return std::vector<QRect>{placement::Outer(w).translated(5000, 0)}; };
+        w->Place();
+        const QRect own = placement::AvailableArea(w);
+        QVERIFY(own.contains(placement::Outer(w)));
+        QVERIFY(w->minimumWidth() <= own.width() && w->minimumHeight() <= own.height());
+        w->KeepClear = {};
+    }
+
+    // Deep in the stop band |Γ| rounds to 1: the CSV still holds numbers only.
+    void csvFiniteWhereTheLossIsHuge()
+    {
+        frmAnalysis *w = open(makeDesign(9));
+        w->txtFrom->setText(QStringLiteral("1"));
+        w->txtTo->setText(QStringLiteral("5000"));
+        QVERIFY(w->ApplyRange());
+        const auto &loss = w->Data(frmAnalysis::Attenuation).curves.front().y;
+        QVERIFY(*std::max_element(loss.begin(), loss.end()) > 300);
+        QTemporaryDir dir;
+        for (int v : {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase}) {
+            w->Tabs->setCurrentIndex(v);
+            const QString path = dir.filePath(QStringLiteral("%1.csv").arg(v));
+            QVERIFY(w->SaveCsv(path));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll().toLower();
+            QVERIFY2(!bytes.contains("inf") && !bytes.contains("nan"), qPrintable(QString::number(v)));
+        }
+        // return loss above 0 and VSWR finite and large where the loss is
+        const analysis::ViewData &m = w->Data(frmAnalysis::Match);
+        QVERIFY(m.curves[0].y.back() > 0);
+        QVERIFY(std::isfinite(m.curves[1].y.back()) && m.curves[1].y.back() > 1e20);
+    }
+
+    void failedPngReported()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.png"));
+        QVERIFY(!w->SaveImage(QImage(), path)); // an image that does not encode
+        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QVERIFY(static_cast<QMessageBox *>(QApplication::activeModalWidget())->text().contains(path));
+        QApplication::activeModalWidget()->close();
+    }
+
+    // Defaults as a user would type them, and a stop-band requirement that tests something.
+    void toleranceDefaults_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<float>("ripple");
+        QTest::addColumn<QString>("passLimit");
+        QTest::newRow("N=5, 0.3 dB") << 5 << 0.3f << QStringLiteral("0,8");
+        QTest::newRow("N=2000, 0.5 dB") << 2000 << 0.5f << QStringLiteral("1");
+    }
+    void toleranceDefaults()
+    {
+        QFETCH(int, n);
+        QFETCH(float, ripple);
+        QFETCH(QString, passLimit);
+        filter::DesignInputs in;
+        in.n = int16_t(n);
+        in.lowPass = true;
+        in.inductorFirst = true;
+        in.butterworth = false;
+        in.ripple = ripple;
+        in.f = 15;
+        in.unit = 1;
+        in.r = 50;
+        const auto d = std::make_shared<filter::Design>(*filter::Design::Make(in));
+        frmAnalysis *w = open(d);
+        QCOMPARE(w->txtPassLimit->text(), passLimit);
+        QCOMPARE(w->txtStopF->text(), QStringLiteral("30"));
+        const double loss = filter::ComputeResponse(*d, {30000}).lossDb.front();
+        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        QVERIFY2(stopMin >= 1 && stopMin <= loss && stopMin > std::min(loss, 1e6) - 1,
+                 qPrintable(w->txtStopMin->text()));
+        QVERIFY(!w->txtStopMin->text().contains(u'e') && !w->txtStopMin->text().contains(u'E'));
+    }
+
+    // Tolerance results never outlive their inputs; Return runs; the focus stays put.
+    void toleranceInputsAndKeys()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->txtTrials->setText(QStringLiteral("50"));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
+        QTest::keyClick(w->txtTolL, Qt::Key_7);
+        QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("изменены")));
+        QTest::keyClick(w->txtTolL, Qt::Key_Backspace);
+        QCOMPARE(w->txtTolL->text(), QStringLiteral("5"));
+        w->activateWindow();
+        w->txtTrials->setFocus();
+        QTest::keyClick(w->txtTrials, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("50 испытаний")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtTrials));
+        // Рассчитать by the keyboard keeps the focus on the button
+        w->RunButton->setFocus();
+        QTest::keyClick(w->RunButton, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        // the range row's tab order reads as the row does
+        QList<QWidget *> order;
+        for (QWidget *x = w->txtFrom; order.size() < 4; x = x->nextInFocusChain())
+            if (x->focusPolicy() & Qt::TabFocus)
+                order << x;
+        QCOMPARE(order, (QList<QWidget *>{w->txtFrom, w->ComboFrom, w->txtTo, w->ComboTo}));
+        QVERIFY(w->txtFrom->minimumWidth() >=
+                w->txtFrom->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")));
     }
 
     void openedFromBothMenus()

@@ -2,6 +2,7 @@
 
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "markers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
 #include "platform/twips.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -160,6 +164,10 @@ void frmAnalysis::CreateControls()
     auto *buttonRow = new QHBoxLayout;
     ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
     buttonRow->addWidget(ResetZoomButton);
+    RemoveMarkerButton = new QPushButton(QStringLiteral("&Удалить маркер"), this);
+    RemoveMarkerButton->setToolTip(
+        QStringLiteral("Маркер ставится щелчком по графику или клавишей M; его линию можно перетащить"));
+    buttonRow->addWidget(RemoveMarkerButton);
     buttonRow->addStretch();
     CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
     PngButton = new QPushButton(QStringLiteral("PNG…"), this);
@@ -198,8 +206,23 @@ void frmAnalysis::CreateControls()
         Tabs->addTab(page, QString::fromUtf8(TabNames[v]));
         m_charts[size_t(v)]->onHover = [this](double hz) { Readout(hz); };
         m_charts[size_t(v)]->onMenu = [this](const QPoint &at) { ShowMenu(at); };
+        m_charts[size_t(v)]->onPlace = [this](double hz) { AddMarker(hz); };
+        m_charts[size_t(v)]->onDrag = [this](int index, double hz) { MoveMarker(index, hz); };
     }
     root->addWidget(Tabs, 1);
+    MarkerTable = new QTableWidget(this);
+    MarkerTable->setAccessibleName(QStringLiteral("Маркеры"));
+    MarkerTable->verticalHeader()->hide();
+    MarkerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MarkerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    MarkerTable->setMaximumHeight(MarkerTable->horizontalHeader()->sizeHint().height() +
+                                  (analysis::MaxMarkers + 1) *
+                                      MarkerTable->verticalHeader()->defaultSectionSize() +
+                                  2 * MarkerTable->frameWidth());
+    MarkerTable->hide();
+    root->addWidget(MarkerTable);
+    connect(MarkerTable, &QTableWidget::cellChanged, this,
+            [this](int row, int column) { MarkerTyped(row, column); });
     LabelReadout = new QLabel(this);
     LabelReadout->setWordWrap(true);
     LabelReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -222,11 +245,18 @@ void frmAnalysis::CreateControls()
         });
     connect(CheckLog, &QCheckBox::toggled, this, [this] { ApplyRange(); });
     connect(ResetZoomButton, &QPushButton::clicked, this, [this] { Chart(CurrentView())->ResetZoom(); });
+    connect(RemoveMarkerButton, &QPushButton::clicked, this, [this] {
+        // the selected marker, else the last one placed
+        const int row = MarkerTable->currentRow();
+        const int count = int(Markers(CurrentView()).size());
+        RemoveMarker(row >= 0 && row < count ? row : count - 1);
+    });
     connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
     connect(PngButton, &QPushButton::clicked, this, [this] { AskPng(); });
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyPicture(); });
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         LabelReadout->clear();
+        ShowMarkers();
         if (index == Tolerance && !m_job && m_data[Tolerance].curves.empty() && m_design)
             RunTolerance();
     });
@@ -472,6 +502,7 @@ void frmAnalysis::Recompute()
     for (int v : {Attenuation, Match, Phase})
         Chart(v)->Show(m_data[size_t(v)], m_fromHz, m_toHz, m_log);
     ClearTolerance();
+    ShowMarkers();
     if (CurrentView() == Tolerance && m_design)
         RunTolerance();
 }
@@ -486,6 +517,7 @@ void frmAnalysis::ClearToleranceCurves()
 {
     m_data[Tolerance] = ViewData();
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+    ShowMarkers();
 }
 
 void frmAnalysis::ToleranceInputChanged()
@@ -619,6 +651,117 @@ void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs)
     LabelYield->setText(QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n'));
     m_data[Tolerance] = analysis::ToleranceView(runs);
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+    ShowMarkers();
+}
+
+bool frmAnalysis::AddMarker(double hz)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (int(markers.size()) >= analysis::MaxMarkers) {
+        ShowMessage(
+            QStringLiteral("Не более четырёх маркеров на вкладке: удалите один, чтобы поставить новый"));
+        return false;
+    }
+    markers.push_back(hz);
+    ShowMarkers();
+    return true;
+}
+
+void frmAnalysis::MoveMarker(int index, double hz)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (index >= 0 && index < int(markers.size())) {
+        markers[size_t(index)] = hz;
+        ShowMarkers();
+    }
+}
+
+void frmAnalysis::RemoveMarker(int index)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (index >= 0 && index < int(markers.size())) {
+        markers.erase(markers.begin() + index);
+        ShowMessage(QString());
+        ShowMarkers();
+    }
+}
+
+// Exact at the marker for the three response views, from the design itself; the tolerance
+// curves between their grid points.
+std::vector<double> frmAnalysis::ValuesAt(int view, double hz) const
+{
+    const ViewData &v = Data(view);
+    if (view == Tolerance || !m_design) {
+        std::vector<double> values;
+        for (const analysis::Curve &c : v.curves)
+            values.push_back(analysis::ValueAt(v, c, hz));
+        return values;
+    }
+    std::vector<analysis::Named> designs{{QString(), filter::ComputeResponse(*m_design, {hz})}};
+    if (m_standard)
+        designs.push_back({QString(), filter::ComputeResponse(*m_standard, {hz})});
+    const ViewData one = view == Attenuation ? analysis::AttenuationView(designs)
+                         : view == Match     ? analysis::MatchView(designs)
+                                             : analysis::PhaseView(designs);
+    std::vector<double> values;
+    for (const analysis::Curve &c : one.curves)
+        values.push_back(c.y.empty() ? std::nan("") : c.y.front());
+    return values;
+}
+
+void frmAnalysis::ShowMarkers()
+{
+    const int view = CurrentView();
+    const std::vector<double> &markers = Markers(view);
+    Chart(view)->SetMarkers(markers);
+    const ViewData &v = Data(view);
+    const auto rows = analysis::MarkerRows(markers, [&](double hz) { return ValuesAt(view, hz); });
+    const QSignalBlocker quiet(MarkerTable);
+    MarkerTable->clear();
+    QStringList header{QStringLiteral("Маркер"), QStringLiteral("Частота")};
+    for (const analysis::Curve &c : v.curves)
+        header << analysis::ShortName(c.name);
+    MarkerTable->setColumnCount(int(header.size()));
+    MarkerTable->setHorizontalHeaderLabels(header);
+    MarkerTable->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const analysis::MarkerRow &row = rows[size_t(r)];
+        const bool delta = r >= int(markers.size());
+        auto cell = [&](int column, const QString &text, bool editable = false) {
+            auto *item = new QTableWidgetItem(text);
+            if (!editable)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            MarkerTable->setItem(r, column, item);
+        };
+        cell(0, row.label);
+        cell(1, analysis::SiText(row.hz, QStringLiteral("Гц")), !delta);
+        for (size_t c = 0; c < row.values.size() && c < v.curves.size(); ++c)
+            cell(int(c) + 2, ValueText(v, v.curves[c], row.values[c]));
+    }
+    MarkerTable->resizeColumnsToContents();
+    MarkerTable->setVisible(!rows.empty());
+    RemoveMarkerButton->setEnabled(!markers.empty());
+}
+
+void frmAnalysis::MarkerTyped(int row, int column)
+{
+    const std::vector<double> &markers = Markers(CurrentView());
+    if (column != 1 || row < 0 || row >= int(markers.size()))
+        return;
+    // without a unit, in the unit of the range's lower end
+    const double unitHz = filter::FreqHz(1, UnitIndex(ComboFrom));
+    const auto hz = analysis::ParseFrequency(MarkerTable->item(row, column)->text(), unitHz);
+    if (!hz)
+        ShowMessage(QStringLiteral("Частота маркера должна быть числом не меньше 0, например «15 кГц»"));
+    else
+        ShowMessage(QString());
+    // the table shows the marker as it is, the typed text or not
+    QTimer::singleShot(0, this, [this, row, hz] {
+        if (hz)
+            MoveMarker(row, *hz);
+        else
+            ShowMarkers();
+    });
 }
 
 void frmAnalysis::Readout(double hz)
@@ -669,7 +812,10 @@ void frmAnalysis::AskPng()
 
 bool frmAnalysis::SaveCsv(const QString &path)
 {
-    return scheme::WriteOrReport(this, path, analysis::Csv(Data(CurrentView())));
+    const int view = CurrentView();
+    const auto rows = analysis::MarkerRows(Markers(view), [&](double hz) { return ValuesAt(view, hz); });
+    return scheme::WriteOrReport(this, path,
+                                 analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
 }
 
 bool frmAnalysis::SavePng(const QString &path)

@@ -24,6 +24,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
 namespace model
 {
@@ -56,6 +57,8 @@ class frmAnalysis : public Form
     QLineEdit *txtFrom = nullptr, *txtTo = nullptr;
     QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
     QCheckBox *CheckLog = nullptr;
+    QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
+    QPushButton *RemoveMarkerButton = nullptr;
     QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
     // tolerance inputs
     QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
@@ -77,6 +80,13 @@ class frmAnalysis : public Form
     void RunTolerance();
     void CancelTolerance();
     bool ToleranceRunning() const { return m_job != nullptr; }
+
+    // Markers of the current view, up to four: placed, moved (a typed or dragged frequency)
+    // and removed; false when a fifth is asked for.
+    bool AddMarker(double hz);
+    void MoveMarker(int index, double hz);
+    void RemoveMarker(int index);
+    const std::vector<double> &Markers(int view) const { return m_markers[size_t(view)]; }
 
     bool SaveCsv(const QString &path);
     bool SavePng(const QString &path);
@@ -105,6 +115,9 @@ class frmAnalysis : public Form
     void ToleranceInputChanged();
     void PollTolerance();
     void Readout(double hz);
+    void ShowMarkers();
+    void MarkerTyped(int row, int column);
+    std::vector<double> ValuesAt(int view, double hz) const;
     void ShowMenu(const QPoint &global);
     QString AskPath(const QString &extension);
     void AskCsv();
@@ -123,6 +136,8 @@ class frmAnalysis : public Form
     bool m_defaultRange = true; // the graph's range, not one typed here
     std::array<analysis::ChartView *, ViewCount> m_charts{};
     std::array<analysis::ViewData, ViewCount> m_data;
+    std::array<std::vector<double>, ViewCount> m_markers;
+    bool m_fillingTable = false;
     // A cancelled job finishes on its own, without the window.
     std::shared_ptr<Job> m_job;
     QTimer m_poll;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -514,6 +515,15 @@ class tst_frmanalysis : public QObject
         w->KeepClear = {};
     }
 
+    // The caption tells the two designs apart by line style, as the charts do.
+    void captionNamesLineStyles()
+    {
+        frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
+        QVERIFY2(w->LabelDesign->text().endsWith(
+                     QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд E24.")),
+                 qPrintable(w->LabelDesign->text()));
+    }
+
     // Deep in the stop band |Γ| rounds to 1: the CSV still holds numbers only.
     void csvFiniteWhereTheLossIsHuge()
     {
@@ -619,6 +629,103 @@ class tst_frmanalysis : public QObject
         QCOMPARE(order, (QList<QWidget *>{w->txtFrom, w->ComboFrom, w->txtTo, w->ComboTo}));
         QVERIFY(w->txtFrom->minimumWidth() >=
                 w->txtFrom->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")));
+    }
+
+    // The markers' table and CSV block give the response itself at the markers' frequencies.
+    void markersGiveTheResponse()
+    {
+        const filter::DesignPtr d = makeDesign(5);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        const std::vector<double> hz{10000.3, 17000.7};
+        for (double f : hz)
+            QVERIFY(w->AddMarker(f));
+        QCOMPARE(w->MarkerTable->rowCount(), 3); // two markers and Δ 2−1
+        QVERIFY(w->MarkerTable->isVisibleTo(w));
+        const filter::Response calc = filter::ComputeResponse(*d, hz);
+        const filter::Response standard =
+            filter::ComputeResponse(*filter::StandardDesign(*d, filter::Series::E24), hz);
+        // columns: marker, frequency, then the view's curves (return loss, VSWR per design)
+        const std::vector<std::vector<double>> expected{
+            {calc.returnLossDb[0], calc.vswr[0], standard.returnLossDb[0], standard.vswr[0]},
+            {calc.returnLossDb[1], calc.vswr[1], standard.returnLossDb[1], standard.vswr[1]}};
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(w->MarkerTable->item(r, 2)->text(),
+                     QLocale().toString(expected[size_t(r)][0], 'f', 3) + QStringLiteral(" дБ"));
+        QCOMPARE(w->MarkerTable->item(2, 2)->text(),
+                 QLocale().toString(expected[1][0] - expected[0][0], 'f', 3) + QStringLiteral(" дБ"));
+        // the CSV's comment block, with every digit
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QVERIFY(w->SaveCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("# Маркеры"));
+        for (int r = 0; r < 2; ++r) {
+            const QList<QByteArray> parts = lines[r + 1].split(';');
+            QCOMPARE(parts.size(), 5);
+            QVERIFY(std::fabs(parts[0].split('=').last().trimmed().split(' ').first().toDouble() -
+                              hz[size_t(r)]) < 1e-6);
+            for (int c = 0; c < 4; ++c) {
+                const double value = parts[c + 1].split('=').last().trimmed().toDouble();
+                const double want = expected[size_t(r)][size_t(c)];
+                QVERIFY2(std::fabs(value - want) <= 1e-9 * std::max(1.0, std::fabs(want)),
+                         qPrintable(QStringLiteral("%1 %2: %3 / %4").arg(r).arg(c).arg(value).arg(want)));
+            }
+        }
+        QVERIFY(lines[3].startsWith("# Δ 2−1"));
+        QVERIFY(lines[4].startsWith("\"Частота, Гц\""));
+        // the other tabs keep their own markers
+        w->Tabs->setCurrentIndex(frmAnalysis::Attenuation);
+        QVERIFY(w->Markers(frmAnalysis::Attenuation).empty());
+        QVERIFY(w->MarkerTable->isHidden());
+    }
+
+    // Placed by a click, dragged, typed, removed; at most four.
+    void markersByHand()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        const int y = chart->height() / 2;
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(15000), y));
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
+        const double placed = w->Markers(frmAnalysis::Attenuation)[0];
+        QVERIFY2(std::fabs(placed - 15000) < 100, qPrintable(QString::number(placed)));
+        // the line drawn on the chart, so also in the PNG
+        const QImage picture = chart->grab().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() * chart->ColumnOf(15000) / chart->width(),
+                                    picture.height() * y / chart->height())
+                         .lightness() < 100,
+                 true);
+        // dragged by its line
+        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(placed) + 2, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(chart->ColumnOf(20000), y),
+                         chart->viewport()->mapToGlobal(QPointF(chart->ColumnOf(20000), y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->viewport(), &move);
+        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(20000), y));
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
+        QVERIFY(std::fabs(w->Markers(frmAnalysis::Attenuation)[0] - 20000) < 100);
+        // typed
+        w->MarkerTable->item(0, 1)->setText(QStringLiteral("12,5 кГц"));
+        QTRY_COMPARE(w->Markers(frmAnalysis::Attenuation)[0], 12500.0);
+        QCOMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        w->MarkerTable->item(0, 1)->setText(QStringLiteral("abc"));
+        QVERIFY(w->LabelMessage->text().startsWith(QStringLiteral("Частота маркера")));
+        QTRY_COMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        // four at most
+        for (double f : {1000.0, 2000.0, 3000.0})
+            QVERIFY(w->AddMarker(f));
+        QVERIFY(!w->AddMarker(4000));
+        QCOMPARE(w->MarkerTable->rowCount(), 5);
+        // removed: the selected one, else the last
+        w->MarkerTable->setCurrentCell(0, 0);
+        w->RemoveMarkerButton->click();
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000, 3000}));
+        w->MarkerTable->setCurrentCell(-1, -1);
+        w->RemoveMarkerButton->click();
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000}));
     }
 
     void openedFromBothMenus()

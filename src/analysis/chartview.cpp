@@ -339,6 +339,20 @@ int ChartView::markerNear(const QPointF &viewPos) const
     return -1;
 }
 
+void ChartView::SetMasks(std::vector<Mask> masks)
+{
+    m_masks = std::move(masks);
+    viewport()->update();
+}
+
+int ChartView::RowOf(double y) const
+{
+    if (chart()->series().isEmpty())
+        return -1;
+    const QPointF p = chart()->mapToPosition(QPointF(1, y), chart()->series().first());
+    return int(std::lround(mapFromScene(chart()->mapToScene(p)).y()));
+}
+
 void ChartView::SetMarkers(std::vector<double> hz)
 {
     m_markers = std::move(hz);
@@ -349,10 +363,28 @@ void ChartView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QChartView::drawForeground(painter, rect);
     QChart *c = chart();
-    if (m_markers.empty() || m_empty || c->series().isEmpty())
+    if ((m_markers.empty() && m_masks.empty()) || m_empty || c->series().isEmpty())
         return;
     const QRectF area = c->plotArea();
     painter->save();
+    painter->setClipRect(c->mapRectToScene(area));
+    QAbstractSeries *first = c->series().first();
+    for (const Mask &m : m_masks) {
+        // far ends as far as the plot's own corners
+        const QPointF lowCorner = c->mapToValue(area.bottomLeft(), first);
+        const QPointF highCorner = c->mapToValue(area.topRight(), first);
+        const double x0 = std::max(m.fromHz / m_xScale, lowCorner.x());
+        const double x1 = std::min(m.toHz / m_xScale, highCorner.x());
+        const double y0 = std::max(m.lo, lowCorner.y()), y1 = std::min(m.hi, highCorner.y());
+        if (!(x1 > x0) || !(y1 > y0))
+            continue;
+        const QRectF r =
+            QRectF(c->mapToPosition(QPointF(x0, y1), first), c->mapToPosition(QPointF(x1, y0), first))
+                .normalized();
+        painter->fillRect(c->mapRectToScene(r), QColor(200, 40, 40, 45));
+        painter->setPen(QPen(QColor(170, 30, 30), 1, Qt::DashLine));
+        painter->drawRect(c->mapRectToScene(r));
+    }
     painter->setPen(QPen(QColor(30, 30, 30), 1));
     for (size_t i = 0; i < m_markers.size(); ++i) {
         const double x = c->mapToPosition(QPointF(m_markers[i] / m_xScale, 0), c->series().first()).x();

@@ -31,6 +31,15 @@ class ChartView : public QChartView
     // A right click: the pop-up menu at a global position.
     std::function<void(const QPoint &global)> onMenu;
 
+    // Shaded where a curve of the left axis breaks a limit: from..to Hz, lo..hi on that axis
+    // (infinite ends reach the edge of the plot).
+    struct Mask {
+        double fromHz, toHz, lo, hi;
+    };
+    void SetMasks(std::vector<Mask> masks);
+    // The y of a value of the left axis in view coordinates, for tests.
+    int RowOf(double y) const;
+
     // Marker lines, numbered from 1, at these frequencies (Hz).
     void SetMarkers(std::vector<double> hz);
     // A click without a drag, or the M key at the crosshair: a marker wanted at hz.
@@ -65,6 +74,7 @@ class ChartView : public QChartView
     std::vector<QGraphicsSimpleTextItem *> m_logLabels; // a logarithmic axis's labels, drawn here
     QBrush m_logLabelBrush;
     std::vector<double> m_markers;
+    std::vector<Mask> m_masks;
     int m_dragging = -1;
     QPointF m_pressedAt{-100, -100};
     double m_hoverHz = std::nan("");

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using analysis::ViewData;
@@ -334,6 +335,9 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     form->addRow(RunButton);
     form->addRow(Progress);
     form->addRow(CancelButton);
+    LabelCriteria = new QLabel(box);
+    LabelCriteria->setWordWrap(true);
+    form->addRow(LabelCriteria);
     LabelYield = new QLabel(box);
     LabelYield->setWordWrap(true);
     LabelYield->setMinimumWidth(220);
@@ -342,9 +346,13 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     for (QLineEdit *e : {txtTolL, txtTolC, txtTrials, txtSeed, txtPassLimit, txtStopF, txtStopMin}) {
         connect(e, &QLineEdit::returnPressed, this, [this] { RunTolerance(); });
         connect(e, &QLineEdit::textEdited, this, [this] { ToleranceInputChanged(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { ShowCriteria(); });
     }
     for (QComboBox *c : {ComboSpread, ComboStopUnit})
-        connect(c, &QComboBox::activated, this, [this] { ToleranceInputChanged(); });
+        connect(c, &QComboBox::activated, this, [this] {
+            ToleranceInputChanged();
+            ShowCriteria();
+        });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelTolerance(); });
     txtTolL->setText(QStringLiteral("5"));
     txtTolC->setText(QStringLiteral("5"));
@@ -453,6 +461,7 @@ void frmAnalysis::DefaultToleranceInputs()
     ComboStopUnit->setCurrentIndex(d.inputs().unit);
     const double hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
     txtStopMin->setText(filter::NumberText(DefaultStopMinDb(d, hz)));
+    ShowCriteria();
 }
 
 bool frmAnalysis::ApplyRange()
@@ -707,6 +716,41 @@ std::vector<double> frmAnalysis::ValuesAt(int view, double hz) const
     for (const analysis::Curve &c : one.curves)
         values.push_back(c.y.empty() ? std::nan("") : c.y.front());
     return values;
+}
+
+// The limits the yield is judged by, read from the inputs as they stand: as shaded masks on
+// the attenuation and tolerance charts, and in words beside the inputs.
+void frmAnalysis::ShowCriteria()
+{
+    std::vector<analysis::ChartView::Mask> masks;
+    QStringList words;
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto limit = filter::LocaleNumber(txtPassLimit->text());
+    if (m_design && limit && *limit > 0) {
+        QStringList bands;
+        for (const auto &[from, to] : filter::PassBands(*m_design)) {
+            masks.push_back({from, to, *limit, inf});
+            bands << analysis::SiText(from, QStringLiteral("Гц")) + QStringLiteral(" – ") +
+                         analysis::SiText(to, QStringLiteral("Гц"));
+        }
+        words << QStringLiteral("Полоса пропускания: %1, затухание не более %2 дБ.")
+                     .arg(bands.join(QStringLiteral(" и ")), filter::NumberText(*limit));
+    }
+    const auto stopF = filter::LocaleNumber(txtStopF->text());
+    const auto stopMin = filter::LocaleNumber(txtStopMin->text());
+    if (m_design && stopF && stopMin && *stopF > 0) {
+        const double hz = filter::FreqHz(*stopF, UnitIndex(ComboStopUnit));
+        // the requirement holds at its frequency and, by the slope, beyond it
+        masks.push_back(m_design->lowPass() ? analysis::ChartView::Mask{hz, inf, -inf, *stopMin}
+                                            : analysis::ChartView::Mask{0, hz, -inf, *stopMin});
+        words << QStringLiteral("Полоса задерживания: затухание не менее %1 дБ на частоте %2.")
+                     .arg(filter::NumberText(*stopMin), analysis::SiText(hz, QStringLiteral("Гц")));
+    } else if (m_design) {
+        words << QStringLiteral("Полоса задерживания не проверяется.");
+    }
+    LabelCriteria->setText(words.join(u'\n'));
+    for (int v : {Attenuation, Tolerance})
+        Chart(v)->SetMasks(masks);
 }
 
 void frmAnalysis::ShowMarkers()

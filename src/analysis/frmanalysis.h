@@ -67,6 +67,7 @@ class frmAnalysis : public Form
     QPushButton *RunButton = nullptr, *CancelButton = nullptr;
     QProgressBar *Progress = nullptr;
     QLabel *LabelYield = nullptr;
+    QLabel *LabelCriteria = nullptr; // the pass and stop bands of the yield, in words
 
     analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
     const analysis::ViewData &Data(int view) const { return m_data[size_t(view)]; }
@@ -116,6 +117,7 @@ class frmAnalysis : public Form
     void PollTolerance();
     void Readout(double hz);
     void ShowMarkers();
+    void ShowCriteria();
     void MarkerTyped(int row, int column);
     std::vector<double> ValuesAt(int view, double hz) const;
     void ShowMenu(const QPoint &global);

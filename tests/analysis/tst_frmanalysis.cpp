@@ -728,6 +728,37 @@ class tst_frmanalysis : public QObject
         QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000}));
     }
 
+    // The pass-band limit and the stop-band requirement shaded where a curve would break them,
+    // and said in words on the tolerance tab.
+    void limitMasks()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->txtTo->setText(QStringLiteral("60"));
+        QVERIFY(w->ApplyRange());
+        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        QVERIFY(stopMin > 10);
+        QCOMPARE(w->LabelCriteria->text(),
+                 QStringLiteral("Полоса пропускания: 75 Гц – 15 кГц, затухание не более 1 дБ.\n"
+                                "Полоса задерживания: затухание не менее %1 дБ на частоте 30 кГц.")
+                     .arg(w->txtStopMin->text()));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        auto tinted = [chart](double hz, double db) {
+            const QImage image = chart->grab().toImage();
+            const QColor c = image.pixelColor(chart->ColumnOf(hz), chart->RowOf(db));
+            return c.red() - c.blue() > 15;
+        };
+        const double passAbove = 1 + (stopMin - 1) / 2; // above the limit, below the stop demand
+        QVERIFY(tinted(7400, passAbove));               // pass band, above the limit
+        QVERIFY(tinted(45100, stopMin / 2));            // beyond the stop frequency, below the demand
+        QVERIFY(!tinted(22100, passAbove));             // between the bands: no limit
+        // the masks follow the inputs
+        w->txtPassLimit->setText(QString());
+        QVERIFY(!tinted(7400, passAbove));
+        w->txtStopF->setText(QString());
+        QVERIFY(!tinted(45100, stopMin / 2));
+        QCOMPARE(w->LabelCriteria->text(), QStringLiteral("Полоса задерживания не проверяется."));
+    }
+
     void openedFromBothMenus()
     {
         frmDialog *dialog = EnterDesign(Design());

@@ -193,13 +193,14 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
 
     // a tolerance run's many entries fit better one under another
     c->legend()->setAlignment(v.curves.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
-    std::vector<bool> envelopeNamed(2, false);
+    std::vector<bool> envelopeNamed(3, false);
     for (size_t i = 0; i < v.curves.size(); ++i) {
         const Curve &curve = v.curves[i];
         if (curve.kind == Curve::BandLow)
             continue; // drawn with its upper edge
-        const CurveStyle style =
-            StyleOf(curve.quantity, curve.design == 0 ? Variant::Calculated : Variant::Standard);
+        const CurveStyle style = StyleOf(curve.quantity, curve.design == 0   ? Variant::Calculated
+                                                         : curve.design == 1 ? Variant::Standard
+                                                                             : Variant::Lossy);
         const QString label = curve.name.section(QStringLiteral(" — "), 1);
         QAbstractSeries *series;
         bool hiddenMarker = false;
@@ -226,7 +227,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             line->setName(ShortName(curve.name));
             if (curve.kind == Curve::Envelope) {
                 // the min and max lines share one legend entry
-                const size_t d = size_t(std::clamp(curve.design, 0, 1));
+                const size_t d = size_t(std::clamp(curve.design, 0, 2));
                 hiddenMarker = envelopeNamed[d];
                 envelopeNamed[d] = true;
                 line->setName(QStringLiteral("мин–макс — ") + label);

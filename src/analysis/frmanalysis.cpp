@@ -52,8 +52,41 @@ QString UnitName(int16_t unit)
     return filter::UnitNames().value(std::clamp<int>(unit, 0, 2));
 }
 
+QString Hz(double hz)
+{
+    return analysis::SiText(hz, QStringLiteral("Гц"));
+}
+
+// The designs of the classic program in their own words; the others by type, response and band.
 QString DesignText(const filter::Design &d)
 {
+    if (!d.classic()) {
+        using filter::FilterType;
+        using filter::ResponseType;
+        const filter::DesignInfo &info = d.info();
+        static const char *const types[] = {"ФНЧ", "ФВЧ", "Полосовой фильтр", "Режекторный фильтр"};
+        static const char *const responses[] = {" Батерворта", " Чебышева", " Бесселя", " эллиптический"};
+        QString t =
+            QString::fromUtf8(types[int(info.type)]) + QString::fromUtf8(responses[int(info.response)]);
+        if (info.response == ResponseType::Chebyshev || info.response == ResponseType::Elliptic)
+            t += QStringLiteral(", неравномерность ") +
+                 filter::NumberText(filter::RoundDecimals(info.rippleDb, 3)) + QStringLiteral(" дБ");
+        if (info.response == ResponseType::Elliptic)
+            t += QStringLiteral(", задерживание ") +
+                 filter::NumberText(filter::RoundDecimals(info.stopDb, 3)) + QStringLiteral(" дБ");
+        t += QStringLiteral(", N = %1, ").arg(info.n);
+        t += info.type == FilterType::LowPass || info.type == FilterType::HighPass
+                 ? QStringLiteral("fср = ") + Hz(info.cutoffHz)
+                 : QStringLiteral("полоса ") + Hz(info.lowerHz) + QStringLiteral(" – ") + Hz(info.upperHz);
+        t += QStringLiteral(", R = %1 Ом, Rн = %2 Ом")
+                 .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
+                      filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
+        if (info.qInductor > 0)
+            t += QStringLiteral(", Q катушек = ") + filter::NumberText(info.qInductor);
+        if (info.qCapacitor > 0)
+            t += QStringLiteral(", Q конденсаторов = ") + filter::NumberText(info.qCapacitor);
+        return t;
+    }
     const filter::DesignInputs &in = d.inputs();
     QString t = in.lowPass ? QStringLiteral("ФНЧ") : QStringLiteral("ФВЧ");
     t += in.butterworth ? QStringLiteral(" Батерворта")
@@ -413,6 +446,15 @@ void frmAnalysis::TakeDesign()
     m_design = m_model.design();
     const filter::Series series = m_model.series();
     m_standard.reset();
+    m_ideal.reset();
+    if (m_design && m_design->plan().lossy) {
+        filter::LadderNet net = m_design->net();
+        for (filter::Branch &b : net.branches)
+            b.rL = b.gC = 0;
+        filter::DesignInfo info = m_design->info();
+        info.qInductor = info.qCapacitor = 0;
+        m_ideal = filter::Design::FromLadder(m_design->inputs(), info, net);
+    }
     m_seriesLabel = filter::SeriesName(series);
     if (m_design && series != filter::Series::Calculated)
         m_standard = filter::StandardDesign(*m_design, series);
@@ -424,6 +466,8 @@ void frmAnalysis::TakeDesign()
     if (m_standard)
         text +=
             QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд ") + m_seriesLabel + u'.';
+    if (m_ideal)
+        text += QStringLiteral(" Точечные линии — с потерями в элементах, сплошные — без потерь.");
     LabelDesign->setText(text);
 }
 
@@ -499,12 +543,8 @@ void frmAnalysis::Recompute()
 {
     CancelTolerance();
     std::vector<analysis::Named> designs;
-    if (m_design && m_toHz > m_fromHz) {
-        const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log);
-        designs.push_back({QStringLiteral("расчётные"), filter::ComputeResponse(*m_design, hz)});
-        if (m_standard)
-            designs.push_back({m_seriesLabel, filter::ComputeResponse(*m_standard, hz)});
-    }
+    if (m_toHz > m_fromHz)
+        designs = Responses(filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log));
     m_data[Attenuation] = analysis::AttenuationView(designs);
     m_data[Match] = analysis::MatchView(designs);
     m_data[Phase] = analysis::PhaseView(designs);
@@ -706,9 +746,7 @@ std::vector<double> frmAnalysis::ValuesAt(int view, double hz) const
             values.push_back(analysis::ValueAt(v, c, hz));
         return values;
     }
-    std::vector<analysis::Named> designs{{QString(), filter::ComputeResponse(*m_design, {hz})}};
-    if (m_standard)
-        designs.push_back({QString(), filter::ComputeResponse(*m_standard, {hz})});
+    const std::vector<analysis::Named> designs = Responses({hz});
     const ViewData one = view == Attenuation ? analysis::AttenuationView(designs)
                          : view == Match     ? analysis::MatchView(designs)
                                              : analysis::PhaseView(designs);
@@ -751,6 +789,22 @@ void frmAnalysis::ShowCriteria()
     LabelCriteria->setText(words.join(u'\n'));
     for (int v : {Attenuation, Tolerance})
         Chart(v)->SetMasks(masks);
+}
+
+std::vector<analysis::Named> frmAnalysis::Responses(const std::vector<double> &hz) const
+{
+    std::vector<analysis::Named> designs;
+    if (!m_design)
+        return designs;
+    if (m_ideal) {
+        designs.push_back({QStringLiteral("без потерь"), filter::ComputeResponse(*m_ideal, hz), 0});
+        designs.push_back({QStringLiteral("с потерями"), filter::ComputeResponse(*m_design, hz), 2});
+    } else {
+        designs.push_back({QStringLiteral("расчётные"), filter::ComputeResponse(*m_design, hz), 0});
+    }
+    if (m_standard)
+        designs.push_back({m_seriesLabel, filter::ComputeResponse(*m_standard, hz), 1});
+    return designs;
 }
 
 void frmAnalysis::ShowMarkers()

@@ -120,6 +120,8 @@ class frmAnalysis : public Form
     void ShowCriteria();
     void MarkerTyped(int row, int column);
     std::vector<double> ValuesAt(int view, double hz) const;
+    // Every design the charts show, at these frequencies.
+    std::vector<analysis::Named> Responses(const std::vector<double> &hz) const;
     void ShowMenu(const QPoint &global);
     QString AskPath(const QString &extension);
     void AskCsv();
@@ -132,6 +134,7 @@ class frmAnalysis : public Form
     bool m_placeOnFrame = false;
     filter::DesignPtr m_design;
     std::optional<filter::Design> m_standard;
+    std::optional<filter::Design> m_ideal; // the same ladder without losses, when it has some
     QString m_seriesLabel;
     double m_fromHz = 0, m_toHz = 0;
     bool m_log = false;

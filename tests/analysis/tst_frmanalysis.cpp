@@ -5,6 +5,7 @@
 #include "../graph/graphfixture.h"
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
+#include "filter/synthesis.h"
 #include "platform/savedialog.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
@@ -757,6 +758,38 @@ class tst_frmanalysis : public QObject
         w->txtStopF->setText(QString());
         QVERIFY(!tinted(45100, stopMin / 2));
         QCOMPARE(w->LabelCriteria->text(), QStringLiteral("Полоса задерживания не проверяется."));
+    }
+
+    // A design of any kind, with losses: beside it the same ladder without them (solid), it
+    // dotted, and its standard-value twin dashed.
+    void lossyBandPassBesideItsIdealTwin()
+    {
+        filter::DesignRequest r;
+        r.type = filter::FilterType::BandPass;
+        r.response = filter::ResponseType::Chebyshev;
+        r.n = 3;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 2e5;
+        r.rippleDb = 0.5;
+        r.qInductor = 50;
+        const filter::DesignOutcome made = filter::MakeDesign(r);
+        QVERIFY2(made.design, qPrintable(made.error));
+        const auto d = std::make_shared<filter::Design>(*made.design);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        QVERIFY2(w->LabelDesign->text().startsWith(QStringLiteral("Полосовой фильтр Чебышева")),
+                 qPrintable(w->LabelDesign->text()));
+        QVERIFY(w->LabelDesign->text().contains(QStringLiteral("Q катушек = 50")));
+        const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
+        QCOMPARE(int(att.curves.size()), 3);
+        QCOMPARE(att.curves[0].design, 0);
+        QCOMPARE(att.curves[1].design, 2);
+        QCOMPARE(att.curves[2].design, 1);
+        const auto series = w->Chart(frmAnalysis::Attenuation)->chart()->series();
+        QCOMPARE(static_cast<QLineSeries *>(series[1])->pen().style(), Qt::DotLine);
+        // at the centre the losses cost something, the ideal ladder nothing beyond its ripple
+        const size_t centre = size_t(std::lower_bound(att.hz.begin(), att.hz.end(), 1e6) - att.hz.begin());
+        QVERIFY(att.curves[1].y[centre] > att.curves[0].y[centre] + 0.05);
+        QVERIFY(att.curves[0].y[centre] < 0.51);
     }
 
     void openedFromBothMenus()

@@ -7,16 +7,19 @@
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace analysis
 {
@@ -190,13 +193,14 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
 
     // a tolerance run's many entries fit better one under another
     c->legend()->setAlignment(v.curves.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
-    std::vector<bool> envelopeNamed(2, false);
+    std::vector<bool> envelopeNamed(3, false);
     for (size_t i = 0; i < v.curves.size(); ++i) {
         const Curve &curve = v.curves[i];
         if (curve.kind == Curve::BandLow)
             continue; // drawn with its upper edge
-        const CurveStyle style =
-            StyleOf(curve.quantity, curve.design == 0 ? Variant::Calculated : Variant::Standard);
+        const CurveStyle style = StyleOf(curve.quantity, curve.design == 0   ? Variant::Calculated
+                                                         : curve.design == 1 ? Variant::Standard
+                                                                             : Variant::Lossy);
         const QString label = curve.name.section(QStringLiteral(" — "), 1);
         QAbstractSeries *series;
         bool hiddenMarker = false;
@@ -223,7 +227,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
             line->setName(ShortName(curve.name));
             if (curve.kind == Curve::Envelope) {
                 // the min and max lines share one legend entry
-                const size_t d = size_t(std::clamp(curve.design, 0, 1));
+                const size_t d = size_t(std::clamp(curve.design, 0, 2));
                 hiddenMarker = envelopeNamed[d];
                 envelopeNamed[d] = true;
                 line->setName(QStringLiteral("мин–макс — ") + label);
@@ -302,6 +306,7 @@ void ChartView::hover(const QPointF &viewPos)
     const QPointF at = c->mapFromScene(mapToScene(viewPos.toPoint()));
     const QRectF area = c->plotArea();
     if (m_empty || c->series().isEmpty() || !area.contains(at)) {
+        m_hoverHz = std::nan("");
         m_line->hide();
         if (onHover)
             onHover(std::nan(""));
@@ -309,12 +314,99 @@ void ChartView::hover(const QPointF &viewPos)
     }
     m_line->setLine(at.x(), area.top(), at.x(), area.bottom());
     m_line->show();
+    m_hoverHz = c->mapToValue(at, c->series().first()).x() * m_xScale;
     if (onHover)
-        onHover(c->mapToValue(at, c->series().first()).x() * m_xScale);
+        onHover(m_hoverHz);
+}
+
+double ChartView::frequencyAt(const QPointF &viewPos) const
+{
+    QChart *c = chart();
+    const QPointF at = c->mapFromScene(mapToScene(viewPos.toPoint()));
+    if (m_empty || c->series().isEmpty() || !c->plotArea().contains(at))
+        return std::nan("");
+    return c->mapToValue(at, c->series().first()).x() * m_xScale;
+}
+
+int ChartView::markerNear(const QPointF &viewPos) const
+{
+    constexpr int Reach = 4; // pixels either side of a line
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        const int x = ColumnOf(m_markers[i]);
+        if (x >= 0 && std::abs(x - int(std::lround(viewPos.x()))) <= Reach &&
+            !std::isnan(frequencyAt(QPointF(x, viewPos.y()))))
+            return int(i);
+    }
+    return -1;
+}
+
+void ChartView::SetMasks(std::vector<Mask> masks)
+{
+    m_masks = std::move(masks);
+    viewport()->update();
+}
+
+int ChartView::RowOf(double y) const
+{
+    if (chart()->series().isEmpty())
+        return -1;
+    const QPointF p = chart()->mapToPosition(QPointF(1, y), chart()->series().first());
+    return int(std::lround(mapFromScene(chart()->mapToScene(p)).y()));
+}
+
+void ChartView::SetMarkers(std::vector<double> hz)
+{
+    m_markers = std::move(hz);
+    viewport()->update();
+}
+
+void ChartView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QChartView::drawForeground(painter, rect);
+    QChart *c = chart();
+    if ((m_markers.empty() && m_masks.empty()) || m_empty || c->series().isEmpty())
+        return;
+    const QRectF area = c->plotArea();
+    painter->save();
+    painter->setClipRect(c->mapRectToScene(area));
+    QAbstractSeries *first = c->series().first();
+    for (const Mask &m : m_masks) {
+        // far ends as far as the plot's own corners
+        const QPointF lowCorner = c->mapToValue(area.bottomLeft(), first);
+        const QPointF highCorner = c->mapToValue(area.topRight(), first);
+        const double x0 = std::max(m.fromHz / m_xScale, lowCorner.x());
+        const double x1 = std::min(m.toHz / m_xScale, highCorner.x());
+        const double y0 = std::max(m.lo, lowCorner.y()), y1 = std::min(m.hi, highCorner.y());
+        if (!(x1 > x0) || !(y1 > y0))
+            continue;
+        const QRectF r =
+            QRectF(c->mapToPosition(QPointF(x0, y1), first), c->mapToPosition(QPointF(x1, y0), first))
+                .normalized();
+        painter->fillRect(c->mapRectToScene(r), QColor(200, 40, 40, 45));
+        painter->setPen(QPen(QColor(170, 30, 30), 1, Qt::DashLine));
+        painter->drawRect(c->mapRectToScene(r));
+    }
+    painter->setPen(QPen(QColor(30, 30, 30), 1));
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        const double x = c->mapToPosition(QPointF(m_markers[i] / m_xScale, 0), c->series().first()).x();
+        if (!(x >= area.left() && x <= area.right()))
+            continue;
+        const QPointF top = c->mapToScene(QPointF(x, area.top()));
+        const QPointF bottom = c->mapToScene(QPointF(x, area.bottom()));
+        painter->drawLine(top, bottom);
+        painter->drawText(top + QPointF(3, painter->fontMetrics().ascent() + 1), QString::number(i + 1));
+    }
+    painter->restore();
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_dragging >= 0) {
+        if (const double hz = frequencyAt(event->position()); !std::isnan(hz) && onDrag)
+            onDrag(m_dragging, hz);
+        hover(event->position());
+        return;
+    }
     QChartView::mouseMoveEvent(event);
     hover(event->position());
 }
@@ -323,6 +415,12 @@ void ChartView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         return; // the menu, not Qt's zoom out
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = markerNear(event->position());
+        if (m_dragging >= 0)
+            return; // a marker moves, no rubber band
+        m_pressedAt = event->position();
+    }
     QChartView::mousePressEvent(event);
 }
 
@@ -333,13 +431,30 @@ void ChartView::mouseReleaseEvent(QMouseEvent *event)
             onMenu(event->globalPosition().toPoint());
         return;
     }
+    if (event->button() == Qt::LeftButton && std::exchange(m_dragging, -1) >= 0)
+        return;
     QChartView::mouseReleaseEvent(event);
+    // a click, not a rubber band
+    if (event->button() == Qt::LeftButton && (event->position() - m_pressedAt).manhattanLength() < 3) {
+        if (const double hz = frequencyAt(event->position()); !std::isnan(hz) && onPlace)
+            onPlace(hz);
+    }
     hover(event->position());
+}
+
+void ChartView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_M && !std::isnan(m_hoverHz) && onPlace) {
+        onPlace(m_hoverHz);
+        return;
+    }
+    QChartView::keyPressEvent(event);
 }
 
 void ChartView::leaveEvent(QEvent *event)
 {
     QChartView::leaveEvent(event);
+    m_hoverHz = std::nan("");
     m_line->hide();
     if (onHover)
         onHover(std::nan(""));

@@ -6,6 +6,7 @@
 
 #include <QChartView>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,22 @@ class ChartView : public QChartView
     // A right click: the pop-up menu at a global position.
     std::function<void(const QPoint &global)> onMenu;
 
+    // Shaded where a curve of the left axis breaks a limit: from..to Hz, lo..hi on that axis
+    // (infinite ends reach the edge of the plot).
+    struct Mask {
+        double fromHz, toHz, lo, hi;
+    };
+    void SetMasks(std::vector<Mask> masks);
+    // The y of a value of the left axis in view coordinates, for tests.
+    int RowOf(double y) const;
+
+    // Marker lines, numbered from 1, at these frequencies (Hz).
+    void SetMarkers(std::vector<double> hz);
+    // A click without a drag, or the M key at the crosshair: a marker wanted at hz.
+    std::function<void(double hz)> onPlace;
+    // A marker line dragged to hz.
+    std::function<void(int index, double hz)> onDrag;
+
     // The x of a frequency in view coordinates, for tests that move the mouse.
     int ColumnOf(double hz) const;
     double FrequencyScale() const { return m_xScale; }
@@ -39,10 +56,15 @@ class ChartView : public QChartView
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
 
   private:
     void hover(const QPointF &viewPos);
+    // The frequency at a view position inside the plot area; NaN elsewhere.
+    double frequencyAt(const QPointF &viewPos) const;
+    int markerNear(const QPointF &viewPos) const;
     QLogValueAxis *logAxis(double lo, double hi);
     void placeLogLabels();
 
@@ -51,6 +73,11 @@ class ChartView : public QChartView
     bool m_empty = true;
     std::vector<QGraphicsSimpleTextItem *> m_logLabels; // a logarithmic axis's labels, drawn here
     QBrush m_logLabelBrush;
+    std::vector<double> m_markers;
+    std::vector<Mask> m_masks;
+    int m_dragging = -1;
+    QPointF m_pressedAt{-100, -100};
+    double m_hoverHz = std::nan("");
 };
 
 } // namespace analysis

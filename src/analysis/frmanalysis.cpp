@@ -2,8 +2,10 @@
 
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "markers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
+#include "platform/twips.h"
 #include "scheme/exports.h"
 
 #include <QApplication>
@@ -13,17 +15,23 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using analysis::ViewData;
@@ -44,8 +52,41 @@ QString UnitName(int16_t unit)
     return filter::UnitNames().value(std::clamp<int>(unit, 0, 2));
 }
 
+QString Hz(double hz)
+{
+    return analysis::SiText(hz, QStringLiteral("Гц"));
+}
+
+// The designs of the classic program in their own words; the others by type, response and band.
 QString DesignText(const filter::Design &d)
 {
+    if (!d.classic()) {
+        using filter::FilterType;
+        using filter::ResponseType;
+        const filter::DesignInfo &info = d.info();
+        static const char *const types[] = {"ФНЧ", "ФВЧ", "Полосовой фильтр", "Режекторный фильтр"};
+        static const char *const responses[] = {" Батерворта", " Чебышева", " Бесселя", " эллиптический"};
+        QString t =
+            QString::fromUtf8(types[int(info.type)]) + QString::fromUtf8(responses[int(info.response)]);
+        if (info.response == ResponseType::Chebyshev || info.response == ResponseType::Elliptic)
+            t += QStringLiteral(", неравномерность ") +
+                 filter::NumberText(filter::RoundDecimals(info.rippleDb, 3)) + QStringLiteral(" дБ");
+        if (info.response == ResponseType::Elliptic)
+            t += QStringLiteral(", задерживание ") +
+                 filter::NumberText(filter::RoundDecimals(info.stopDb, 3)) + QStringLiteral(" дБ");
+        t += QStringLiteral(", N = %1, ").arg(info.n);
+        t += info.type == FilterType::LowPass || info.type == FilterType::HighPass
+                 ? QStringLiteral("fср = ") + Hz(info.cutoffHz)
+                 : QStringLiteral("полоса ") + Hz(info.lowerHz) + QStringLiteral(" – ") + Hz(info.upperHz);
+        t += QStringLiteral(", R = %1 Ом, Rн = %2 Ом")
+                 .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
+                      filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
+        if (info.qInductor > 0)
+            t += QStringLiteral(", Q катушек = ") + filter::NumberText(info.qInductor);
+        if (info.qCapacitor > 0)
+            t += QStringLiteral(", Q конденсаторов = ") + filter::NumberText(info.qCapacitor);
+        return t;
+    }
     const filter::DesignInputs &in = d.inputs();
     QString t = in.lowPass ? QStringLiteral("ФНЧ") : QStringLiteral("ФВЧ");
     t += in.butterworth ? QStringLiteral(" Батерворта")
@@ -69,6 +110,17 @@ QString ValueText(const ViewData &v, const analysis::Curve &c, double y)
     // the unit the name no longer carries
     const QString unit = c.name.section(QStringLiteral(" — "), 0, 0).section(QStringLiteral(", "), 1);
     return QLocale().toString(y, 'f', 3) + (unit.isEmpty() ? QString() : u' ' + unit);
+}
+
+// What the nominal design gives at the stop-band frequency, down to a whole dB: a
+// requirement the design itself meets, and one that tests something at any order.
+double DefaultStopMinDb(const filter::Design &d, double hz)
+{
+    const double loss = filter::ComputeResponse(d, {hz}).lossDb.front();
+    if (!(loss > 0))
+        return 0;
+    // beyond what a double shows to the dB, still a number a user can type
+    return std::isfinite(loss) ? std::min(std::floor(loss), 1e6) : 1e6;
 }
 
 // A typed range belongs to a type and cut-off: another one asks for the derived range again.
@@ -123,31 +175,42 @@ void frmAnalysis::CreateControls()
         row->addWidget(l);
         row->addWidget(w);
     };
+    // made in the order the row reads, which is the tab order
     txtFrom = new QLineEdit(this);
+    ComboFrom = unitList(QStringLiteral("Единицы нижней частоты"));
     txtTo = new QLineEdit(this);
+    ComboTo = unitList(QStringLiteral("Единицы верхней частоты"));
     txtFrom->setAccessibleName(QStringLiteral("От"));
     txtTo->setAccessibleName(QStringLiteral("До"));
-    for (QLineEdit *e : {txtFrom, txtTo})
-        e->setMaximumWidth(110);
-    ComboFrom = unitList(QStringLiteral("Единицы нижней частоты"));
-    ComboTo = unitList(QStringLiteral("Единицы верхней частоты"));
+    for (QLineEdit *e : {txtFrom, txtTo}) {
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 12);
+        e->setMaximumWidth(std::max(110, e->minimumWidth()));
+    }
     addLabelled(rangeRow, QStringLiteral("&От"), txtFrom);
     rangeRow->addWidget(ComboFrom);
     addLabelled(rangeRow, QStringLiteral("&До"), txtTo);
     rangeRow->addWidget(ComboTo);
     CheckLog = new QCheckBox(QStringLiteral("&Логарифмическая шкала"), this);
     rangeRow->addWidget(CheckLog);
-    ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
-    rangeRow->addWidget(ResetZoomButton);
     rangeRow->addStretch();
+    root->addLayout(rangeRow);
+    // the buttons on a row of their own, so that a narrow screen still shows every control
+    auto *buttonRow = new QHBoxLayout;
+    ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
+    buttonRow->addWidget(ResetZoomButton);
+    RemoveMarkerButton = new QPushButton(QStringLiteral("&Удалить маркер"), this);
+    RemoveMarkerButton->setToolTip(
+        QStringLiteral("Маркер ставится щелчком по графику или клавишей M; его линию можно перетащить"));
+    buttonRow->addWidget(RemoveMarkerButton);
+    buttonRow->addStretch();
     CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
     PngButton = new QPushButton(QStringLiteral("PNG…"), this);
     CopyButton = new QPushButton(QStringLiteral("&Копировать рисунок"), this);
     CsvButton->setToolTip(QStringLiteral("Сохранить кривые вида в таблицу CSV"));
     PngButton->setToolTip(QStringLiteral("Сохранить рисунок вида в файл PNG"));
     for (QPushButton *b : {CsvButton, PngButton, CopyButton})
-        rangeRow->addWidget(b);
-    root->addLayout(rangeRow);
+        buttonRow->addWidget(b);
+    root->addLayout(buttonRow);
 
     LabelMessage = new QLabel(this);
     QPalette red = LabelMessage->palette();
@@ -162,14 +225,38 @@ void frmAnalysis::CreateControls()
         auto *layout = new QHBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         m_charts[size_t(v)] = new analysis::ChartView(page);
-        if (v == Tolerance)
-            layout->addWidget(CreateToleranceInputs());
+        if (v == Tolerance) {
+            // scrolled rather than squeezed on a low screen
+            auto *scroll = new QScrollArea(page);
+            scroll->setWidget(CreateToleranceInputs());
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
+                                    scroll->verticalScrollBar()->sizeHint().width());
+            layout->addWidget(scroll);
+        }
         layout->addWidget(m_charts[size_t(v)], 1);
         Tabs->addTab(page, QString::fromUtf8(TabNames[v]));
         m_charts[size_t(v)]->onHover = [this](double hz) { Readout(hz); };
         m_charts[size_t(v)]->onMenu = [this](const QPoint &at) { ShowMenu(at); };
+        m_charts[size_t(v)]->onPlace = [this](double hz) { AddMarker(hz); };
+        m_charts[size_t(v)]->onDrag = [this](int index, double hz) { MoveMarker(index, hz); };
     }
     root->addWidget(Tabs, 1);
+    MarkerTable = new QTableWidget(this);
+    MarkerTable->setAccessibleName(QStringLiteral("Маркеры"));
+    MarkerTable->verticalHeader()->hide();
+    MarkerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MarkerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    MarkerTable->setMaximumHeight(MarkerTable->horizontalHeader()->sizeHint().height() +
+                                  (analysis::MaxMarkers + 1) *
+                                      MarkerTable->verticalHeader()->defaultSectionSize() +
+                                  2 * MarkerTable->frameWidth());
+    MarkerTable->hide();
+    root->addWidget(MarkerTable);
+    connect(MarkerTable, &QTableWidget::cellChanged, this,
+            [this](int row, int column) { MarkerTyped(row, column); });
     LabelReadout = new QLabel(this);
     LabelReadout->setWordWrap(true);
     LabelReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -192,15 +279,52 @@ void frmAnalysis::CreateControls()
         });
     connect(CheckLog, &QCheckBox::toggled, this, [this] { ApplyRange(); });
     connect(ResetZoomButton, &QPushButton::clicked, this, [this] { Chart(CurrentView())->ResetZoom(); });
+    connect(RemoveMarkerButton, &QPushButton::clicked, this, [this] {
+        // the selected marker, else the last one placed
+        const int row = MarkerTable->currentRow();
+        const int count = int(Markers(CurrentView()).size());
+        RemoveMarker(row >= 0 && row < count ? row : count - 1);
+    });
     connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
     connect(PngButton, &QPushButton::clicked, this, [this] { AskPng(); });
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyPicture(); });
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         LabelReadout->clear();
+        ShowMarkers();
         if (index == Tolerance && !m_job && m_data[Tolerance].curves.empty() && m_design)
             RunTolerance();
     });
-    resize(1100, 720);
+    resize(WantedSize);
+}
+
+QSize frmAnalysis::MinimumClientSize() const
+{
+    // the controls at their own minimum, and a chart still large enough to read
+    const QSize controls = layout()->minimumSize();
+    return QSize(std::max(controls.width(), 640), std::max(controls.height(), 420));
+}
+
+void frmAnalysis::Place()
+{
+    const QMargins frame = placement::Frame(this);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize minimum = MinimumClientSize();
+    std::vector<QRect> keepClear;
+    if (KeepClear)
+        keepClear = KeepClear();
+    const QRect outer = placement::Beside(WantedSize + frameSize, minimum + frameSize, keepClear,
+                                          placement::AvailableArea(this));
+    // the window never asks for more than the area: the minimum shrinks with it
+    setMinimumSize(minimum.boundedTo(outer.size() - frameSize));
+    resize(outer.size() - frameSize);
+    placement::MoveOuter(this, outer.topLeft());
+}
+
+void frmAnalysis::Framed()
+{
+    // placed before the window manager framed it: placed again by the real frame
+    if (std::exchange(m_placeOnFrame, false) && isVisible() && !isMinimized())
+        Place();
 }
 
 QWidget *frmAnalysis::CreateToleranceInputs()
@@ -244,11 +368,24 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     form->addRow(RunButton);
     form->addRow(Progress);
     form->addRow(CancelButton);
+    LabelCriteria = new QLabel(box);
+    LabelCriteria->setWordWrap(true);
+    form->addRow(LabelCriteria);
     LabelYield = new QLabel(box);
     LabelYield->setWordWrap(true);
     LabelYield->setMinimumWidth(220);
     form->addRow(LabelYield);
     connect(RunButton, &QPushButton::clicked, this, [this] { RunTolerance(); });
+    for (QLineEdit *e : {txtTolL, txtTolC, txtTrials, txtSeed, txtPassLimit, txtStopF, txtStopMin}) {
+        connect(e, &QLineEdit::returnPressed, this, [this] { RunTolerance(); });
+        connect(e, &QLineEdit::textEdited, this, [this] { ToleranceInputChanged(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { ShowCriteria(); });
+    }
+    for (QComboBox *c : {ComboSpread, ComboStopUnit})
+        connect(c, &QComboBox::activated, this, [this] {
+            ToleranceInputChanged();
+            ShowCriteria();
+        });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelTolerance(); });
     txtTolL->setText(QStringLiteral("5"));
     txtTolC->setText(QStringLiteral("5"));
@@ -270,6 +407,8 @@ void frmAnalysis::OpenCurrent()
         m_defaultRange = true;
         DefaultToleranceInputs();
         ApplyRange();
+        Place();
+        m_placeOnFrame = true;
     }
     Show();
 }
@@ -307,6 +446,15 @@ void frmAnalysis::TakeDesign()
     m_design = m_model.design();
     const filter::Series series = m_model.series();
     m_standard.reset();
+    m_ideal.reset();
+    if (m_design && m_design->plan().lossy) {
+        filter::LadderNet net = m_design->net();
+        for (filter::Branch &b : net.branches)
+            b.rL = b.gC = 0;
+        filter::DesignInfo info = m_design->info();
+        info.qInductor = info.qCapacitor = 0;
+        m_ideal = filter::Design::FromLadder(m_design->inputs(), info, net);
+    }
     m_seriesLabel = filter::SeriesName(series);
     if (m_design && series != filter::Series::Calculated)
         m_standard = filter::StandardDesign(*m_design, series);
@@ -317,7 +465,9 @@ void frmAnalysis::TakeDesign()
     QString text = DesignText(*m_design);
     if (m_standard)
         text +=
-            QStringLiteral(". Красные кривые — расчётные номиналы, зелёные — ряд ") + m_seriesLabel + u'.';
+            QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд ") + m_seriesLabel + u'.';
+    if (m_ideal)
+        text += QStringLiteral(" Точечные линии — с потерями в элементах, сплошные — без потерь.");
     LabelDesign->setText(text);
 }
 
@@ -347,14 +497,15 @@ void frmAnalysis::DefaultToleranceInputs()
     if (!m_design)
         return;
     const filter::Design &d = *m_design;
-    txtPassLimit->setText(filter::NumberText(filter::DefaultPassLimitDb(d)));
+    // as a user would type it: the limit is a float ripple plus a margin
+    txtPassLimit->setText(filter::NumberText(filter::RoundDecimals(filter::DefaultPassLimitDb(d), 3)));
     // a stop-band point an octave beyond the cut-off, asking a little less than the design gives
     const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
     txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
     ComboStopUnit->setCurrentIndex(d.inputs().unit);
     const double hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
-    const double loss = filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
-    txtStopMin->setText(filter::NumberText(std::isfinite(loss) ? std::max(0.0, std::floor(loss) - 1) : 0));
+    txtStopMin->setText(filter::NumberText(DefaultStopMinDb(d, hz)));
+    ShowCriteria();
 }
 
 bool frmAnalysis::ApplyRange()
@@ -392,27 +543,41 @@ void frmAnalysis::Recompute()
 {
     CancelTolerance();
     std::vector<analysis::Named> designs;
-    if (m_design && m_toHz > m_fromHz) {
-        const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log);
-        designs.push_back({QStringLiteral("расчётные"), filter::ComputeResponse(*m_design, hz)});
-        if (m_standard)
-            designs.push_back({m_seriesLabel, filter::ComputeResponse(*m_standard, hz)});
-    }
+    if (m_toHz > m_fromHz)
+        designs = Responses(filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log));
     m_data[Attenuation] = analysis::AttenuationView(designs);
     m_data[Match] = analysis::MatchView(designs);
     m_data[Phase] = analysis::PhaseView(designs);
     for (int v : {Attenuation, Match, Phase})
         Chart(v)->Show(m_data[size_t(v)], m_fromHz, m_toHz, m_log);
     ClearTolerance();
+    ShowMarkers();
     if (CurrentView() == Tolerance && m_design)
         RunTolerance();
 }
 
 void frmAnalysis::ClearTolerance()
 {
+    ClearToleranceCurves();
+    LabelYield->setText(QStringLiteral("Выход годных: —"));
+}
+
+void frmAnalysis::ClearToleranceCurves()
+{
     m_data[Tolerance] = ViewData();
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
-    LabelYield->setText(QStringLiteral("Выход годных: —"));
+    ShowMarkers();
+}
+
+void frmAnalysis::ToleranceInputChanged()
+{
+    // a result of other inputs must not pass for one of these
+    if (m_job)
+        CancelTolerance();
+    if (!m_data[Tolerance].curves.empty() || LabelYield->text() != QStringLiteral("Выход годных: —")) {
+        ClearToleranceCurves();
+        LabelYield->setText(QStringLiteral("Выход годных: — (условия изменены, нажмите «Рассчитать»)"));
+    }
 }
 
 void frmAnalysis::RunTolerance()
@@ -470,7 +635,8 @@ void frmAnalysis::RunTolerance()
     m_job->expected = designs.size();
     Progress->setRange(0, o.trials * int(designs.size()));
     Progress->setValue(0);
-    RunButton->setEnabled(false);
+    // the button stays enabled (a second press does nothing): disabling it would throw the
+    // focus onto the next control
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
     QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
@@ -504,7 +670,6 @@ void frmAnalysis::PollTolerance()
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
-    RunButton->setEnabled(true);
     if (job->runs.size() < job->expected)
         LabelYield->setText(QStringLiteral("Расчёт прерван"));
     else
@@ -522,7 +687,7 @@ void frmAnalysis::CancelTolerance()
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
-    RunButton->setEnabled(true);
+    ClearToleranceCurves();
     LabelYield->setText(QStringLiteral("Расчёт прерван"));
 }
 
@@ -535,6 +700,166 @@ void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs)
     LabelYield->setText(QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n'));
     m_data[Tolerance] = analysis::ToleranceView(runs);
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+    ShowMarkers();
+}
+
+bool frmAnalysis::AddMarker(double hz)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (int(markers.size()) >= analysis::MaxMarkers) {
+        ShowMessage(
+            QStringLiteral("Не более четырёх маркеров на вкладке: удалите один, чтобы поставить новый"));
+        return false;
+    }
+    markers.push_back(hz);
+    ShowMarkers();
+    return true;
+}
+
+void frmAnalysis::MoveMarker(int index, double hz)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (index >= 0 && index < int(markers.size())) {
+        markers[size_t(index)] = hz;
+        ShowMarkers();
+    }
+}
+
+void frmAnalysis::RemoveMarker(int index)
+{
+    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    if (index >= 0 && index < int(markers.size())) {
+        markers.erase(markers.begin() + index);
+        ShowMessage(QString());
+        ShowMarkers();
+    }
+}
+
+// Exact at the marker for the three response views, from the design itself; the tolerance
+// curves between their grid points.
+std::vector<double> frmAnalysis::ValuesAt(int view, double hz) const
+{
+    const ViewData &v = Data(view);
+    if (view == Tolerance || !m_design) {
+        std::vector<double> values;
+        for (const analysis::Curve &c : v.curves)
+            values.push_back(analysis::ValueAt(v, c, hz));
+        return values;
+    }
+    const std::vector<analysis::Named> designs = Responses({hz});
+    const ViewData one = view == Attenuation ? analysis::AttenuationView(designs)
+                         : view == Match     ? analysis::MatchView(designs)
+                                             : analysis::PhaseView(designs);
+    std::vector<double> values;
+    for (const analysis::Curve &c : one.curves)
+        values.push_back(c.y.empty() ? std::nan("") : c.y.front());
+    return values;
+}
+
+// The limits the yield is judged by, read from the inputs as they stand: as shaded masks on
+// the attenuation and tolerance charts, and in words beside the inputs.
+void frmAnalysis::ShowCriteria()
+{
+    std::vector<analysis::ChartView::Mask> masks;
+    QStringList words;
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto limit = filter::LocaleNumber(txtPassLimit->text());
+    if (m_design && limit && *limit > 0) {
+        QStringList bands;
+        for (const auto &[from, to] : filter::PassBands(*m_design)) {
+            masks.push_back({from, to, *limit, inf});
+            bands << analysis::SiText(from, QStringLiteral("Гц")) + QStringLiteral(" – ") +
+                         analysis::SiText(to, QStringLiteral("Гц"));
+        }
+        words << QStringLiteral("Полоса пропускания: %1, затухание не более %2 дБ.")
+                     .arg(bands.join(QStringLiteral(" и ")), filter::NumberText(*limit));
+    }
+    const auto stopF = filter::LocaleNumber(txtStopF->text());
+    const auto stopMin = filter::LocaleNumber(txtStopMin->text());
+    if (m_design && stopF && stopMin && *stopF > 0) {
+        const double hz = filter::FreqHz(*stopF, UnitIndex(ComboStopUnit));
+        // the requirement holds at its frequency and, by the slope, beyond it
+        masks.push_back(m_design->lowPass() ? analysis::ChartView::Mask{hz, inf, -inf, *stopMin}
+                                            : analysis::ChartView::Mask{0, hz, -inf, *stopMin});
+        words << QStringLiteral("Полоса задерживания: затухание не менее %1 дБ на частоте %2.")
+                     .arg(filter::NumberText(*stopMin), analysis::SiText(hz, QStringLiteral("Гц")));
+    } else if (m_design) {
+        words << QStringLiteral("Полоса задерживания не проверяется.");
+    }
+    LabelCriteria->setText(words.join(u'\n'));
+    for (int v : {Attenuation, Tolerance})
+        Chart(v)->SetMasks(masks);
+}
+
+std::vector<analysis::Named> frmAnalysis::Responses(const std::vector<double> &hz) const
+{
+    std::vector<analysis::Named> designs;
+    if (!m_design)
+        return designs;
+    if (m_ideal) {
+        designs.push_back({QStringLiteral("без потерь"), filter::ComputeResponse(*m_ideal, hz), 0});
+        designs.push_back({QStringLiteral("с потерями"), filter::ComputeResponse(*m_design, hz), 2});
+    } else {
+        designs.push_back({QStringLiteral("расчётные"), filter::ComputeResponse(*m_design, hz), 0});
+    }
+    if (m_standard)
+        designs.push_back({m_seriesLabel, filter::ComputeResponse(*m_standard, hz), 1});
+    return designs;
+}
+
+void frmAnalysis::ShowMarkers()
+{
+    const int view = CurrentView();
+    const std::vector<double> &markers = Markers(view);
+    Chart(view)->SetMarkers(markers);
+    const ViewData &v = Data(view);
+    const auto rows = analysis::MarkerRows(markers, [&](double hz) { return ValuesAt(view, hz); });
+    const QSignalBlocker quiet(MarkerTable);
+    MarkerTable->clear();
+    QStringList header{QStringLiteral("Маркер"), QStringLiteral("Частота")};
+    for (const analysis::Curve &c : v.curves)
+        header << analysis::ShortName(c.name);
+    MarkerTable->setColumnCount(int(header.size()));
+    MarkerTable->setHorizontalHeaderLabels(header);
+    MarkerTable->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const analysis::MarkerRow &row = rows[size_t(r)];
+        const bool delta = r >= int(markers.size());
+        auto cell = [&](int column, const QString &text, bool editable = false) {
+            auto *item = new QTableWidgetItem(text);
+            if (!editable)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            MarkerTable->setItem(r, column, item);
+        };
+        cell(0, row.label);
+        cell(1, analysis::SiText(row.hz, QStringLiteral("Гц")), !delta);
+        for (size_t c = 0; c < row.values.size() && c < v.curves.size(); ++c)
+            cell(int(c) + 2, ValueText(v, v.curves[c], row.values[c]));
+    }
+    MarkerTable->resizeColumnsToContents();
+    MarkerTable->setVisible(!rows.empty());
+    RemoveMarkerButton->setEnabled(!markers.empty());
+}
+
+void frmAnalysis::MarkerTyped(int row, int column)
+{
+    const std::vector<double> &markers = Markers(CurrentView());
+    if (column != 1 || row < 0 || row >= int(markers.size()))
+        return;
+    // without a unit, in the unit of the range's lower end
+    const double unitHz = filter::FreqHz(1, UnitIndex(ComboFrom));
+    const auto hz = analysis::ParseFrequency(MarkerTable->item(row, column)->text(), unitHz);
+    if (!hz)
+        ShowMessage(QStringLiteral("Частота маркера должна быть числом не меньше 0, например «15 кГц»"));
+    else
+        ShowMessage(QString());
+    // the table shows the marker as it is, the typed text or not
+    QTimer::singleShot(0, this, [this, row, hz] {
+        if (hz)
+            MoveMarker(row, *hz);
+        else
+            ShowMarkers();
+    });
 }
 
 void frmAnalysis::Readout(double hz)
@@ -585,15 +910,26 @@ void frmAnalysis::AskPng()
 
 bool frmAnalysis::SaveCsv(const QString &path)
 {
-    return scheme::WriteOrReport(this, path, analysis::Csv(Data(CurrentView())));
+    const int view = CurrentView();
+    const auto rows = analysis::MarkerRows(Markers(view), [&](double hz) { return ValuesAt(view, hz); });
+    return scheme::WriteOrReport(this, path,
+                                 analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
 }
 
 bool frmAnalysis::SavePng(const QString &path)
 {
+    return SaveImage(Chart(CurrentView())->grab().toImage(), path);
+}
+
+bool frmAnalysis::SaveImage(const QImage &image, const QString &path)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    Chart(CurrentView())->grab().toImage().save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG")) {
+        scheme::ShowWriteFailure(this, path, QStringLiteral("рисунок не удалось закодировать в PNG"));
+        return false;
+    }
     return scheme::WriteOrReport(this, path, bytes);
 }
 

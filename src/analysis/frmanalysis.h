@@ -12,16 +12,19 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
 namespace model
 {
@@ -35,18 +38,27 @@ class frmAnalysis : public Form
     static constexpr int Points = 1000;         // per curve in the first three views
     static constexpr int TolerancePoints = 500; // per curve of a tolerance run
 
+    static constexpr QSize WantedSize{1100, 720}; // client area, where the screen has room
+
     explicit frmAnalysis(model::DesignModel &model);
     ~frmAnalysis() override;
     void Load() override;
 
     // The current design, shown and active; opened the first time over the graph's range.
     void OpenCurrent();
+    // The outer rectangles of the windows this one must not cover (the start-up wiring knows
+    // them); placed beside them at the first opening.
+    std::function<std::vector<QRect>()> KeepClear;
+    void Place();
+    QSize MinimumClientSize() const;
 
     QTabWidget *Tabs = nullptr;
     QLabel *LabelDesign = nullptr, *LabelMessage = nullptr, *LabelReadout = nullptr;
     QLineEdit *txtFrom = nullptr, *txtTo = nullptr;
     QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
     QCheckBox *CheckLog = nullptr;
+    QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
+    QPushButton *RemoveMarkerButton = nullptr;
     QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
     // tolerance inputs
     QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
@@ -55,6 +67,7 @@ class frmAnalysis : public Form
     QPushButton *RunButton = nullptr, *CancelButton = nullptr;
     QProgressBar *Progress = nullptr;
     QLabel *LabelYield = nullptr;
+    QLabel *LabelCriteria = nullptr; // the pass and stop bands of the yield, in words
 
     analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
     const analysis::ViewData &Data(int view) const { return m_data[size_t(view)]; }
@@ -69,12 +82,22 @@ class frmAnalysis : public Form
     void CancelTolerance();
     bool ToleranceRunning() const { return m_job != nullptr; }
 
+    // Markers of the current view, up to four: placed, moved (a typed or dragged frequency)
+    // and removed; false when a fifth is asked for.
+    bool AddMarker(double hz);
+    void MoveMarker(int index, double hz);
+    void RemoveMarker(int index);
+    const std::vector<double> &Markers(int view) const { return m_markers[size_t(view)]; }
+
     bool SaveCsv(const QString &path);
     bool SavePng(const QString &path);
+    // The picture as PNG; an image that does not encode is reported as a failed write.
+    bool SaveImage(const QImage &image, const QString &path);
     void CopyPicture();
 
   protected:
     void UnloadHandler() override;
+    void Framed() override;
 
   private:
     struct Job;
@@ -89,8 +112,16 @@ class frmAnalysis : public Form
     void Recompute();
     void ShowToleranceResult(std::vector<analysis::NamedRun> runs);
     void ClearTolerance();
+    void ClearToleranceCurves();
+    void ToleranceInputChanged();
     void PollTolerance();
     void Readout(double hz);
+    void ShowMarkers();
+    void ShowCriteria();
+    void MarkerTyped(int row, int column);
+    std::vector<double> ValuesAt(int view, double hz) const;
+    // Every design the charts show, at these frequencies.
+    std::vector<analysis::Named> Responses(const std::vector<double> &hz) const;
     void ShowMenu(const QPoint &global);
     QString AskPath(const QString &extension);
     void AskCsv();
@@ -100,14 +131,18 @@ class frmAnalysis : public Form
 
     model::DesignModel &m_model;
     bool m_opened = false;
+    bool m_placeOnFrame = false;
     filter::DesignPtr m_design;
     std::optional<filter::Design> m_standard;
+    std::optional<filter::Design> m_ideal; // the same ladder without losses, when it has some
     QString m_seriesLabel;
     double m_fromHz = 0, m_toHz = 0;
     bool m_log = false;
     bool m_defaultRange = true; // the graph's range, not one typed here
     std::array<analysis::ChartView *, ViewCount> m_charts{};
     std::array<analysis::ViewData, ViewCount> m_data;
+    std::array<std::vector<double>, ViewCount> m_markers;
+    bool m_fillingTable = false;
     // A cancelled job finishes on its own, without the window.
     std::shared_ptr<Job> m_job;
     QTimer m_poll;

@@ -36,6 +36,11 @@ QString SiText(double value, const QString &unit)
 namespace
 {
 
+int DesignOf(const Named &d, int place)
+{
+    return d.design >= 0 ? d.design : place;
+}
+
 QString named(const QString &what, const QString &label)
 {
     return what + QStringLiteral(" — ") + label;
@@ -51,7 +56,9 @@ ViewData AttenuationView(const std::vector<Named> &designs)
     for (const Named &d : designs) {
         if (v.hz.empty())
             v.hz = d.response.hz;
-        v.curves.push_back({named(QStringLiteral("Затухание, дБ"), d.label), d.response.lossDb, index++, 0});
+        v.curves.push_back(
+            {named(QStringLiteral("Затухание, дБ"), d.label), d.response.lossDb, DesignOf(d, index), 0});
+        ++index;
     }
     return v;
 }
@@ -66,9 +73,9 @@ ViewData MatchView(const std::vector<Named> &designs)
         if (v.hz.empty())
             v.hz = d.response.hz;
         v.curves.push_back({named(QStringLiteral("Обратные потери, дБ"), d.label), d.response.returnLossDb,
-                            index, 0, Curve::Line, Quantity::ReturnLoss});
-        v.curves.push_back(
-            {named(QStringLiteral("КСВ"), d.label), d.response.vswr, index, 1, Curve::Line, Quantity::Vswr});
+                            DesignOf(d, index), 0, Curve::Line, Quantity::ReturnLoss});
+        v.curves.push_back({named(QStringLiteral("КСВ"), d.label), d.response.vswr, DesignOf(d, index), 1,
+                            Curve::Line, Quantity::Vswr});
         ++index;
     }
     return v;
@@ -84,10 +91,10 @@ ViewData PhaseView(const std::vector<Named> &designs)
     for (const Named &d : designs) {
         if (v.hz.empty())
             v.hz = d.response.hz;
-        v.curves.push_back({named(QStringLiteral("Фаза, °"), d.label), d.response.phaseDeg, index, 0,
-                            Curve::Line, Quantity::Phase});
+        v.curves.push_back({named(QStringLiteral("Фаза, °"), d.label), d.response.phaseDeg,
+                            DesignOf(d, index), 0, Curve::Line, Quantity::Phase});
         v.curves.push_back({named(QStringLiteral("Групповая задержка, с"), d.label), d.response.groupDelay,
-                            index, 1, Curve::Line, Quantity::Delay});
+                            DesignOf(d, index), 1, Curve::Line, Quantity::Delay});
         ++index;
     }
     return v;

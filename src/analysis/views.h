@@ -25,7 +25,7 @@ struct Curve {
     enum Kind { Line, BandLow, BandHigh, Envelope };
     QString name;
     std::vector<double> y;
-    int design = 0; // 0 the calculated values, 1 the standard ones
+    int design = 0; // 0 the calculated values, 1 the standard ones, 2 the calculated with losses
     int axis = 0;   // 0 left, 1 right
     Kind kind = Line;
     Quantity quantity = Quantity::Loss;
@@ -42,6 +42,7 @@ struct ViewData {
 struct Named {
     QString label; // "расчётные", "E24"
     filter::Response response;
+    int design = -1; // as Curve::design; -1: by its place in the list
 };
 struct NamedRun {
     QString label;

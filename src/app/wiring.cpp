@@ -5,6 +5,7 @@
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "model/designmodel.h"
+#include "platform/twips.h"
 #include "scheme/frmpar.h"
 
 namespace app
@@ -30,7 +31,18 @@ void WireWindows(model::DesignModel &model)
     GrafRef::setMaker([&model] { return new frmGraf(model); });
     ParGrafRef::setMaker([&model] { return new frmParGraf(model); });
     ParRef::setMaker([&model] { return new frmPar(model); });
-    AnalysisRef::setMaker([&model] { return new frmAnalysis(model); });
+    AnalysisRef::setMaker([&model] {
+        auto *analysis = new frmAnalysis(model);
+        analysis->KeepClear = [] {
+            std::vector<QRect> windows;
+            if (frmDialog *dialog = MainDialog(); dialog && dialog->isVisible())
+                windows.push_back(placement::Outer(dialog));
+            if (ParGrafRef::loaded() && ParGrafRef::get()->isVisible())
+                windows.push_back(placement::Outer(ParGrafRef::get()));
+            return windows;
+        };
+        return analysis;
+    });
 
     using model::DesignModel;
     QObject::connect(&model, &DesignModel::valuesRequested, &model, [] { ParRef::get()->Show(); });

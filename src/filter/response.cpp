@@ -274,8 +274,16 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
     const double ni = std::norm(i);
     r.inputImpedance[k] = ni > 0 ? (v * std::conj(i)) / ni : std::complex<double>(inf, 0);
     const double gamma = std::sqrt(std::norm(v - rs * i) / norm);
-    r.returnLossDb[k] = -20 * std::log10(gamma);
-    r.vswr[k] = gamma < 1 ? (1 + gamma) / (1 - gamma) : inf;
+    // Deep in the stop band |Γ| rounds to 1; 1 − |Γ|² = 4·Rs·P/|D|² from the known power
+    // keeps the return loss and the VSWR finite there.
+    const double absorbed = std::min(1.0, 4 * rs * l.power / norm);
+    if (gamma > 0.5 && absorbed > 0) {
+        r.returnLossDb[k] = -10 * std::log1p(-absorbed) / std::log(10.0);
+        r.vswr[k] = (1 + gamma) * (1 + gamma) / absorbed;
+    } else {
+        r.returnLossDb[k] = -20 * std::log10(gamma);
+        r.vswr[k] = gamma < 1 ? (1 + gamma) / (1 - gamma) : inf;
+    }
     // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part
     const double reactive = l.ii * l.vr - l.ir * l.vi;
     const double argD = l.turn + std::atan2(rs * reactive, std::norm(v) + rs * l.power);

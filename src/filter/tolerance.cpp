@@ -83,6 +83,21 @@ std::vector<double> passBandHz(const Design &d)
     return hz;
 }
 
+} // namespace
+
+std::vector<std::pair<double, double>> PassBands(const Design &d)
+{
+    const std::vector<double> hz = passBandHz(d);
+    if (d.info().type == FilterType::BandStop) {
+        const size_t half = hz.size() / 2;
+        return {{hz.front(), hz[half - 1]}, {hz.back(), hz[half]}};
+    }
+    return {{std::min(hz.front(), hz.back()), std::max(hz.front(), hz.back())}};
+}
+
+namespace
+{
+
 template <class F> void onWorkers(int workers, F f)
 {
     std::vector<std::thread> threads;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace filter
@@ -25,6 +26,12 @@ struct ToleranceOptions {
 
 // Every trial's curve is kept for the percentiles: 20000 × 500 points are 80 MB.
 constexpr int MaxTrials = 20000;
+
+// The frequencies the yield holds to the pass-band limit, as (from, to) in Hz: up to the
+// cut-off for a low-pass design, from it up to 200 times it for a high-pass one, between the
+// edges for a band-pass one, and two bands, 100 times below and above the edges, for a
+// band-stop one.
+std::vector<std::pair<double, double>> PassBands(const Design &d);
 
 // Ripple + 0.5 dB for Chebyshev, 3.5 dB for Butterworth.
 double DefaultPassLimitDb(const Design &d);

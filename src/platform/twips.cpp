@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 
 namespace twips
 {
@@ -115,6 +116,46 @@ QPoint BelowOrAbove(const QRect &anchor, QSize outer, const QRect &area)
     if (r.bottom() > area.bottom() && anchor.top() - outer.height() >= area.top())
         r.moveTop(anchor.top() - outer.height());
     return Inside(r, area);
+}
+
+QRect Beside(QSize wanted, QSize minimum, const std::vector<QRect> &keepClear, const QRect &area)
+{
+    minimum = minimum.boundedTo(area.size());
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(minimum);
+    QRect taken;
+    for (const QRect &r : keepClear)
+        taken |= r;
+    taken &= area;
+    if (taken.isEmpty())
+        return QRect(Inside(QRect(area.topLeft(), size), area), size);
+    // the four spaces around what is taken, each the whole width or height of the area
+    const QRect spaces[] = {
+        QRect(QPoint(area.left(), taken.bottom() + 1), area.bottomRight()),
+        QRect(QPoint(taken.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), taken.top() - 1)),
+        QRect(area.topLeft(), QPoint(taken.left() - 1, area.bottom())),
+    };
+    QRect best;
+    int64_t bestArea = -1;
+    for (const QRect &space : spaces) {
+        if (space.isEmpty())
+            continue;
+        const QSize fit = size.boundedTo(space.size());
+        const int64_t fitArea = int64_t(fit.width()) * fit.height();
+        if (fit.width() < minimum.width() || fit.height() < minimum.height() || fitArea <= bestArea)
+            continue;
+        // next to the taken windows' corner, within the space
+        bestArea = fitArea;
+        best = QRect(
+            Inside(
+                QRect(QPoint(std::max(space.left(), taken.left()), std::max(space.top(), taken.top())), fit),
+                space),
+            fit);
+    }
+    if (bestArea >= 0)
+        return best;
+    // no room beside them: below them as far as the area allows
+    return QRect(Inside(QRect(QPoint(taken.left(), taken.bottom() + 1), size), area), size);
 }
 
 } // namespace placement

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 class QWidget;
 
 namespace twips
@@ -60,5 +62,10 @@ QPoint Inside(const QRect &outer, const QRect &area);
 // Where a window of this outer size goes directly below anchor, aligned with its left edge;
 // when it does not fit below, directly above; when neither, as low as the area allows.
 QPoint BelowOrAbove(const QRect &anchor, QSize outer, const QRect &area);
+// The outer rectangle of a window that wants outer size wanted and needs at least minimum:
+// inside area, at most its size, in the largest space beside the windows keepClear (below,
+// right of, above or left of them) where minimum fits; where none does, it covers them as
+// little as the area allows.
+QRect Beside(QSize wanted, QSize minimum, const std::vector<QRect> &keepClear, const QRect &area);
 
 } // namespace placement

@@ -5,7 +5,9 @@
 #include "../graph/graphfixture.h"
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
+#include "filter/synthesis.h"
 #include "platform/savedialog.h"
+#include "platform/twips.h"
 #include "scheme/frmpar.h"
 #include "timing.h"
 
@@ -20,8 +22,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -477,6 +481,315 @@ class tst_frmanalysis : public QObject
         QVERIFY(AnalysisRef::unload());
         QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!AnalysisRef::loaded());
+    }
+
+    // 1920 x 1080 at scale 2 is 960 x 540 to the program: the window fits with every control,
+    // beside the main dialog and the range window, or as far from them as the area allows.
+    void placedInsideTheAreaAtScale2()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        const QRect area(0, 0, 960, 540);
+        const QSize frameSize(8, 26);
+        const QSize minimum = w->MinimumClientSize() + frameSize;
+        QVERIFY2(area.width() >= minimum.width() && area.height() >= minimum.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+        const QSize wanted = frmAnalysis::WantedSize + frameSize;
+        const QRect dialog(0, 0, 390, 300), range(390, 0, 160, 300);
+        const std::vector<std::vector<QRect>> arrangements{
+            {}, {dialog}, {dialog, range}, {QRect(300, 100, 390, 300)}};
+        for (const std::vector<QRect> &keep : arrangements) {
+            const QRect outer = placement::Beside(wanted, minimum, keep, area);
+            QVERIFY(area.contains(outer));
+            QVERIFY(outer.width() >= minimum.width() && outer.height() >= minimum.height());
+        }
+        // at scale 1 there is room beside the dialog and the range window: neither covered
+        const QRect beside = placement::Beside(wanted, minimum, {dialog, range}, QRect(0, 0, 1920, 1080));
+        QVERIFY(QRect(0, 0, 1920, 1080).contains(beside));
+        QCOMPARE(beside.size(), wanted);
+        QVERIFY(!beside.intersects(dialog) && !beside.intersects(range));
+        // the window itself takes the place and never asks for more than the area
+        w->KeepClear = [&] { return std::vector<QRect>{placement::Outer(w).translated(5000, 0)}; };
+        w->Place();
+        const QRect own = placement::AvailableArea(w);
+        QVERIFY(own.contains(placement::Outer(w)));
+        QVERIFY(w->minimumWidth() <= own.width() && w->minimumHeight() <= own.height());
+        w->KeepClear = {};
+    }
+
+    // The caption tells the two designs apart by line style, as the charts do.
+    void captionNamesLineStyles()
+    {
+        frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
+        QVERIFY2(w->LabelDesign->text().endsWith(
+                     QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд E24.")),
+                 qPrintable(w->LabelDesign->text()));
+    }
+
+    // Deep in the stop band |Γ| rounds to 1: the CSV still holds numbers only.
+    void csvFiniteWhereTheLossIsHuge()
+    {
+        frmAnalysis *w = open(makeDesign(9));
+        w->txtFrom->setText(QStringLiteral("1"));
+        w->txtTo->setText(QStringLiteral("5000"));
+        QVERIFY(w->ApplyRange());
+        const auto &loss = w->Data(frmAnalysis::Attenuation).curves.front().y;
+        QVERIFY(*std::max_element(loss.begin(), loss.end()) > 300);
+        QTemporaryDir dir;
+        for (int v : {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase}) {
+            w->Tabs->setCurrentIndex(v);
+            const QString path = dir.filePath(QStringLiteral("%1.csv").arg(v));
+            QVERIFY(w->SaveCsv(path));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll().toLower();
+            QVERIFY2(!bytes.contains("inf") && !bytes.contains("nan"), qPrintable(QString::number(v)));
+        }
+        // return loss above 0 and VSWR finite and large where the loss is
+        const analysis::ViewData &m = w->Data(frmAnalysis::Match);
+        QVERIFY(m.curves[0].y.back() > 0);
+        QVERIFY(std::isfinite(m.curves[1].y.back()) && m.curves[1].y.back() > 1e20);
+    }
+
+    void failedPngReported()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.png"));
+        QVERIFY(!w->SaveImage(QImage(), path)); // an image that does not encode
+        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QVERIFY(static_cast<QMessageBox *>(QApplication::activeModalWidget())->text().contains(path));
+        QApplication::activeModalWidget()->close();
+    }
+
+    // Defaults as a user would type them, and a stop-band requirement that tests something.
+    void toleranceDefaults_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<float>("ripple");
+        QTest::addColumn<QString>("passLimit");
+        QTest::newRow("N=5, 0.3 dB") << 5 << 0.3f << QStringLiteral("0,8");
+        QTest::newRow("N=2000, 0.5 dB") << 2000 << 0.5f << QStringLiteral("1");
+    }
+    void toleranceDefaults()
+    {
+        QFETCH(int, n);
+        QFETCH(float, ripple);
+        QFETCH(QString, passLimit);
+        filter::DesignInputs in;
+        in.n = int16_t(n);
+        in.lowPass = true;
+        in.inductorFirst = true;
+        in.butterworth = false;
+        in.ripple = ripple;
+        in.f = 15;
+        in.unit = 1;
+        in.r = 50;
+        const auto d = std::make_shared<filter::Design>(*filter::Design::Make(in));
+        frmAnalysis *w = open(d);
+        QCOMPARE(w->txtPassLimit->text(), passLimit);
+        QCOMPARE(w->txtStopF->text(), QStringLiteral("30"));
+        const double loss = filter::ComputeResponse(*d, {30000}).lossDb.front();
+        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        QVERIFY2(stopMin >= 1 && stopMin <= loss && stopMin > std::min(loss, 1e6) - 1,
+                 qPrintable(w->txtStopMin->text()));
+        QVERIFY(!w->txtStopMin->text().contains(u'e') && !w->txtStopMin->text().contains(u'E'));
+    }
+
+    // Tolerance results never outlive their inputs; Return runs; the focus stays put.
+    void toleranceInputsAndKeys()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->txtTrials->setText(QStringLiteral("50"));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
+        QTest::keyClick(w->txtTolL, Qt::Key_7);
+        QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("изменены")));
+        QTest::keyClick(w->txtTolL, Qt::Key_Backspace);
+        QCOMPARE(w->txtTolL->text(), QStringLiteral("5"));
+        w->activateWindow();
+        w->txtTrials->setFocus();
+        QTest::keyClick(w->txtTrials, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("50 испытаний")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtTrials));
+        // Рассчитать by the keyboard keeps the focus on the button
+        w->RunButton->setFocus();
+        QTest::keyClick(w->RunButton, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        // the range row's tab order reads as the row does
+        QList<QWidget *> order;
+        for (QWidget *x = w->txtFrom; order.size() < 4; x = x->nextInFocusChain())
+            if (x->focusPolicy() & Qt::TabFocus)
+                order << x;
+        QCOMPARE(order, (QList<QWidget *>{w->txtFrom, w->ComboFrom, w->txtTo, w->ComboTo}));
+        QVERIFY(w->txtFrom->minimumWidth() >=
+                w->txtFrom->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")));
+    }
+
+    // The markers' table and CSV block give the response itself at the markers' frequencies.
+    void markersGiveTheResponse()
+    {
+        const filter::DesignPtr d = makeDesign(5);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        const std::vector<double> hz{10000.3, 17000.7};
+        for (double f : hz)
+            QVERIFY(w->AddMarker(f));
+        QCOMPARE(w->MarkerTable->rowCount(), 3); // two markers and Δ 2−1
+        QVERIFY(w->MarkerTable->isVisibleTo(w));
+        const filter::Response calc = filter::ComputeResponse(*d, hz);
+        const filter::Response standard =
+            filter::ComputeResponse(*filter::StandardDesign(*d, filter::Series::E24), hz);
+        // columns: marker, frequency, then the view's curves (return loss, VSWR per design)
+        const std::vector<std::vector<double>> expected{
+            {calc.returnLossDb[0], calc.vswr[0], standard.returnLossDb[0], standard.vswr[0]},
+            {calc.returnLossDb[1], calc.vswr[1], standard.returnLossDb[1], standard.vswr[1]}};
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(w->MarkerTable->item(r, 2)->text(),
+                     QLocale().toString(expected[size_t(r)][0], 'f', 3) + QStringLiteral(" дБ"));
+        QCOMPARE(w->MarkerTable->item(2, 2)->text(),
+                 QLocale().toString(expected[1][0] - expected[0][0], 'f', 3) + QStringLiteral(" дБ"));
+        // the CSV's comment block, with every digit
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QVERIFY(w->SaveCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("# Маркеры"));
+        for (int r = 0; r < 2; ++r) {
+            const QList<QByteArray> parts = lines[r + 1].split(';');
+            QCOMPARE(parts.size(), 5);
+            QVERIFY(std::fabs(parts[0].split('=').last().trimmed().split(' ').first().toDouble() -
+                              hz[size_t(r)]) < 1e-6);
+            for (int c = 0; c < 4; ++c) {
+                const double value = parts[c + 1].split('=').last().trimmed().toDouble();
+                const double want = expected[size_t(r)][size_t(c)];
+                QVERIFY2(std::fabs(value - want) <= 1e-9 * std::max(1.0, std::fabs(want)),
+                         qPrintable(QStringLiteral("%1 %2: %3 / %4").arg(r).arg(c).arg(value).arg(want)));
+            }
+        }
+        QVERIFY(lines[3].startsWith("# Δ 2−1"));
+        QVERIFY(lines[4].startsWith("\"Частота, Гц\""));
+        // the other tabs keep their own markers
+        w->Tabs->setCurrentIndex(frmAnalysis::Attenuation);
+        QVERIFY(w->Markers(frmAnalysis::Attenuation).empty());
+        QVERIFY(w->MarkerTable->isHidden());
+    }
+
+    // Placed by a click, dragged, typed, removed; at most four.
+    void markersByHand()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        const int y = chart->height() / 2;
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(15000), y));
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
+        const double placed = w->Markers(frmAnalysis::Attenuation)[0];
+        QVERIFY2(std::fabs(placed - 15000) < 100, qPrintable(QString::number(placed)));
+        // the line drawn on the chart, so also in the PNG
+        const QImage picture = chart->grab().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() * chart->ColumnOf(15000) / chart->width(),
+                                    picture.height() * y / chart->height())
+                         .lightness() < 100,
+                 true);
+        // dragged by its line
+        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(placed) + 2, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(chart->ColumnOf(20000), y),
+                         chart->viewport()->mapToGlobal(QPointF(chart->ColumnOf(20000), y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->viewport(), &move);
+        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(20000), y));
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
+        QVERIFY(std::fabs(w->Markers(frmAnalysis::Attenuation)[0] - 20000) < 100);
+        // typed
+        w->MarkerTable->item(0, 1)->setText(QStringLiteral("12,5 кГц"));
+        QTRY_COMPARE(w->Markers(frmAnalysis::Attenuation)[0], 12500.0);
+        QCOMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        w->MarkerTable->item(0, 1)->setText(QStringLiteral("abc"));
+        QVERIFY(w->LabelMessage->text().startsWith(QStringLiteral("Частота маркера")));
+        QTRY_COMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        // four at most
+        for (double f : {1000.0, 2000.0, 3000.0})
+            QVERIFY(w->AddMarker(f));
+        QVERIFY(!w->AddMarker(4000));
+        QCOMPARE(w->MarkerTable->rowCount(), 5);
+        // removed: the selected one, else the last
+        w->MarkerTable->setCurrentCell(0, 0);
+        w->RemoveMarkerButton->click();
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000, 3000}));
+        w->MarkerTable->setCurrentCell(-1, -1);
+        w->RemoveMarkerButton->click();
+        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000}));
+    }
+
+    // The pass-band limit and the stop-band requirement shaded where a curve would break them,
+    // and said in words on the tolerance tab.
+    void limitMasks()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        w->txtTo->setText(QStringLiteral("60"));
+        QVERIFY(w->ApplyRange());
+        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        QVERIFY(stopMin > 10);
+        QCOMPARE(w->LabelCriteria->text(),
+                 QStringLiteral("Полоса пропускания: 75 Гц – 15 кГц, затухание не более 1 дБ.\n"
+                                "Полоса задерживания: затухание не менее %1 дБ на частоте 30 кГц.")
+                     .arg(w->txtStopMin->text()));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        auto tinted = [chart](double hz, double db) {
+            const QImage image = chart->grab().toImage();
+            const QColor c = image.pixelColor(chart->ColumnOf(hz), chart->RowOf(db));
+            return c.red() - c.blue() > 15;
+        };
+        const double passAbove = 1 + (stopMin - 1) / 2; // above the limit, below the stop demand
+        QVERIFY(tinted(7400, passAbove));               // pass band, above the limit
+        QVERIFY(tinted(45100, stopMin / 2));            // beyond the stop frequency, below the demand
+        QVERIFY(!tinted(22100, passAbove));             // between the bands: no limit
+        // the masks follow the inputs
+        w->txtPassLimit->setText(QString());
+        QVERIFY(!tinted(7400, passAbove));
+        w->txtStopF->setText(QString());
+        QVERIFY(!tinted(45100, stopMin / 2));
+        QCOMPARE(w->LabelCriteria->text(), QStringLiteral("Полоса задерживания не проверяется."));
+    }
+
+    // A design of any kind, with losses: beside it the same ladder without them (solid), it
+    // dotted, and its standard-value twin dashed.
+    void lossyBandPassBesideItsIdealTwin()
+    {
+        filter::DesignRequest r;
+        r.type = filter::FilterType::BandPass;
+        r.response = filter::ResponseType::Chebyshev;
+        r.n = 3;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 2e5;
+        r.rippleDb = 0.5;
+        r.qInductor = 50;
+        const filter::DesignOutcome made = filter::MakeDesign(r);
+        QVERIFY2(made.design, qPrintable(made.error));
+        const auto d = std::make_shared<filter::Design>(*made.design);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        QVERIFY2(w->LabelDesign->text().startsWith(QStringLiteral("Полосовой фильтр Чебышева")),
+                 qPrintable(w->LabelDesign->text()));
+        QVERIFY(w->LabelDesign->text().contains(QStringLiteral("Q катушек = 50")));
+        const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
+        QCOMPARE(int(att.curves.size()), 3);
+        QCOMPARE(att.curves[0].design, 0);
+        QCOMPARE(att.curves[1].design, 2);
+        QCOMPARE(att.curves[2].design, 1);
+        const auto series = w->Chart(frmAnalysis::Attenuation)->chart()->series();
+        QCOMPARE(static_cast<QLineSeries *>(series[1])->pen().style(), Qt::DotLine);
+        // at the centre the losses cost something, the ideal ladder nothing beyond its ripple
+        const size_t centre = size_t(std::lower_bound(att.hz.begin(), att.hz.end(), 1e6) - att.hz.begin());
+        QVERIFY(att.curves[1].y[centre] > att.curves[0].y[centre] + 0.05);
+        QVERIFY(att.curves[0].y[centre] < 0.51);
     }
 
     void openedFromBothMenus()

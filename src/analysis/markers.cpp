@@ -1,0 +1,62 @@
+#include "markers.h"
+
+#include "filter/numbers.h"
+
+#include <cmath>
+
+namespace analysis
+{
+
+std::vector<MarkerRow> MarkerRows(const std::vector<double> &hz,
+                                  const std::function<std::vector<double>(double hz)> &valuesAt)
+{
+    std::vector<MarkerRow> rows;
+    for (size_t i = 0; i < hz.size(); ++i)
+        rows.push_back({QString::number(i + 1), hz[i], valuesAt(hz[i])});
+    if (rows.size() >= 2) {
+        MarkerRow delta{QStringLiteral("Δ 2−1"), rows[1].hz - rows[0].hz, {}};
+        for (size_t c = 0; c < rows[0].values.size() && c < rows[1].values.size(); ++c)
+            delta.values.push_back(rows[1].values[c] - rows[0].values[c]);
+        rows.push_back(std::move(delta));
+    }
+    return rows;
+}
+
+QByteArray MarkerComment(const ViewData &v, const std::vector<MarkerRow> &rows)
+{
+    if (rows.empty())
+        return {};
+    QByteArray out = "# Маркеры\n";
+    for (const MarkerRow &r : rows) {
+        out += "# " + r.label.toUtf8() + ": f = " + QByteArray::number(r.hz, 'g', 12) + " Гц";
+        for (size_t c = 0; c < r.values.size() && c < v.curves.size(); ++c)
+            if (std::isfinite(r.values[c]))
+                out += "; " + v.curves[c].name.toUtf8() + " = " + QByteArray::number(r.values[c], 'g', 12);
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<double> ParseFrequency(const QString &text, double unitHz)
+{
+    QString t = text.trimmed();
+    double factor = unitHz;
+    static const std::pair<const char *, double> units[] = {{"МГц", 1e6}, {"кГц", 1e3}, {"Гц", 1}};
+    for (const auto &[name, f] : units) {
+        const QString unit = QString::fromUtf8(name);
+        if (t.endsWith(unit, Qt::CaseInsensitive)) {
+            t.chop(unit.size());
+            factor = f;
+            break;
+        }
+    }
+    const auto number = filter::LocaleNumber(t.trimmed());
+    if (!number)
+        return std::nullopt;
+    const double hz = *number * factor;
+    if (!std::isfinite(hz) || hz < 0)
+        return std::nullopt;
+    return hz;
+}
+
+} // namespace analysis

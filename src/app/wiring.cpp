@@ -32,6 +32,9 @@ void WireWindows(model::DesignModel &model)
     ParRef::setMaker([&model] { return new frmPar(model); });
     AnalysisRef::setMaker([&model] { return new frmAnalysis(model); });
 
+    model.setDialogLink({[]() -> QWidget * { return MainDialog(); }, [] { return MainDialog()->inputs(); },
+                         [] { return MainDialog()->sub_Raschet(); }});
+
     using model::DesignModel;
     QObject::connect(&model, &DesignModel::valuesRequested, &model, [] { ParRef::get()->Show(); });
     QObject::connect(&model, &DesignModel::plotRequested, &model, [] { GrafRef::get()->Show(); });

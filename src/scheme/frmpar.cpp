@@ -1,6 +1,5 @@
 #include "frmpar.h"
 
-#include "dialog/frmdialog.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
@@ -126,8 +125,7 @@ void frmPar::Load()
     m_design = m_model.design();
     m_series = m_model.series();
     ShowSeries();
-    const frmDialog *dialog = MainDialog();
-    if (dialog)
+    if (const QWidget *dialog = m_model.mainDialog())
         setWindowIcon(dialog->windowIcon());
     QFont canvasFont = font();
     canvasFont.setStyleStrategy(QFont::NoAntialias);
@@ -180,8 +178,7 @@ void frmPar::SizeToSchematic()
 void frmPar::PlaceBelowDialog()
 {
     // Directly below the main dialog, aligned with its left edge, inside the screen.
-    const frmDialog *dialog = MainDialog();
-    if (dialog)
+    if (const QWidget *dialog = m_model.mainDialog())
         placement::MoveOuter(this,
                              placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
                                                      placement::AvailableArea(dialog)));
@@ -191,7 +188,7 @@ void frmPar::Framed()
 {
     for (int ms : PlacementChecksMs)
         QTimer::singleShot(ms, this, [this] {
-            const frmDialog *dialog = MainDialog();
+            const QWidget *dialog = m_model.mainDialog();
             if (dialog && isVisible() && placement::Outer(this).intersects(placement::Outer(dialog)))
                 PlaceBelowDialog();
         });

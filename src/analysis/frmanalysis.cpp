@@ -4,7 +4,7 @@
 #include "filter/numbers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
-#include "scheme/exports.h"
+#include "platform/savedialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -567,7 +567,7 @@ void frmAnalysis::ShowMenu(const QPoint &global)
 // exports'.
 QString frmAnalysis::AskPath(const QString &extension)
 {
-    return scheme::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
+    return platform::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
                                extension);
 }
 
@@ -585,7 +585,7 @@ void frmAnalysis::AskPng()
 
 bool frmAnalysis::SaveCsv(const QString &path)
 {
-    return scheme::WriteOrReport(this, path, analysis::Csv(Data(CurrentView())));
+    return platform::WriteOrReport(this, path, analysis::Csv(Data(CurrentView())));
 }
 
 bool frmAnalysis::SavePng(const QString &path)
@@ -594,7 +594,7 @@ bool frmAnalysis::SavePng(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Chart(CurrentView())->grab().toImage().save(&buffer, "PNG");
-    return scheme::WriteOrReport(this, path, bytes);
+    return platform::WriteOrReport(this, path, bytes);
 }
 
 void frmAnalysis::CopyPicture()

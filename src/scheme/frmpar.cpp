@@ -5,6 +5,7 @@
 #include "filter/valuetext.h"
 #include "model/designmodel.h"
 #include "platform/privatefiles.h"
+#include "platform/savedialog.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
@@ -436,7 +437,7 @@ void frmPar::mnuHTML_Click()
 {
     if (!m_design)
         return;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path, *m_design, m_series);
 }
@@ -446,7 +447,7 @@ void frmPar::mnuSpice_Click()
     if (!m_design)
         return;
     const filter::Design &design = *m_design;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows; the automatic one until the range window exists, and
@@ -460,9 +461,9 @@ void frmPar::mnuSpice_Click()
     }
     const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     if (netlist)
-        scheme::WriteOrReport(this, path, *netlist);
+        platform::WriteOrReport(this, path, *netlist);
     else
-        scheme::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
+        platform::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
 }
 
 void frmPar::mnuS_P_Click()
@@ -472,7 +473,7 @@ void frmPar::mnuS_P_Click()
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     if (!m_design)
         return;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, LogicalPicture(), path);
 }

@@ -5,8 +5,8 @@
 #include "markers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
+#include "platform/savedialog.h"
 #include "platform/twips.h"
-#include "scheme/exports.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -892,7 +892,7 @@ void frmAnalysis::ShowMenu(const QPoint &global)
 // exports'.
 QString frmAnalysis::AskPath(const QString &extension)
 {
-    return scheme::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
+    return platform::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
                                extension);
 }
 
@@ -912,7 +912,7 @@ bool frmAnalysis::SaveCsv(const QString &path)
 {
     const int view = CurrentView();
     const auto rows = analysis::MarkerRows(Markers(view), [&](double hz) { return ValuesAt(view, hz); });
-    return scheme::WriteOrReport(this, path,
+    return platform::WriteOrReport(this, path,
                                  analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
 }
 
@@ -927,10 +927,10 @@ bool frmAnalysis::SaveImage(const QImage &image, const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) {
-        scheme::ShowWriteFailure(this, path, QStringLiteral("рисунок не удалось закодировать в PNG"));
+        platform::ShowWriteFailure(this, path, QStringLiteral("рисунок не удалось закодировать в PNG"));
         return false;
     }
-    return scheme::WriteOrReport(this, path, bytes);
+    return platform::WriteOrReport(this, path, bytes);
 }
 
 void frmAnalysis::CopyPicture()

@@ -44,6 +44,9 @@ void WireWindows(model::DesignModel &model)
         return analysis;
     });
 
+    model.setDialogLink({[]() -> QWidget * { return MainDialog(); }, [] { return MainDialog()->inputs(); },
+                         [] { return MainDialog()->sub_Raschet(); }});
+
     using model::DesignModel;
     QObject::connect(&model, &DesignModel::valuesRequested, &model, [] { ParRef::get()->Show(); });
     QObject::connect(&model, &DesignModel::plotRequested, &model, [] { GrafRef::get()->Show(); });

@@ -208,6 +208,16 @@ void frmDialog::ConnectHandlers()
     connect(NominalButton, &QPushButton::clicked, this, [this] { NominalButton_Click(); });
     connect(WievACHButton, &QPushButton::clicked, this, [this] { WievACHButton_Click(); });
     connect(SetACHButton, &QPushButton::clicked, this, [this] { m_model.requestRangeWindow(); });
+
+    // What the graph's two windows tell of themselves shows on this window's buttons.
+    connect(&m_model, &model::DesignModel::rangeValidChanged, this, &frmDialog::SetRangeValid);
+    connect(&m_model, &model::DesignModel::rangeWindowShownChanged, this, [this](bool shown) {
+        SetACHButton->setText(shown ? QStringLiteral("<<<<") : QStringLiteral(">>>>"));
+    });
+    connect(&m_model, &model::DesignModel::graphOpenChanged, this, [this](bool open) {
+        if (!open && !isUnloading())
+            WievACHButton->setText(QStringLiteral("Посмотреть АЧХ"));
+    });
 }
 
 void frmDialog::Load()
@@ -225,6 +235,11 @@ int16_t frmDialog::CutoffUnit() const
     return int16_t(std::clamp(comboxK->currentIndex(), 0, 2));
 }
 
+model::DialogInputs frmDialog::inputs() const
+{
+    return {Order(), LowPass(), CutoffText(), CutoffUnit()};
+}
+
 int16_t frmDialog::Order() const
 {
     const auto value = filter::LocaleNumber(txtN->text());
@@ -236,13 +251,6 @@ int16_t frmDialog::Order() const
 bool frmDialog::LowPass() const
 {
     return optNiz->isChecked();
-}
-
-const QString &CalculationImpossibleText()
-{
-    static const QString text =
-        QStringLiteral("Расчёт невозможен: при таких данных значения элементов не представимы числами.");
-    return text;
 }
 
 bool frmDialog::sub_Raschet()
@@ -377,7 +385,7 @@ bool frmDialog::CalculateOrExplain()
 {
     if (sub_Raschet())
         return true;
-    QMessageBox::warning(this, windowTitle(), CalculationImpossibleText());
+    QMessageBox::warning(this, windowTitle(), model::CalculationImpossibleText());
     return false;
 }
 

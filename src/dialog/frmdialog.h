@@ -8,7 +8,8 @@
 namespace model
 {
 class DesignModel;
-}
+struct DialogInputs;
+} // namespace model
 
 #include <QString>
 #include <cstdint>
@@ -62,6 +63,8 @@ class frmDialog : public Form
     // unit chosen reads as MHz).
     QString CutoffText() const;
     int16_t CutoffUnit() const;
+    // The four of them, as the other windows read them through the model.
+    model::DialogInputs inputs() const;
 
     // Event handlers; the program calls some of them directly, as the user's actions would.
     void optNiz_Click();
@@ -107,9 +110,6 @@ inline frmDialog *MainDialog()
 {
     return DialogRef::loaded() ? DialogRef::get() : nullptr;
 }
-
-// Shown when valid inputs still give element values beyond the double range.
-const QString &CalculationImpossibleText();
 
 // Sets an option button as the program does: true selects it (its Click runs when it was
 // not selected), false deselects it and may leave its frame with no selected button.

@@ -25,8 +25,6 @@
 
 namespace
 {
-const QString ViewCaption = QStringLiteral("Посмотреть АЧХ");
-
 int16_t toInt16(int v)
 {
     return int16_t(std::clamp(v, -32768, 32767));
@@ -34,9 +32,9 @@ int16_t toInt16(int v)
 
 // The attenuation of a design at the cursor; NaN once the main dialog shows another order
 // or filter type than the last calculation, so K is never read from a mix of the two.
-double AttenuationNow(const frmDialog *dialog, const filter::Design *design, double w)
+double AttenuationNow(const model::DialogInputs &shown, const filter::Design *design, double w)
 {
-    if (!design || dialog->LowPass() != design->lowPass() || dialog->Order() != design->order())
+    if (!design || shown.lowPass != design->lowPass() || shown.order != design->order())
         return std::numeric_limits<double>::quiet_NaN();
     return filter::AttenDb(w, design->order(), design->lowPass(), design->koef(), design->isInd());
 }
@@ -72,7 +70,7 @@ double InUnit(double hz, int16_t unit)
 
 frmGraf::frmGraf(model::DesignModel &model)
     : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_model(model)
+      m_model(model), m_state(model.plotState())
 {
     setWindowTitle(QStringLiteral("График коэфф. передачи от частоты"));
     twips::Move(this, 60, 345);
@@ -133,19 +131,18 @@ frmGraf::frmGraf(model::DesignModel &model)
 void frmGraf::Load()
 {
     m_model.setGraphOpen(true);
-    frmDialog *dialog = MainDialog();
-    if (dialog)
+    if (const QWidget *dialog = m_model.mainDialog())
         setWindowIcon(dialog->windowIcon());
     Arrange();
     m_arrangeOnFrame = true;
     m_canvas.setPixelScale();
     FitCanvas();
-    if (dialog) {
-        Text_F->setText(dialog->CutoffText());
-        UnitF = dialog->CutoffUnit();
+    if (const auto shown = m_model.dialogInputs()) {
+        Text_F->setText(shown->cutoffText);
+        m_state.unitF = shown->cutoffUnit;
         {
             const QSignalBlocker quiet(ComboK);
-            ComboK->setCurrentIndex(UnitF);
+            ComboK->setCurrentIndex(m_state.unitF);
         }
         ComboK_Click(); // as setting the index does: the text is rewritten in its own unit
     }
@@ -170,10 +167,10 @@ void frmGraf::Activate()
 
 void frmGraf::Handshake()
 {
-    if (!MainDialog() || !m_model.takePlotRequest())
+    if (!m_model.mainDialog() || !m_model.takePlotRequest())
         return; // the user activated the window: nothing to draw
     Timer1.stop();
-    Ticks = 0;
+    m_state.ticks = 0;
     DrawCurve();
 }
 
@@ -184,7 +181,7 @@ void frmGraf::SetRefreshEnabled(bool enabled)
 
 void frmGraf::Arrange()
 {
-    Arrange(twips::ScreenSize(), placement::AvailableArea(MainDialog()));
+    Arrange(twips::ScreenSize(), placement::AvailableArea(m_model.mainDialog()));
 }
 
 void frmGraf::Arrange(QSize screenTwips)
@@ -200,7 +197,7 @@ void frmGraf::Arrange(QSize screenTwips, const QRect &area)
     const int left = twips::FromPixels(area.left());
     const int top = twips::FromPixels(area.top());
     const int bottom = twips::FromPixels(area.bottom() + 1);
-    frmDialog *dialog = MainDialog();
+    QWidget *dialog = m_model.mainDialog();
     if (!dialog)
         return;
     if (twips::Left(dialog) != left || twips::Top(dialog) != top)
@@ -264,8 +261,8 @@ void frmGraf::resizeEvent(QResizeEvent *event)
     FitCanvas();
     if (!mnuRef->isEnabled())
         return; // invalid design inputs: the plot stays as it is
-    if (Plotted) {
-        Ticks = 0;
+    if (m_state.plotted) {
+        m_state.ticks = 0;
         if (!Timer1.isActive())
             Timer1.start(); // a pending redraw is not restarted, only its count
     }
@@ -275,10 +272,10 @@ void frmGraf::resizeEvent(QResizeEvent *event)
 
 void frmGraf::Timer1_Timer()
 {
-    ++Ticks;
-    if (Ticks == 2) {
+    ++m_state.ticks;
+    if (m_state.ticks == 2) {
         Timer1.stop();
-        Ticks = 0;
+        m_state.ticks = 0;
         // Inputs that turned invalid since the resize: the plot stays as it was drawn.
         if (!mnuRef->isEnabled())
             return;
@@ -293,9 +290,8 @@ void frmGraf::mnuRef_Click()
 
 void frmGraf::RecalculateAndDraw()
 {
-    frmDialog *dialog = MainDialog();
-    if (dialog && !dialog->sub_Raschet()) {
-        ShowMessage(CalculationImpossibleText());
+    if (!m_model.recalculate()) {
+        ShowMessage(model::CalculationImpossibleText());
         return;
     }
     DrawCurve();
@@ -312,25 +308,25 @@ void frmGraf::ShowMessage(const QString &text)
 void frmGraf::SeriesChosen()
 {
     // A plot on the screen follows the series at once; one still to come reads it then.
-    if (Plotted && MainDialog())
+    if (m_state.plotted && m_model.mainDialog())
         DrawCurve();
 }
 
 void frmGraf::DrawCurve()
 {
-    const frmDialog *dialog = MainDialog();
-    if (!dialog)
+    const auto shown = m_model.dialogInputs();
+    if (!shown)
         return;
     const filter::DesignPtr design = m_model.design();
     const frmParGraf *settings = ParGrafRef::get();
-    const bool lowPass = design ? design->lowPass() : dialog->LowPass();
-    RightX = toInt16(width() - 1);
+    const bool lowPass = design ? design->lowPass() : shown->lowPass;
+    m_state.rightX = toInt16(width() - 1);
     const auto depth = settings->Depth();
     const auto range = settings->PlotRange();
     const double wFrom = range ? filter::Omega(range->from, range->fromUnit) : 0;
     const double wTo = range ? filter::Omega(range->to, range->toUnit) : 0;
     Canvas::Pass pass(m_canvas); // one painter for the scale, the curve and any message
-    if (Plotted)
+    if (m_state.plotted)
         m_canvas.clear();
     ++m_redraws;
 
@@ -341,17 +337,18 @@ void frmGraf::DrawCurve()
         ShowMessage(QStringLiteral("Диапазон частот графика задан не числами"));
     } else {
         // One column only: every column is the From frequency.
-        const double dw = RightX > graph::AxisX ? (wTo - wFrom) / (RightX - graph::AxisX) : 0;
-        BottomY = toInt16(height() - 1);
-        const auto plotHeight = graph::DrawAxes(m_canvas, RightX, BottomY, FontSize(), *depth);
+        const double dw = m_state.rightX > graph::AxisX ? (wTo - wFrom) / (m_state.rightX - graph::AxisX) : 0;
+        m_state.bottomY = toInt16(height() - 1);
+        const auto plotHeight =
+            graph::DrawAxes(m_canvas, m_state.rightX, m_state.bottomY, FontSize(), *depth);
         // Too short for one division: no scale, and no curve on a scale that is not there.
         if (plotHeight) {
-            PlotHeight = *plotHeight;
-            BottomY = int16_t(PlotHeight + graph::TopY);
+            m_state.plotHeight = *plotHeight;
+            m_state.bottomY = int16_t(m_state.plotHeight + graph::TopY);
             graph::CurveSpan span;
             span.lowPass = lowPass;
-            span.rightX = RightX;
-            span.plotHeight = PlotHeight;
+            span.rightX = m_state.rightX;
+            span.plotHeight = m_state.plotHeight;
             span.depth = *depth;
             span.wFrom = wFrom;
             span.dw = dw;
@@ -368,20 +365,20 @@ void frmGraf::DrawCurve()
         }
     }
     SetCursor(0);
-    Plotted = true;
+    m_state.plotted = true;
     update();
 }
 
 void frmGraf::SetCursor(double x)
 {
-    const frmDialog *dialog = MainDialog();
-    if (!dialog)
+    const auto shown = m_model.dialogInputs();
+    if (!shown)
         return;
     const auto range = ParGrafRef::get()->PlotRange();
     const double fFrom = range ? filter::FreqHz(range->from, range->fromUnit) : 0;
     const double span = range ? filter::FreqHz(range->to, range->toUnit) - fFrom : 0;
     const int16_t unit = graph::UnitIndex(ComboK);
-    const int columns = RightX - graph::AxisX;
+    const int columns = m_state.rightX - graph::AxisX;
     if (x != 0) {
         if (!range)
             return; // no range to map the column onto
@@ -398,8 +395,8 @@ void frmGraf::SetCursor(double x)
                 x = column;
             if (x < graph::AxisX)
                 x = graph::AxisX;
-            if (x > RightX)
-                x = RightX;
+            if (x > m_state.rightX)
+                x = m_state.rightX;
         }
     }
     m_lineX = x;
@@ -407,11 +404,11 @@ void frmGraf::SetCursor(double x)
     // K belongs to the frequency as the box shows it.
     const auto typed = filter::LocaleNumber(Text_F->text());
     const double w = typed ? filter::Omega(*typed, unit) : std::numeric_limits<double>::quiet_NaN();
-    Label3->setText(ReadoutText(AttenuationNow(dialog, m_model.design().get(), w)));
+    Label3->setText(ReadoutText(AttenuationNow(*shown, m_model.design().get(), w)));
     const auto standard = StandardNow(m_model);
     if (standard)
         LabelStd->setText(filter::SeriesName(m_model.series()) + QStringLiteral(": ") +
-                          ReadoutText(AttenuationNow(dialog, &*standard, w)));
+                          ReadoutText(AttenuationNow(*shown, &*standard, w)));
     LabelStd->setVisible(standard.has_value());
     update();
 }
@@ -426,8 +423,8 @@ void frmGraf::ComboK_Click()
     const int16_t unit = graph::UnitIndex(ComboK);
     // A text that is not a number stays as typed; only its unit changes.
     if (const auto shown = filter::LocaleNumber(Text_F->text()))
-        Text_F->setText(filter::NumberText(InUnit(filter::FreqHz(*shown, UnitF), unit)));
-    UnitF = unit;
+        Text_F->setText(filter::NumberText(InUnit(filter::FreqHz(*shown, m_state.unitF), unit)));
+    m_state.unitF = unit;
     if (QApplication::focusWidget() == ComboK)
         Text_F->setFocus();
 }
@@ -436,7 +433,7 @@ void frmGraf::MouseAt(Qt::MouseButtons buttons, QPointF at)
 {
     const double x = at.x();
     const double y = at.y();
-    const double xc = x < graph::AxisX ? graph::AxisX : x > RightX ? RightX : x;
+    const double xc = x < graph::AxisX ? graph::AxisX : x > m_state.rightX ? m_state.rightX : x;
     if (buttons == Qt::LeftButton && y >= graph::TopY && x >= graph::AxisX)
         SetCursor(xc);
     if (m_lineX - 3 < x && x < m_lineX + 3 && y >= graph::TopY)
@@ -479,10 +476,8 @@ void frmGraf::paintEvent(QPaintEvent *event)
 
 void frmGraf::UnloadHandler()
 {
-    Plotted = false;
+    m_state.plotted = false;
     Timer1.stop();
-    if (frmDialog *dialog = MainDialog())
-        dialog->WievACHButton->setText(ViewCaption);
     if (ParGrafRef::loaded())
         ParGrafRef::get()->CheckAuto_Click();
     m_model.setGraphOpen(false);

@@ -19,7 +19,8 @@ class QMenu;
 namespace model
 {
 class DesignModel;
-}
+struct PlotState;
+} // namespace model
 
 class frmGraf : public Form
 {
@@ -61,13 +62,8 @@ class frmGraf : public Form
     const Canvas &Image() const { return m_canvas; }
     int RedrawCount() const { return m_redraws; }
 
-    // Form-level variables: they outlive the window, and a reload finds them.
-    static inline bool Plotted = false;
-    static inline int16_t Ticks = 0;
-    static inline int16_t PlotHeight = 0;
-    static inline int16_t RightX = 0;
-    static inline int16_t BottomY = 0;
-    static inline int16_t UnitF = 0;
+    // The plot as last drawn; kept by the model, so a reload finds it.
+    const model::PlotState &State() const { return m_state; }
 
   protected:
     void Activate() override;
@@ -94,6 +90,7 @@ class frmGraf : public Form
     int16_t FontSize() const;
 
     model::DesignModel &m_model;
+    model::PlotState &m_state;
     Canvas m_canvas;
     double m_lineX = 168; // where the line stands until the first plot
     int m_lineY1 = 48, m_lineY2 = 176;

@@ -105,11 +105,11 @@ void frmParGraf::CheckAuto_Click()
         colour = palette().color(QPalette::Window);
         // A cut-off that is not a number (the dialog may hold one when the graph closes)
         // leaves the last range in place.
-        const frmDialog *dialog = MainDialog();
-        const auto cutoff = dialog ? filter::LocaleNumber(dialog->CutoffText()) : std::nullopt;
+        const auto shown = m_model.dialogInputs();
+        const auto cutoff = shown ? filter::LocaleNumber(shown->cutoffText) : std::nullopt;
         const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
         if (cutoff && std::isfinite(f)) {
-            const int16_t unit = dialog->CutoffUnit();
+            const int16_t unit = shown->cutoffUnit;
             ComboOt->setCurrentIndex(unit);
             ComboDo->setCurrentIndex(unit);
             txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
@@ -163,8 +163,8 @@ void frmParGraf::CheckRange()
     }
     valid = valid && Depth().has_value();
     PublishRange();
-    if (frmDialog *dialog = MainDialog())
-        dialog->SetRangeValid(valid);
+    if (m_model.mainDialog())
+        m_model.setRangeValid(valid);
 }
 
 void frmParGraf::ComboOt_Click()
@@ -179,6 +179,11 @@ void frmParGraf::ComboDo_Click()
         txtDo->setFocus();
 }
 
+QWidget *frmParGraf::MainDialog() const
+{
+    return m_model.mainDialog();
+}
+
 bool frmParGraf::QueryUnload()
 {
     return Tag == QStringLiteral("Unload");
@@ -186,25 +191,27 @@ bool frmParGraf::QueryUnload()
 
 void SetACHButton_Click()
 {
-    frmDialog *dialog = MainDialog();
-    if (!dialog)
+    ParGrafRef::get()->ToggleBesideDialog();
+}
+
+void frmParGraf::ToggleBesideDialog()
+{
+    if (!MainDialog())
         return;
-    frmParGraf *window = ParGrafRef::get();
     // Minimised by the window manager counts as hidden: the press brings it back.
-    if (window->isVisible() && !window->isMinimized()) {
-        dialog->SetACHButton->setText(QStringLiteral(">>>>"));
-        window->hide();
+    if (isVisible() && !isMinimized()) {
+        m_model.setRangeWindowShown(false);
+        hide();
     } else {
-        dialog->SetACHButton->setText(QStringLiteral("<<<<"));
+        m_model.setRangeWindowShown(true);
         PlaceParGraf();
-        window->Show();
+        Show();
     }
 }
 
 void PlaceParGraf()
 {
-    frmDialog *dialog = MainDialog();
-    PlaceParGraf(twips::ScreenSize(), placement::AvailableArea(dialog));
+    PlaceParGraf(twips::ScreenSize(), placement::AvailableArea(ParGrafRef::get()->MainDialog()));
 }
 
 void PlaceParGraf(QSize screenTwips)
@@ -214,10 +221,10 @@ void PlaceParGraf(QSize screenTwips)
 
 void PlaceParGraf(QSize screenTwips, const QRect &area)
 {
-    frmDialog *dialog = MainDialog();
+    frmParGraf *window = ParGrafRef::get();
+    QWidget *dialog = window->MainDialog();
     if (!dialog)
         return;
-    frmParGraf *window = ParGrafRef::get();
     // The right edge is that of the area windows may use, within the screen.
     const int right = std::min(screenTwips.width(), twips::FromPixels(area.right() + 1));
     const int width = twips::Width(window);

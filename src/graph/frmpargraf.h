@@ -49,6 +49,11 @@ class frmParGraf : public Form
     // The depth in dB; nothing unless it is a number above 0.
     std::optional<double> Depth() const;
 
+    // Shown beside the main dialog, or hidden when it is shown; the dialog's button says which.
+    void ToggleBesideDialog();
+    // The main dialog this window stands beside; nothing while it is not open.
+    QWidget *MainDialog() const;
+
   protected:
     bool QueryUnload() override;
     void UnloadHandler() override;

@@ -1,6 +1,5 @@
 #pragma once
 // What the two graph windows share: the unit lists and their colours.
-#include "dialog/frmdialog.h"
 #include "platform/twips.h"
 
 #include <QColor>

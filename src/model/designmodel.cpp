@@ -5,6 +5,13 @@
 namespace model
 {
 
+const QString &CalculationImpossibleText()
+{
+    static const QString text =
+        QStringLiteral("Расчёт невозможен: при таких данных значения элементов не представимы числами.");
+    return text;
+}
+
 DesignModel::DesignModel(QObject *parent) : QObject(parent) {}
 
 void DesignModel::setDesign(filter::DesignPtr d)
@@ -54,6 +61,23 @@ void DesignModel::setGraphOpen(bool open)
         return;
     m_graphOpen = open;
     emit graphOpenChanged(open);
+}
+
+QWidget *DesignModel::mainDialog() const
+{
+    return m_dialog.window ? m_dialog.window() : nullptr;
+}
+
+std::optional<DialogInputs> DesignModel::dialogInputs() const
+{
+    if (!mainDialog())
+        return std::nullopt;
+    return m_dialog.inputs();
+}
+
+bool DesignModel::recalculate()
+{
+    return !mainDialog() || m_dialog.recalculate();
 }
 
 } // namespace model

@@ -7,8 +7,12 @@
 #include "filter/eseries.h"
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace model
 {
@@ -24,6 +28,39 @@ struct FrequencyRange {
         return from == o.from && fromUnit == o.fromUnit && to == o.to && toUnit == o.toUnit;
     }
 };
+
+// The main dialog's inputs as the other windows read them, even before a calculation: the
+// order as a whole number (0 when it is not one), the filter type, and the cut-off as typed
+// with its unit index (0..2).
+struct DialogInputs {
+    int16_t order = 0;
+    bool lowPass = true;
+    QString cutoffText;
+    int16_t cutoffUnit = 0;
+};
+
+// What the other windows need of the main dialog, answered by the start-up wiring: the
+// dialog itself while it is open (for placement and the icon), its inputs, and a
+// recalculation from them (false when the values are not representable).
+struct DialogLink {
+    std::function<QWidget *()> window;
+    std::function<DialogInputs()> inputs;
+    std::function<bool()> recalculate;
+};
+
+// The graph's plot as last drawn, and its redraw count: it outlives the graph window, and a
+// reload finds it.
+struct PlotState {
+    bool plotted = false;
+    int16_t ticks = 0;
+    int16_t plotHeight = 0;
+    int16_t rightX = 0;
+    int16_t bottomY = 0;
+    int16_t unitF = 0; // the unit the cursor's frequency is written in
+};
+
+// Shown when valid inputs still give element values beyond the double range.
+const QString &CalculationImpossibleText();
 
 class DesignModel : public QObject
 {
@@ -65,12 +102,30 @@ class DesignModel : public QObject
     bool graphOpen() const { return m_graphOpen; }
     void setGraphOpen(bool open);
 
+    PlotState &plotState() { return m_plotState; }
+
+    // The range window's check of its range and depth, told on every check; the main
+    // dialog's view button follows it.
+    void setRangeValid(bool valid) { emit rangeValidChanged(valid); }
+    // The range window was shown (true) or hidden beside the dialog.
+    void setRangeWindowShown(bool shown) { emit rangeWindowShownChanged(shown); }
+
+    // The main dialog, reached through what the wiring linked; nothing while it is not open.
+    void setDialogLink(DialogLink link) { m_dialog = std::move(link); }
+    QWidget *mainDialog() const;
+    std::optional<DialogInputs> dialogInputs() const;
+    // Recalculates from the dialog's inputs; false only when the dialog is open and the
+    // calculation failed.
+    bool recalculate();
+
   signals:
     void designChanged(filter::DesignPtr design);
     void seriesChanged(filter::Series series);
     void graphRangeChanged();
     void inputsValidChanged(bool valid);
     void graphOpenChanged(bool open);
+    void rangeValidChanged(bool valid);
+    void rangeWindowShownChanged(bool shown);
     // The values window, shown and active.
     void valuesRequested();
     // The graph, shown; it plots the request.
@@ -90,6 +145,8 @@ class DesignModel : public QObject
     bool m_inputsValid = true;
     bool m_plotRequested = false;
     bool m_graphOpen = false;
+    PlotState m_plotState;
+    DialogLink m_dialog;
 };
 
 } // namespace model

@@ -1,5 +1,6 @@
 #include "savedialog.h"
 
+#include "privatefiles.h"
 #include "settingsstore.h"
 #include <QComboBox>
 #include <QDir>
@@ -116,6 +117,46 @@ QString RunQtSaveDialog(QWidget *owner, const SaveDialogRequest &request)
         return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+QString SaveFilter(const QString &extension)
+{
+    const QString kind = extension == QLatin1String("html")  ? QStringLiteral("Странички HTML")
+                         : extension == QLatin1String("cir") ? QStringLiteral("Схема SPICE")
+                         : extension == QLatin1String("csv") ? QStringLiteral("Таблицы CSV")
+                         : extension == QLatin1String("png") ? QStringLiteral("Рисунки PNG")
+                                                             : QStringLiteral("Файлы Рисунков");
+    return kind + QStringLiteral("  (*.") + extension + u')';
+}
+
+QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension)
+{
+    SaveDialogRequest request;
+    request.title = QStringLiteral("Сохранение Файла");
+    request.filter = SaveFilter(extension);
+    request.defaultName = defaultName;
+    request.defaultSuffix = extension;
+    return AskSaveFile(owner, request);
+}
+
+void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Сохранение Файла"),
+        QStringLiteral("Файл не сохранён:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
+        QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+bool WriteOrReport(QWidget *owner, const QString &path, const QByteArray &bytes)
+{
+    if (const auto failure = WriteWholeFile(path, bytes)) {
+        ShowWriteFailure(owner, path, *failure);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

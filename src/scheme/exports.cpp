@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMessageBox>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,39 +15,9 @@
 namespace scheme
 {
 
-QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension)
-{
-    platform::SaveDialogRequest request;
-    request.title = QStringLiteral("Сохранение Файла");
-    request.filter = SaveFilter(extension);
-    request.defaultName = defaultName;
-    request.defaultSuffix = extension;
-    return platform::AskSaveFile(owner, request);
-}
-
-void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason)
-{
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Сохранение Файла"),
-        QStringLiteral("Файл не сохранён:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
-        QMessageBox::Ok, owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-}
-
-bool WriteOrReport(QWidget *owner, const QString &path, const QByteArray &bytes)
-{
-    if (const auto failure = platform::WriteWholeFile(path, bytes)) {
-        ShowWriteFailure(owner, path, *failure);
-        return false;
-    }
-    return true;
-}
-
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
 {
-    return WriteOrReport(owner, path, HtmlTable(design, series));
+    return platform::WriteOrReport(owner, path, HtmlTable(design, series));
 }
 
 namespace
@@ -109,7 +78,7 @@ bool WritePicture(QWidget *owner, const QImage &image, const QString &path)
         else
             return true;
     }
-    ShowWriteFailure(owner, path, reason);
+    platform::ShowWriteFailure(owner, path, reason);
     return false;
 }
 

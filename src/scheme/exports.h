@@ -1,6 +1,6 @@
 #pragma once
-// The exports of the component values window: the save dialog with the default name, the
-// HTML parameter table and the 1-bit picture, of the design the window shows. A file that
+// The exports of the component values window: the HTML parameter table and the 1-bit
+// picture, of the design the window shows. A file that
 // cannot be written is reported in a message box that names it, and nothing partial is
 // left behind.
 #include "formats/exportformat.h"
@@ -14,20 +14,13 @@ class QWidget;
 namespace scheme
 {
 
-// The save dialog, modal to owner: "Сохранение Файла", one filter, the default name; the
-// chosen path with the extension added, or the empty text on cancel.
-QString AskSavePath(QWidget *owner, const QString &defaultName, const QString &extension);
-
 // Each returns true when the file was written, and shows the failure otherwise.
-bool WriteOrReport(QWidget *owner, const QString &path, const QByteArray &bytes);
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series);
 bool WritePicture(QWidget *owner, const QImage &image, const QString &path);
 
 // The 1-bit picture through the temporary 24-bit "temp.tmp" in tempDir, which is deleted
 // afterwards in every case. Returns the reason of a failure.
 std::optional<QString> ExportPicture(const QImage &image, const QString &tempDir, const QString &path);
-
-void ShowWriteFailure(QWidget *owner, const QString &path, const QString &reason);
 
 constexpr const char *TempFileName = "temp.tmp";
 

@@ -1,12 +1,12 @@
 #include "frmpar.h"
 
-#include "dialog/frmdialog.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
 #include "formats/spiceformat.h"
 #include "model/designmodel.h"
 #include "platform/privatefiles.h"
+#include "platform/savedialog.h"
 #include "platform/twips.h"
 #include "scheme/exports.h"
 #include "scheme/glyphs.h"
@@ -126,8 +126,7 @@ void frmPar::Load()
     m_design = m_model.design();
     m_series = m_model.series();
     ShowSeries();
-    const frmDialog *dialog = MainDialog();
-    if (dialog)
+    if (const QWidget *dialog = m_model.mainDialog())
         setWindowIcon(dialog->windowIcon());
     QFont canvasFont = font();
     canvasFont.setStyleStrategy(QFont::NoAntialias);
@@ -180,8 +179,7 @@ void frmPar::SizeToSchematic()
 void frmPar::PlaceBelowDialog()
 {
     // Directly below the main dialog, aligned with its left edge, inside the screen.
-    const frmDialog *dialog = MainDialog();
-    if (dialog)
+    if (const QWidget *dialog = m_model.mainDialog())
         placement::MoveOuter(this,
                              placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
                                                      placement::AvailableArea(dialog)));
@@ -191,7 +189,7 @@ void frmPar::Framed()
 {
     for (int ms : PlacementChecksMs)
         QTimer::singleShot(ms, this, [this] {
-            const frmDialog *dialog = MainDialog();
+            const QWidget *dialog = m_model.mainDialog();
             if (dialog && isVisible() && placement::Outer(this).intersects(placement::Outer(dialog)))
                 PlaceBelowDialog();
         });
@@ -439,7 +437,7 @@ void frmPar::mnuHTML_Click()
 {
     if (!m_design)
         return;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path, *m_design, m_series);
 }
@@ -449,7 +447,7 @@ void frmPar::mnuSpice_Click()
     if (!m_design)
         return;
     const filter::Design &design = *m_design;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows; the automatic one until the range window exists, and
@@ -463,9 +461,9 @@ void frmPar::mnuSpice_Click()
     }
     const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     if (netlist)
-        scheme::WriteOrReport(this, path, *netlist);
+        platform::WriteOrReport(this, path, *netlist);
     else
-        scheme::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
+        platform::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
 }
 
 void frmPar::mnuS_P_Click()
@@ -475,7 +473,7 @@ void frmPar::mnuS_P_Click()
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     if (!m_design)
         return;
-    const QString path = scheme::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
+    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, LogicalPicture(), path);
 }

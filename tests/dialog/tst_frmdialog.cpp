@@ -583,7 +583,7 @@ class tst_frmDialog : public QObject
         (values ? d->NominalButton : d->WievACHButton)->click();
         answer.stop();
         QVERIFY(!stuck);
-        QCOMPARE(shown, CalculationImpossibleText());
+        QCOMPARE(shown, model::CalculationImpossibleText());
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());
         QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));

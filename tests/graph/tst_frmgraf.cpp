@@ -25,7 +25,7 @@ QRgb at(const frmGraf *g, int x, int y)
 
 bool columnHasRed(const frmGraf *g, int x)
 {
-    for (int y = graph::TopY; y <= frmGraf::PlotHeight + graph::TopY; ++y)
+    for (int y = graph::TopY; y <= TestModel().plotState().plotHeight + graph::TopY; ++y)
         if (at(g, x, y) == Red)
             return true;
     return false;
@@ -43,7 +43,7 @@ double columnHz(double x)
 {
     const auto r = ParGrafRef::get()->PlotRange().value();
     const double from = filter::FreqHz(r.from, r.fromUnit);
-    return from + (x - 30) * (filter::FreqHz(r.to, r.toUnit) - from) / (frmGraf::RightX - 30);
+    return from + (x - 30) * (filter::FreqHz(r.to, r.toUnit) - from) / (TestModel().plotState().rightX - 30);
 }
 
 void press(frmGraf *g, QPoint p, Qt::MouseButtons held = Qt::LeftButton)
@@ -103,7 +103,7 @@ class tst_FrmGraf : public QObject
         frmGraf *g = view();
         QVERIFY(g);
         QVERIFY(TestModel().graphOpen());
-        QVERIFY(frmGraf::Plotted);
+        QVERIFY(TestModel().plotState().plotted);
         QVERIFY(!TestModel().plotPending());
         QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
         QTRY_VERIFY(g->isActiveWindow());
@@ -159,9 +159,9 @@ class tst_FrmGraf : public QObject
     void fourHundredPixelsHigh()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        QCOMPARE(frmGraf::RightX, 599);
-        QCOMPARE(frmGraf::PlotHeight, 368);
-        QCOMPARE(frmGraf::BottomY, 393);
+        QCOMPARE(TestModel().plotState().rightX, 599);
+        QCOMPARE(TestModel().plotState().plotHeight, 368);
+        QCOMPARE(TestModel().plotState().bottomY, 393);
         // Chebyshev 1 dB, N 5 over 0.5 to 100 kHz: ripple at the top, ends on the bottom line.
         int last = -1;
         for (int x = 30; x <= 599; ++x)
@@ -182,16 +182,16 @@ class tst_FrmGraf : public QObject
             g->resize(500 + i, 350 + i);
         QTRY_COMPARE(g->RedrawCount(), before + 1);
         QVERIFY(!g->Timer1.isActive());
-        QCOMPARE(frmGraf::Ticks, 0);
-        QCOMPARE(frmGraf::RightX, 508);
+        QCOMPARE(TestModel().plotState().ticks, 0);
+        QCOMPARE(TestModel().plotState().rightX, 508);
         QCOMPARE(g->LineY2(), 358);
         // One tick counted, then a resize: the count starts again and nothing is drawn yet.
         QSignalSpy ticks(&g->Timer1, &QTimer::timeout);
         g->resize(520, 370);
         QVERIFY(ticks.wait());
-        QCOMPARE(frmGraf::Ticks, 1);
+        QCOMPARE(TestModel().plotState().ticks, 1);
         g->resize(530, 380);
-        QCOMPARE(frmGraf::Ticks, 0);
+        QCOMPARE(TestModel().plotState().ticks, 0);
         QCOMPARE(g->RedrawCount(), before + 1);
         QTRY_COMPARE(g->RedrawCount(), before + 2);
         QVERIFY(!g->Timer1.isActive());
@@ -423,7 +423,7 @@ class tst_FrmGraf : public QObject
         QCOMPARE(range->txtDo->text(), QStringLiteral("100")); // not before the graph closes
         QVERIFY(g->close());
         QVERIFY(!TestModel().graphOpen());
-        QVERIFY(!frmGraf::Plotted);
+        QVERIFY(!TestModel().plotState().plotted);
         QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
         QCOMPARE(range->txtOt->text(), QStringLiteral("0,2"));
         QCOMPARE(range->txtDo->text(), QStringLiteral("40"));
@@ -489,7 +489,7 @@ class tst_FrmGraf : public QObject
         g->resize(width, QString::fromUtf8(QTest::currentDataTag()).startsWith(u't') ? 40 : 400);
         g->DrawCurve();
         QCOMPARE(columnHasRed(g, 30), curve);
-        QVERIFY(g->LineX() >= 30 && g->LineX() <= std::max<int>(30, frmGraf::RightX));
+        QVERIFY(g->LineX() >= 30 && g->LineX() <= std::max<int>(30, TestModel().plotState().rightX));
         QVERIFY(g->Label3->text().endsWith(QStringLiteral("дБ")));
         if (!curve) { // the plot area says why, in black
             bool text = false;
@@ -587,9 +587,10 @@ class tst_FrmGraf : public QObject
                                    standard->koef(), standard->isInd());
         };
         int checked = 0;
-        for (int x = 40; x < frmGraf::RightX; x += 37) {
-            const double row = graph::ColumnRow(attenE12(columnHz(x)), frmGraf::PlotHeight, 40);
-            if (row > frmGraf::PlotHeight + graph::TopY)
+        for (int x = 40; x < TestModel().plotState().rightX; x += 37) {
+            const double row =
+                graph::ColumnRow(attenE12(columnHz(x)), TestModel().plotState().plotHeight, 40);
+            if (row > TestModel().plotState().plotHeight + graph::TopY)
                 break;
             bool onCurve = false;
             for (int dy = -1; dy <= 1; ++dy)

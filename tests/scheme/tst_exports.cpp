@@ -218,7 +218,7 @@ class TestExports : public QObject
                          },
                          typeAndSave(dir.filePath(QStringLiteral("N_Bat_3_15kHz_50om")))});
         const QString path =
-            scheme::AskSavePath(nullptr, QStringLiteral("N_Bat_3_15kHz_50om"), QStringLiteral("html"));
+            platform::AskSavePath(nullptr, QStringLiteral("N_Bat_3_15kHz_50om"), QStringLiteral("html"));
         QVERIFY(answer.finished());
         QCOMPARE(title, QStringLiteral("Сохранение Файла"));
         QCOMPARE(filters, QStringList{QStringLiteral("Странички HTML  (*.html)")});
@@ -239,7 +239,7 @@ class TestExports : public QObject
                              return dialog != nullptr;
                          },
                          typeAndSave(dir.filePath(QStringLiteral("pic")))});
-        const QString path = scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("bmp"));
+        const QString path = platform::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("bmp"));
         QCOMPARE(filters, QStringList{QStringLiteral("Файлы Рисунков  (*.bmp)")});
         QCOMPARE(path, dir.filePath(QStringLiteral("pic.bmp")));
     }
@@ -248,7 +248,7 @@ class TestExports : public QObject
     {
         platform::SetSaveDialog({});
         Answerer answer({cancelFileDialog()});
-        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
+        QCOMPARE(platform::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
         QVERIFY(answer.finished());
     }
 
@@ -261,7 +261,7 @@ class TestExports : public QObject
         QString question;
         Answerer answer({typeAndSave(existing), answerBox(QMessageBox::No, &question), typeAndSave(existing),
                          answerBox(QMessageBox::Yes)});
-        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), existing);
+        QCOMPARE(platform::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), existing);
         QVERIFY(answer.finished());
         QVERIFY(question.contains(QStringLiteral("old.html")));
         QCOMPARE(contents(existing), QByteArray("old"));
@@ -274,7 +274,7 @@ class TestExports : public QObject
         QString warning;
         Answerer answer({typeAndSave(dir.filePath(QStringLiteral("missing/a"))),
                          answerBox(QMessageBox::Ok, &warning), cancelFileDialog()});
-        QCOMPARE(scheme::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
+        QCOMPARE(platform::AskSavePath(nullptr, QStringLiteral("x"), QStringLiteral("html")), QString());
         QVERIFY(answer.finished());
         QVERIFY(warning.contains(QStringLiteral("missing")));
     }

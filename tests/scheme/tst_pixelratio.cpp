@@ -125,12 +125,12 @@ class TestPixelRatio : public QObject
         ParRef::unload();
         dialog->WievACHButton_Click();
         frmGraf *g = GrafRef::get();
-        QTRY_VERIFY(frmGraf::Plotted);
+        QTRY_VERIFY(TestModel().plotState().plotted);
         g->resize(600, 400);
         g->DrawCurve();
         const QImage &image = g->Image().image();
         QCOMPARE(image.devicePixelRatio(), 2.0);
-        QCOMPARE(frmGraf::RightX, 599); // logical columns, as at ratio 1
+        QCOMPARE(TestModel().plotState().rightX, 599); // logical columns, as at ratio 1
         // The axis at column 30 is one device pixel wide: device column 60, not 61.
         const int row = 2 * (graph::TopY + 20);
         const QRgb blue = qRgb(0, 0, 255);

@@ -51,16 +51,6 @@ QString DefaultName(const filter::Design &d)
     return DefaultName(TextsOf(d));
 }
 
-QString SaveFilter(const QString &extension)
-{
-    const QString kind = extension == QLatin1String("html")  ? QStringLiteral("Странички HTML")
-                         : extension == QLatin1String("cir") ? QStringLiteral("Схема SPICE")
-                         : extension == QLatin1String("csv") ? QStringLiteral("Таблицы CSV")
-                         : extension == QLatin1String("png") ? QStringLiteral("Рисунки PNG")
-                                                             : QStringLiteral("Файлы Рисунков");
-    return kind + QStringLiteral("  (*.") + extension + u')';
-}
-
 namespace
 {
 

@@ -34,9 +34,6 @@ DesignTexts TextsOf(const filter::Design &d);
 QString DefaultName(const DesignTexts &d);
 QString DefaultName(const filter::Design &d);
 
-// The save dialog's one filter for an extension: "Странички HTML  (*.html)", "Схема SPICE  (*.cir)".
-QString SaveFilter(const QString &extension);
-
 // The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the
 // order as a whole number; elements beyond the arrays are left out.
 QByteArray HtmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &koef,

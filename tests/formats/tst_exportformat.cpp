@@ -174,13 +174,6 @@ class TestExportFormat : public QObject
         QCOMPARE(DefaultName(d), name);
     }
 
-    void saveFilter()
-    {
-        QCOMPARE(SaveFilter(QStringLiteral("html")), QStringLiteral("Странички HTML  (*.html)"));
-        QCOMPARE(SaveFilter(QStringLiteral("bmp")), QStringLiteral("Файлы Рисунков  (*.bmp)"));
-        QCOMPARE(SaveFilter(QStringLiteral("HTML")), QStringLiteral("Файлы Рисунков  (*.HTML)"));
-    }
-
     void htmlFirstStartByteForByte()
     {
         const Arrays a = calculate(3, true, true, true);

@@ -72,6 +72,13 @@ class TestSaveDialog : public QObject
     QTemporaryDir m_saved;
 
   private slots:
+    void saveFilter()
+    {
+        QCOMPARE(platform::SaveFilter(QStringLiteral("html")), QStringLiteral("Странички HTML  (*.html)"));
+        QCOMPARE(platform::SaveFilter(QStringLiteral("bmp")), QStringLiteral("Файлы Рисунков  (*.bmp)"));
+        QCOMPARE(platform::SaveFilter(QStringLiteral("HTML")), QStringLiteral("Файлы Рисунков  (*.HTML)"));
+    }
+
     void initTestCase() { QVERIFY(QDir::setCurrent(m_work.path())); }
 
     void startFolder_data()

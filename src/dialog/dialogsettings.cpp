@@ -1,5 +1,5 @@
-// The eight inputs of the main dialog in the settings store: restored while the dialog
-// loads, saved at the end of its close sequence.
+// The eight inputs of the main dialog in the settings store, and the extension's: restored
+// while the dialog loads, saved at the end of its close sequence.
 #include "frmdialog.h"
 
 #include "filter/numbers.h"
@@ -40,6 +40,30 @@ int UnitIndex(const QString &text, int count)
         return *whole;
     return DefaultUnitIndex.toInt();
 }
+
+// A stored choice among count (0 = the classic options'); anything else gives 0.
+int ChoiceIndex(const QString &text, int count)
+{
+    const auto whole = filter::WholeNumber(filter::LeadingNumber(text));
+    return whole && *whole >= 0 && *whole < count ? *whole : 0;
+}
+
+// The extension's keys, none of which the classic program knew, and their defaults. They
+// are written only once the extension was used, so a file that never saw it stays as it was.
+struct ExtensionKey {
+    const char *key;
+    const char *defaultText;
+};
+const ExtensionKey ExtOpenKey{"Rasshirenie", "0"};
+const ExtensionKey BandKey{"Polosa", "0"};      // 1 band-pass, 2 band-stop
+const ExtensionKey ResponseKey{"Har_Dop", "0"}; // 1 Bessel, 2 elliptic
+const ExtensionKey CentreKey{"Fcentr", "15"};
+const ExtensionKey WidthKey{"Shirina", "5"};
+const ExtensionKey BandUnitKey{"Findex_Polosa", "1"};
+const ExtensionKey StopKey{"Zatuhanie", "40"};
+const ExtensionKey LoadKey{"Rnagr", ""};
+const ExtensionKey QlKey{"Q_L", ""};
+const ExtensionKey QcKey{"Q_C", ""};
 
 // The dialog is going when this shows, so the box has no parent; the program ends once the
 // user has closed it.
@@ -101,6 +125,61 @@ void frmDialog::RestoreInputs()
         optBat_Click();
     const QString series = store.Read(Section, SeriesKey, filter::SeriesName(filter::Series::Calculated));
     m_model.setSeries(filter::SeriesFromName(series).value_or(filter::Series::Calculated));
+    RestoreExtension(store);
+}
+
+void frmDialog::RestoreExtension(const SettingsStore &store)
+{
+    auto read = [&store](const ExtensionKey &k) {
+        return store.Read(Section, QString::fromLatin1(k.key), QString::fromLatin1(k.defaultText));
+    };
+    // The texts come back as they were typed, as the classic boxes' do.
+    const std::pair<QLineEdit *, const ExtensionKey *> boxes[] = {
+        {txtFcentr, &CentreKey}, {txtShirina, &WidthKey}, {txtZat, &StopKey},
+        {txtRnagr, &LoadKey},    {txtQL, &QlKey},         {txtQC, &QcKey}};
+    for (const auto &[box, key] : boxes) {
+        box->setMaxLength(int(SettingsStore::MaxFileBytes));
+        box->setText(read(*key));
+    }
+    comboxPolosa->setCurrentIndex(UnitIndex(read(BandUnitKey), comboxPolosa->count()));
+    if (!StoredTrue(read(ExtOpenKey)))
+        return;
+    SetExtensionOpen(true);
+    QRadioButton *const bands[] = {nullptr, optPolos, optRezh};
+    QRadioButton *const responses[] = {nullptr, optBes, optEll};
+    if (QRadioButton *band = bands[ChoiceIndex(read(BandKey), 3)])
+        SetOptionValue(band, true);
+    // An elliptic band is not made; the band wins.
+    QRadioButton *response = responses[ChoiceIndex(read(ResponseKey), 3)];
+    if (response && response->isEnabled())
+        SetOptionValue(response, true);
+}
+
+void frmDialog::SaveExtension(SettingsStore &store)
+{
+    const int band = optPolos->isChecked() ? 1 : optRezh->isChecked() ? 2 : 0;
+    const int response = optBes->isChecked() ? 1 : optEll->isChecked() ? 2 : 0;
+    const std::pair<const ExtensionKey *, QString> values[] = {
+        {&ExtOpenKey, BooleanText(m_extensionOpen)},
+        {&BandKey, QString::number(band)},
+        {&ResponseKey, QString::number(response)},
+        {&CentreKey, txtFcentr->text()},
+        {&WidthKey, txtShirina->text()},
+        {&BandUnitKey, QString::number(comboxPolosa->currentIndex())},
+        {&StopKey, txtZat->text()},
+        {&LoadKey, txtRnagr->text()},
+        {&QlKey, txtQL->text()},
+        {&QcKey, txtQC->text()}};
+    bool used = false;
+    for (const auto &[key, value] : values) {
+        const QString defaultText = QString::fromLatin1(key->defaultText);
+        used = used || value != defaultText ||
+               store.Read(Section, QString::fromLatin1(key->key), defaultText) != defaultText;
+    }
+    if (!used)
+        return;
+    for (const auto &[key, value] : values)
+        store.Write(Section, QString::fromLatin1(key->key), value);
 }
 
 void frmDialog::SaveInputs()
@@ -119,6 +198,7 @@ void frmDialog::SaveInputs()
     const auto stored = filter::SeriesFromName(store.Read(Section, SeriesKey, QString()));
     if (series != filter::Series::Calculated || stored.value_or(series) != series)
         store.Write(Section, SeriesKey, filter::SeriesName(series));
+    SaveExtension(store);
     QString reason;
     if (!store.Flush(&reason)) {
         qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),

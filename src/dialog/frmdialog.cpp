@@ -68,6 +68,7 @@ frmDialog::frmDialog(model::DesignModel &model)
     setWindowIcon(AppIcon());
     setFixedSize(twips::ToPixels(5265), twips::ToPixels(3000));
     CreateControls();
+    CreateExtension();
     SetTabOrder();
     SetAccessibleNames();
     ConnectHandlers();
@@ -160,6 +161,15 @@ void frmDialog::SetTabOrder()
                               txtN,   txtFgran, comboxK, txtR,   NominalButton, SetACHButton, WievACHButton};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+    // The extension's controls follow, in their order; they take the focus only while it
+    // is open.
+    QWidget *previous = WievACHButton;
+    setTabOrder(previous, ExtButton);
+    previous = ExtButton;
+    for (const auto &[control, policy] : m_extensionFocus) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void frmDialog::SetAccessibleNames()
@@ -176,6 +186,7 @@ void frmDialog::SetAccessibleNames()
 
 void frmDialog::ConnectHandlers()
 {
+    ConnectExclusions(); // first: a new option deselects the classic pair before any Click runs
     for (QLineEdit *box : {txtPuls, txtN, txtFgran, txtR})
         connect(box, &QLineEdit::textChanged, this, [this] { CheckInput(); });
     txtN->installEventFilter(this);
@@ -218,6 +229,7 @@ void frmDialog::ConnectHandlers()
         if (!open && !isUnloading())
             WievACHButton->setText(QStringLiteral("Посмотреть АЧХ"));
     });
+    ConnectExtension();
 }
 
 void frmDialog::Load()
@@ -237,7 +249,16 @@ int16_t frmDialog::CutoffUnit() const
 
 model::DialogInputs frmDialog::inputs() const
 {
-    return {Order(), LowPass(), CutoffText(), CutoffUnit()};
+    model::DialogInputs shown;
+    shown.order = Order();
+    shown.lowPass = LowPass();
+    shown.cutoffText = CutoffText();
+    shown.cutoffUnit = CutoffUnit();
+    shown.type = ChosenType();
+    shown.centerText = txtFcentr->text();
+    shown.bandwidthText = txtShirina->text();
+    shown.bandUnit = int16_t(std::clamp(comboxPolosa->currentIndex(), 0, 2));
+    return shown;
 }
 
 int16_t frmDialog::Order() const
@@ -255,6 +276,8 @@ bool frmDialog::LowPass() const
 
 bool frmDialog::sub_Raschet()
 {
+    if (!ClassicChoice())
+        return CalculateGeneral();
     filter::DesignInputs in;
     in.n = Order();
     in.lowPass = optNiz->isChecked();
@@ -284,10 +307,18 @@ void frmDialog::CheckInput()
     const auto p = filter::LocaleNumber(txtPuls->text());
     const auto r = filter::LocaleNumber(txtR->text());
     // Beyond the plain rules: an order the calculation can hold, and a ripple for which the
-    // Chebyshev prototype exists (the response switch checks again).
-    m_inputValid = f && n && p && r && *f > 0 && *n >= 1 && *p > 0 && *r > 0 &&
-                   filter::IntegerPart(*n) == *n && *n <= filter::MaxOrder &&
-                   filter::PrototypeIsSound(int16_t(*n), optBat->isChecked(), filter::SingleOf(*p));
+    // Chebyshev prototype exists (the response switch checks again). A band has no cut-off.
+    const filter::ResponseType response = ChosenResponse();
+    const bool allPole =
+        response == filter::ResponseType::Butterworth || response == filter::ResponseType::Chebyshev;
+    const filter::FilterType type = ChosenType();
+    const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
+    m_inputValid =
+        (band || (f && *f > 0)) && n && p && r && *n >= 1 && *p > 0 && *r > 0 &&
+        filter::IntegerPart(*n) == *n && *n <= filter::MaxOrder &&
+        (!allPole || filter::PrototypeIsSound(int16_t(*n), response == filter::ResponseType::Butterworth,
+                                              filter::SingleOf(*p))) &&
+        ExtensionValid();
     NominalButton->setEnabled(m_inputValid);
     SetACHButton->setEnabled(m_inputValid);
     UpdateViewButton();
@@ -309,12 +340,14 @@ void frmDialog::ShowPuls(bool visible)
 
 void frmDialog::FirstElementRule()
 {
-    if (optCheb->isChecked()) {
-        // A Chebyshev ladder starts with its series element.
+    // A classic Chebyshev ladder starts with its series element; the core makes the others
+    // either way round.
+    const bool classic = ClassicChoice();
+    if (optCheb->isChecked() && classic) {
         SetOptionValue(optCap, optVerh->isChecked());
         SetOptionValue(optInd, optNiz->isChecked());
     }
-    const bool free = optBat->isChecked();
+    const bool free = optBat->isChecked() || !classic;
     optCap->setEnabled(free);
     optInd->setEnabled(free);
 }
@@ -385,7 +418,9 @@ bool frmDialog::CalculateOrExplain()
 {
     if (sub_Raschet())
         return true;
-    QMessageBox::warning(this, windowTitle(), model::CalculationImpossibleText());
+    const QString refusal = m_model.refusal();
+    QMessageBox::warning(this, windowTitle(),
+                         refusal.isEmpty() ? model::CalculationImpossibleText() : refusal);
     return false;
 }
 

@@ -11,11 +11,17 @@ class DesignModel;
 struct DialogInputs;
 } // namespace model
 
+#include "filter/design.h"
+#include "filter/synthesis.h"
+
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
+class SettingsStore;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +44,35 @@ class frmDialog : public Form
     QPushButton *NominalButton = nullptr, *SetACHButton = nullptr, *WievACHButton = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
     QLabel *labPuls1 = nullptr, *labPuls2 = nullptr, *LabelOut = nullptr;
+
+    // The extension below the classic controls (extension.cpp): the band types, the Bessel
+    // and elliptic responses, the band, the stop-band loss, the load and the parts' Q.
+    // ExtButton opens and closes it; closed, the dialog is the classic one.
+    QPushButton *ExtButton = nullptr;
+    QWidget *Extension = nullptr;
+    QGroupBox *Frame4 = nullptr, *Frame5 = nullptr;
+    QRadioButton *optPolos = nullptr, *optRezh = nullptr;
+    QRadioButton *optBes = nullptr, *optEll = nullptr;
+    QLabel *labCentr = nullptr, *labShirina = nullptr, *labShirinaUnit = nullptr;
+    QLineEdit *txtFcentr = nullptr, *txtShirina = nullptr;
+    QComboBox *comboxPolosa = nullptr;
+    QLabel *labZat = nullptr, *labZat2 = nullptr;
+    QLineEdit *txtZat = nullptr;
+    QLabel *labRnagr = nullptr, *labRnagr2 = nullptr;
+    QLineEdit *txtRnagr = nullptr;
+    QLabel *labQ = nullptr, *labQL = nullptr, *labQC = nullptr;
+    QLineEdit *txtQL = nullptr, *txtQC = nullptr;
+
+    bool ExtensionOpen() const { return m_extensionOpen; }
+    void SetExtensionOpen(bool open);
+    // The choice as the calculation reads it; closed, the classic options alone.
+    filter::FilterType ChosenType() const;
+    filter::ResponseType ChosenResponse() const;
+    // A design of the classic program: low- or high-pass, Butterworth or Chebyshev, no load
+    // and no Q typed. It is made exactly as the classic dialog made it.
+    bool ClassicChoice() const;
+    // The core's request for the other designs, from the boxes as they stand.
+    filter::DesignRequest Request() const;
 
     // Reads the controls, makes the model's current design, writes
     // LabelOut for an even-order Chebyshev design. False, with no design held, when the element values
@@ -81,9 +116,21 @@ class frmDialog : public Form
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void CreateControls();
+    // extension.cpp
+    void CreateExtension();
+    void ConnectExclusions();
+    void ConnectExtension();
+    void ExtensionChoiceChanged();
+    void ApplyExtensionCoupling();
+    bool ExtensionValid() const;
+    bool CalculateGeneral();
+    void RestoreExtension(const SettingsStore &store);
+    void SaveExtension(SettingsStore &store);
+
     void SetTabOrder();
     void SetAccessibleNames();
     void ConnectHandlers();
@@ -100,6 +147,11 @@ class frmDialog : public Form
     bool m_inputValid = true;
     bool m_unitJustChanged = false; // between a unit's change and the pick's activated()
     bool m_rangeValid = true;
+    bool m_extensionOpen = false;
+    // The classic options last chosen, brought back when the extension closes on another.
+    QRadioButton *m_classicType = nullptr, *m_classicResponse = nullptr;
+    // The extension's controls and the focus they take while it is open.
+    std::vector<std::pair<QWidget *, Qt::FocusPolicy>> m_extensionFocus;
 };
 
 using DialogRef = FormRef<frmDialog>;

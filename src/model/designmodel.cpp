@@ -17,7 +17,15 @@ DesignModel::DesignModel(QObject *parent) : QObject(parent) {}
 void DesignModel::setDesign(filter::DesignPtr d)
 {
     m_design = std::move(d);
+    m_refusal.clear();
     // Every calculation counts as new, also one with the same numbers: the windows redraw.
+    emit designChanged(m_design);
+}
+
+void DesignModel::setDesignRefused(const QString &reason)
+{
+    m_design = nullptr;
+    m_refusal = reason;
     emit designChanged(m_design);
 }
 

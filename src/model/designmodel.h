@@ -31,12 +31,18 @@ struct FrequencyRange {
 
 // The main dialog's inputs as the other windows read them, even before a calculation: the
 // order as a whole number (0 when it is not one), the filter type, and the cut-off as typed
-// with its unit index (0..2).
+// with its unit index (0..2). A band has its centre and width as typed, in one unit.
 struct DialogInputs {
     int16_t order = 0;
     bool lowPass = true;
     QString cutoffText;
     int16_t cutoffUnit = 0;
+    filter::FilterType type = filter::FilterType::LowPass;
+    QString centerText;
+    QString bandwidthText;
+    int16_t bandUnit = 0;
+
+    bool band() const { return type == filter::FilterType::BandPass || type == filter::FilterType::BandStop; }
 };
 
 // What the other windows need of the main dialog, answered by the start-up wiring: the
@@ -71,6 +77,11 @@ class DesignModel : public QObject
     // The last calculated design; null before the first calculation or after one that failed.
     filter::DesignPtr design() const { return m_design; }
     void setDesign(filter::DesignPtr d);
+    // A calculation the core refused: no design, and its reason in Russian for the user.
+    void setDesignRefused(const QString &reason);
+    // Why the last calculation gave no design; empty after a design, and when the values
+    // were only not representable (CalculationImpossibleText says that).
+    QString refusal() const { return m_refusal; }
 
     // The standard series the user chose in the values window ("Расчётные" by default).
     filter::Series series() const { return m_series; }
@@ -139,6 +150,7 @@ class DesignModel : public QObject
 
   private:
     filter::DesignPtr m_design;
+    QString m_refusal;
     filter::Series m_series = filter::Series::Calculated;
     std::optional<FrequencyRange> m_graphRange;
     bool m_graphRangeAutomatic = true;

@@ -34,9 +34,14 @@ int16_t toInt16(int v)
 // or filter type than the last calculation, so K is never read from a mix of the two.
 double AttenuationNow(const model::DialogInputs &shown, const filter::Design *design, double w)
 {
-    if (!design || shown.lowPass != design->lowPass() || shown.order != design->order())
+    if (!design || shown.type != design->info().type || shown.order != design->order())
         return std::numeric_limits<double>::quiet_NaN();
-    return filter::AttenDb(w, design->order(), design->lowPass(), design->koef(), design->isInd());
+    return filter::AttenDb(*design, w);
+}
+
+bool IsBand(filter::FilterType type)
+{
+    return type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
 }
 
 // The standard-value ladder of the current design in the chosen series; nothing while the
@@ -138,8 +143,9 @@ void frmGraf::Load()
     m_canvas.setPixelScale();
     FitCanvas();
     if (const auto shown = m_model.dialogInputs()) {
-        Text_F->setText(shown->cutoffText);
-        m_state.unitF = shown->cutoffUnit;
+        // The cursor starts at the cut-off, or at a band's centre.
+        Text_F->setText(shown->band() ? shown->centerText : shown->cutoffText);
+        m_state.unitF = shown->band() ? shown->bandUnit : shown->cutoffUnit;
         {
             const QSignalBlocker quiet(ComboK);
             ComboK->setCurrentIndex(m_state.unitF);
@@ -291,7 +297,8 @@ void frmGraf::mnuRef_Click()
 void frmGraf::RecalculateAndDraw()
 {
     if (!m_model.recalculate()) {
-        ShowMessage(model::CalculationImpossibleText());
+        const QString refusal = m_model.refusal();
+        ShowMessage(refusal.isEmpty() ? model::CalculationImpossibleText() : refusal);
         return;
     }
     DrawCurve();
@@ -347,6 +354,7 @@ void frmGraf::DrawCurve()
             m_state.bottomY = int16_t(m_state.plotHeight + graph::TopY);
             graph::CurveSpan span;
             span.lowPass = lowPass;
+            span.band = design && IsBand(design->info().type);
             span.rightX = m_state.rightX;
             span.plotHeight = m_state.plotHeight;
             span.depth = *depth;
@@ -355,7 +363,7 @@ void frmGraf::DrawCurve()
             // Whole blocks of columns through the kernel, AttenDb's values bit for bit.
             const auto curveOf = [](const filter::Design &d) {
                 return [&d](const double *w, double *db, int count) {
-                    filter::AttenDbBlock(w, db, size_t(count), d.order(), d.lowPass(), d.koef(), d.isInd());
+                    filter::AttenDbBlock(d, w, db, size_t(count));
                 };
             };
             if (const auto standard = StandardNow(m_model))

@@ -108,7 +108,9 @@ void frmParGraf::CheckAuto_Click()
         const auto shown = m_model.dialogInputs();
         const auto cutoff = shown ? filter::LocaleNumber(shown->cutoffText) : std::nullopt;
         const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
-        if (cutoff && std::isfinite(f)) {
+        if (shown && shown->band()) {
+            SetBandRange(*shown);
+        } else if (cutoff && std::isfinite(f)) {
             const int16_t unit = shown->cutoffUnit;
             ComboOt->setCurrentIndex(unit);
             ComboDo->setCurrentIndex(unit);
@@ -119,6 +121,20 @@ void frmParGraf::CheckAuto_Click()
     for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
         graph::SetBackColour(w, colour);
     PublishRange();
+}
+
+void frmParGraf::SetBandRange(const model::DialogInputs &shown)
+{
+    // Two bandwidths either side of the centre, not below 0, in the band's unit. A band that
+    // is not given in numbers leaves the last range in place.
+    const auto centre = filter::LocaleNumber(shown.centerText);
+    const auto width = filter::LocaleNumber(shown.bandwidthText);
+    if (!centre || !width || !std::isfinite(*centre + 2 * *width))
+        return;
+    ComboOt->setCurrentIndex(shown.bandUnit);
+    ComboDo->setCurrentIndex(shown.bandUnit);
+    txtOt->setText(filter::NumberText(std::max(*centre - 2 * *width, 0.0)));
+    txtDo->setText(filter::NumberText(*centre + 2 * *width));
 }
 
 void frmParGraf::PublishRange()

@@ -18,7 +18,8 @@ class QLineEdit;
 namespace model
 {
 class DesignModel;
-}
+struct DialogInputs;
+} // namespace model
 
 class frmParGraf : public Form
 {
@@ -61,6 +62,7 @@ class frmParGraf : public Form
 
   private:
     void PublishRange();
+    void SetBandRange(const model::DialogInputs &shown);
 
     void ComboOt_Click();
     void ComboDo_Click();

@@ -74,6 +74,49 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth)
     return std::nearbyint(plotHeight * attenDb / depth + TopY);
 }
 
+namespace
+{
+
+// The band rule, column by column: within the depth the curve runs, beyond it the curve
+// rests until it comes back.
+class BandCurve
+{
+  public:
+    BandCurve(Canvas &canvas, double bottom) : m_canvas(canvas), m_bottom(bottom) {}
+
+    void column(int i, double y)
+    {
+        if (y > m_bottom) {
+            if (m_down) {
+                m_canvas.lineTo(i, m_bottom);
+                lift();
+            }
+            return;
+        }
+        if (!m_down) {
+            m_canvas.point(i, i == AxisX ? y : m_bottom);
+            m_down = true;
+            return;
+        }
+        m_canvas.lineTo(i, y);
+    }
+
+    // A line leaves out its last pixel, which the next line would start from.
+    void lift()
+    {
+        if (m_down)
+            m_canvas.point(m_canvas.currentX(), m_canvas.currentY());
+        m_down = false;
+    }
+
+  private:
+    Canvas &m_canvas;
+    double m_bottom;
+    bool m_down = false;
+};
+
+} // namespace
+
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
                      const QColor &colour, int block)
 {
@@ -88,6 +131,7 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlo
     bool more = true;
     double ws[MaxCurveBlock];
     double db[MaxCurveBlock];
+    BandCurve bandCurve(canvas, bottom);
     for (int first = AxisX; more && first <= span.rightX; first += block) {
         const int count = std::min(block, span.rightX - first + 1);
         // The frequency is stepped by adding dw per column, as column by column: the same
@@ -106,6 +150,10 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlo
             if (std::isnan(y)) {
                 more = false;
                 break;
+            }
+            if (span.band) {
+                bandCurve.column(i, y);
+                continue;
             }
             if (span.lowPass && y > bottom)
                 y = bottom;
@@ -127,6 +175,7 @@ int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlo
     // line has no next one.
     if (drawn)
         canvas.point(canvas.currentX(), canvas.currentY());
+    bandCurve.lift();
     return computed;
 }
 

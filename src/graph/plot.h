@@ -39,6 +39,7 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth);
 
 struct CurveSpan {
     bool lowPass = true;
+    bool band = false;      // band-pass or band-stop: lowPass is not read
     int16_t rightX = 0;     // last plotted column
     int16_t plotHeight = 0; // the bottom line is plotHeight + TopY and stands for the depth
     double depth = 40;      // dB
@@ -62,6 +63,9 @@ constexpr int MaxCurveBlock = 256;
 // the end of that block. High-pass: from the first column within the depth, which starts on
 // the bottom line, to the last column; columns below the bottom line are left out. An
 // attenuation that is not a number ends the curve. Returns how many columns were computed.
+// Band: the two rules wherever they apply: the curve ends on the bottom line where it goes
+// beyond the depth and begins on it where it comes back, and the first column, when within
+// the depth, starts it at its value; every column is computed.
 // The standard-value ladder's curve is the same walk in dark green, drawn first so the red
 // one stays whole.
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,

@@ -25,7 +25,7 @@ namespace
 
 constexpr int ClassicHeight = 3000;  // twips
 constexpr int ExtendedHeight = 4965; // the extension's rows end with its second frame
-constexpr int ExtensionTop = 2880;   // its rows repeat the classic rows this far down
+constexpr int ExtensionTop = 2925;   // below the classic controls' last row
 
 const QString OpenCaption = QStringLiteral("&Ещё ◂");
 const QString ClosedCaption = QStringLiteral("&Ещё ▸");
@@ -59,8 +59,8 @@ double NumberOr0(const QLineEdit *box)
 
 void frmDialog::CreateExtension()
 {
-    // Positions inside the extension, which starts ExtensionTop twips down: the same columns
-    // as the classic rows.
+    // Positions in the dialog's twips, the same columns as the classic rows, made relative to
+    // the extension.
     auto at = [](int left, int top, int width, int height) {
         return RectToPixels(left, top - ExtensionTop, width, height);
     };
@@ -118,7 +118,7 @@ void frmDialog::CreateExtension()
     comboxPolosa->setAccessibleName(QStringLiteral("Единицы частоты полосы"));
     labShirina = label(QStringLiteral("Ширина"), {2040, 3480, 975, 255});
     txtShirina = text(labShirina, 3120, 3480, 1095, QStringLiteral("Ширина полосы"));
-    labShirinaUnit = label(QString(), {4320, 3480, 735, 255});
+    labShirinaUnit = label(comboxPolosa->currentText(), {4320, 3480, 735, 255}); // follows the list
     labZat = label(QStringLiteral("Затухание"), {2040, 3840, 975, 255});
     txtZat = text(labZat, 3120, 3840, 495, QStringLiteral("Затухание в полосе задерживания, дБ"));
     labZat2 = label(QStringLiteral("дБ"), {3720, 3840, 255, 255});

@@ -1,0 +1,637 @@
+// The main dialog's extension: the classic dialog untouched while it is closed and around it
+// while it is open, the designs it makes (the core's own for the same request), its input
+// checks and option coupling, and its settings.
+#include "../common/wiredwindows.h"
+#include "dialogfixture.h"
+
+#include "dialog/frmdialog.h"
+#include "filter/synthesis.h"
+#include "model/designmodel.h"
+#include "platform/appfont.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace dialogtest;
+
+namespace
+{
+const QLocale Russian(QLocale::Russian, QLocale::Russia);
+
+bool ButtonsEnabled(const frmDialog *d)
+{
+    return d->NominalButton->isEnabled() && d->SetACHButton->isEnabled() && d->WievACHButton->isEnabled();
+}
+
+frmDialog *OpenExtended(const Stored &stored = {})
+{
+    frmDialog *d = OpenDialog(stored);
+    d->ExtButton->click();
+    return d;
+}
+
+// Every child of the dialog outside the extension, with its place in the dialog.
+QMap<QWidget *, QRect> ClassicGeometry(frmDialog *d)
+{
+    QMap<QWidget *, QRect> places;
+    for (QWidget *w : d->findChildren<QWidget *>())
+        if (w != d->Extension && !d->Extension->isAncestorOf(w))
+            places.insert(w, QRect(w->mapTo(d, QPoint(0, 0)), w->size()));
+    return places;
+}
+
+// What the user types into the dialog for one design, and the core's request for it.
+struct Entry {
+    QRadioButton *frmDialog::*type;
+    QRadioButton *frmDialog::*response;
+    QString ripple, order, cutoff, resistance, centre, width, stop, load, qL, qC;
+    bool capacitorFirst = false;
+};
+
+void Enter(frmDialog *d, const Entry &e)
+{
+    (d->*(e.type))->click();
+    (d->*(e.response))->click();
+    d->txtPuls->setText(e.ripple);
+    d->txtN->setText(e.order);
+    d->txtFgran->setText(e.cutoff);
+    d->comboxK->setCurrentIndex(1);
+    d->txtR->setText(e.resistance);
+    d->txtFcentr->setText(e.centre);
+    d->txtShirina->setText(e.width);
+    d->comboxPolosa->setCurrentIndex(0);
+    d->txtZat->setText(e.stop);
+    d->txtRnagr->setText(e.load);
+    d->txtQL->setText(e.qL);
+    d->txtQC->setText(e.qC);
+    if (e.capacitorFirst) // once the texts have freed it
+        d->optCap->click();
+}
+
+// Answers the message box a click brings up; the text it showed, or empty.
+QString MessageAfter(QAbstractButton *button)
+{
+    QString shown;
+    QElapsedTimer since;
+    since.start();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            shown = box->text();
+            box->accept();
+        } else if (modal && since.elapsed() > 5000) {
+            modal->close();
+        }
+    });
+    answer.start(10);
+    button->click();
+    answer.stop();
+    return shown;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(filter::DesignRequest)
+
+class tst_Extension : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init() { QLocale::setDefault(Russian); }
+    void cleanup()
+    {
+        CloseDialog();
+        RemoveSettings();
+    }
+
+    void closedOnFirstStart()
+    {
+        frmDialog *d = OpenDialog();
+        QVERIFY(!d->ExtensionOpen());
+        QVERIFY(d->Extension->isHidden());
+        QCOMPARE(d->size(), QSize(351, 200));
+        QCOMPARE(d->ExtButton->geometry(), QRect(288, 39, 49, 21)); // right of the order box
+        QCOMPARE(d->ExtButton->text(), QStringLiteral("&Ещё ▸"));
+        // Closed, nothing of the extension takes the focus.
+        for (QWidget *w : d->Extension->findChildren<QWidget *>())
+            QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+    }
+
+    void openAndCloseKeepEveryClassicControl()
+    {
+        frmDialog *d = OpenDialog();
+        const QMap<QWidget *, QRect> before = ClassicGeometry(d);
+        d->ExtButton->click();
+        QVERIFY(d->ExtensionOpen());
+        QVERIFY(d->Extension->isVisible() || !d->isVisible());
+        QCOMPARE(d->size(), QSize(351, 331));
+        QCOMPARE(d->ExtButton->text(), QStringLiteral("&Ещё ◂"));
+        QCOMPARE(ClassicGeometry(d), before);
+        // Nothing of the extension lies over a classic control.
+        const QRect extension(d->Extension->geometry());
+        QVERIFY(extension.top() >= 195);
+        QVERIFY(QRect(QPoint(0, 0), d->size()).contains(extension));
+        d->ExtButton->click();
+        QVERIFY(!d->ExtensionOpen());
+        QCOMPARE(d->size(), QSize(351, 200));
+        QCOMPARE(ClassicGeometry(d), before);
+    }
+
+    void openTabOrderFollowsTheViewButton()
+    {
+        frmDialog *d = OpenExtended();
+        const QList<QWidget *> expected = {d->optPolos,  d->optRezh,      d->optBes,     d->optEll,
+                                           d->txtFcentr, d->comboxPolosa, d->txtShirina, d->txtZat,
+                                           d->txtRnagr,  d->txtQL,        d->txtQC};
+        QList<QWidget *> chain;
+        for (QWidget *w = d->WievACHButton->nextInFocusChain(); w != d->optNiz; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain.append(w);
+        QCOMPARE(chain, expected);
+        QCOMPARE(d->txtQL->accessibleName(), QStringLiteral("Добротность катушек, пусто — идеальные"));
+        QCOMPARE(d->labCentr->buddy(), d->txtFcentr);
+    }
+
+    void designsAreTheCores_data()
+    {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<filter::DesignRequest>("request");
+        using F = filter::FilterType;
+        using R = filter::ResponseType;
+        auto request = [](F type, R response, int n) {
+            filter::DesignRequest r;
+            r.type = type;
+            r.response = response;
+            r.n = n;
+            r.cutoff = 15;
+            r.unit = 1;
+            r.rippleDb = 0.5;
+            r.sourceOhms = 50;
+            return r;
+        };
+        const Entry base{
+            &frmDialog::optNiz, &frmDialog::optBat, "0,5", "5", "15", "50", "10", "2", "40", "", "", ""};
+
+        Entry e = base;
+        e.type = &frmDialog::optPolos;
+        e.response = &frmDialog::optCheb;
+        filter::DesignRequest r = request(F::BandPass, R::Chebyshev, 5);
+        r.centerHz = 10e6;
+        r.bandwidthHz = 2e6;
+        QTest::newRow("band-pass Chebyshev N=5") << e << r;
+
+        e.type = &frmDialog::optRezh;
+        e.order = "4";
+        r.type = F::BandStop;
+        r.n = 4;
+        QTest::newRow("band-stop Chebyshev N=4, its own load") << e << r;
+
+        e.response = &frmDialog::optBat;
+        e.capacitorFirst = true;
+        e.qL = "100";
+        r.response = R::Butterworth;
+        r.inductorFirst = false;
+        r.qInductor = 100;
+        QTest::newRow("band-stop Butterworth, capacitor first, lossy coils") << e << r;
+
+        e = base;
+        e.response = &frmDialog::optEll;
+        e.order = "7";
+        e.stop = "60";
+        r = request(F::LowPass, R::Elliptic, 7);
+        r.stopbandDb = 60;
+        QTest::newRow("elliptic low-pass N=7") << e << r;
+
+        e.type = &frmDialog::optVerh;
+        e.order = "5";
+        e.capacitorFirst = true;
+        r.type = F::HighPass;
+        r.n = 5;
+        r.inductorFirst = false;
+        QTest::newRow("elliptic high-pass N=5, capacitor first") << e << r;
+
+        e = base;
+        e.response = &frmDialog::optBes;
+        e.order = "4";
+        e.load = "75"; // disabled for Bessel: not part of the request
+        r = request(F::LowPass, R::Bessel, 4);
+        QTest::newRow("Bessel low-pass N=4") << e << r;
+
+        e = base;
+        e.response = &frmDialog::optCheb;
+        e.order = "4";
+        e.capacitorFirst = true; // free once a Q is typed
+        e.qC = "500";
+        r = request(F::LowPass, R::Chebyshev, 4);
+        r.inductorFirst = false;
+        r.qCapacitor = 500;
+        QTest::newRow("Chebyshev low-pass, capacitor first, lossy capacitors") << e << r;
+
+        e = base;
+        e.type = &frmDialog::optVerh;
+        e.load = "100";
+        r = request(F::HighPass, R::Butterworth, 5);
+        r.loadOhms = 100;
+        QTest::newRow("Butterworth high-pass into 100 ohms") << e << r;
+    }
+
+    // Each design made through the dialog is the core's for the same request, part for part.
+    void designsAreTheCores()
+    {
+        QFETCH(Entry, entry);
+        QFETCH(filter::DesignRequest, request);
+        frmDialog *d = OpenExtended();
+        Enter(d, entry);
+        QVERIFY(!d->ClassicChoice());
+        QVERIFY(ButtonsEnabled(d));
+        QVERIFY(d->sub_Raschet());
+        const filter::DesignPtr made = TestModel().design();
+        QVERIFY(made);
+        const filter::DesignOutcome expected = filter::MakeDesign(request);
+        QVERIFY2(expected.design, qPrintable(expected.error));
+        QCOMPARE(made->info().type, request.type);
+        QCOMPARE(made->info().response, request.response);
+        QCOMPARE(made->branches().size(), expected.design->branches().size());
+        for (size_t i = 0; i < made->branches().size(); ++i) {
+            const filter::Branch &a = made->branches()[i];
+            const filter::Branch &b = expected.design->branches()[i];
+            QCOMPARE(a.arm, b.arm);
+            QCOMPARE(a.part, b.part);
+            QCOMPARE(a.l, b.l);
+            QCOMPARE(a.c, b.c);
+            QCOMPARE(a.rL, b.rL);
+            QCOMPARE(a.gC, b.gC);
+        }
+        QCOMPARE(made->sourceOhms(), expected.design->sourceOhms());
+        QCOMPARE(made->loadOhms(), expected.design->loadOhms());
+        // The load a rippled response chose is shown as the classic even Chebyshev's is.
+        const bool ownLoad = made->loadOhms() != made->sourceOhms() && d->txtRnagr->text().isEmpty();
+        QCOMPARE(d->LabelOut->text().isEmpty(), !ownLoad);
+    }
+
+    // Open, a classic choice is made exactly as with the extension closed.
+    void classicChoiceOpenIsClassic()
+    {
+        frmDialog *d = OpenDialog();
+        d->optCheb->click();
+        d->txtN->setText(QStringLiteral("4"));
+        QVERIFY(d->sub_Raschet());
+        const filter::DesignPtr closed = TestModel().design();
+        const QString closedOut = d->LabelOut->text();
+        d->ExtButton->click();
+        QVERIFY(d->ClassicChoice());
+        QVERIFY(!d->optInd->isEnabled()); // still the classic coupling
+        QVERIFY(d->sub_Raschet());
+        const filter::DesignPtr open = TestModel().design();
+        QVERIFY(open->classic());
+        QCOMPARE(open->koef(), closed->koef());
+        QCOMPARE(open->isInd(), closed->isInd());
+        QCOMPARE(open->texts().order, QStringLiteral("4"));
+        QCOMPARE(d->LabelOut->text(), closedOut);
+        QVERIFY(!closedOut.isEmpty());
+    }
+
+    void refusalIsShown()
+    {
+        frmDialog *d = OpenExtended();
+        d->optEll->click();
+        d->txtN->setText(QStringLiteral("20")); // beyond the elliptic prototypes
+        d->txtZat->setText(QStringLiteral("60"));
+        QVERIFY(ButtonsEnabled(d));
+        filter::DesignRequest r = d->Request();
+        const QString reason = filter::MakeDesign(r).error;
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(MessageAfter(d->NominalButton), reason);
+        QVERIFY(!TestModel().design());
+        QCOMPARE(TestModel().refusal(), reason);
+        d->optBat->click();
+        QVERIFY(d->sub_Raschet());
+        QVERIFY(TestModel().refusal().isEmpty());
+    }
+
+    void invalidBoxesDisableTheButtons_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("band centre empty") << "band"
+                                           << "centre"
+                                           << "" << false;
+        QTest::newRow("band centre 0") << "band"
+                                       << "centre"
+                                       << "0" << false;
+        QTest::newRow("band centre with a point") << "band"
+                                                  << "centre"
+                                                  << "1.5" << false;
+        QTest::newRow("band centre with a comma") << "band"
+                                                  << "centre"
+                                                  << "1,5" << true;
+        QTest::newRow("band width negative") << "band"
+                                             << "width"
+                                             << "-1" << false;
+        QTest::newRow("band: the cut-off does not count") << "band"
+                                                          << "cutoff"
+                                                          << "abc" << true;
+        QTest::newRow("low-pass: the band does not count") << "low"
+                                                           << "centre"
+                                                           << "abc" << true;
+        QTest::newRow("elliptic stop band empty") << "elliptic"
+                                                  << "stop"
+                                                  << "" << false;
+        QTest::newRow("elliptic stop band 0") << "elliptic"
+                                              << "stop"
+                                              << "0" << false;
+        QTest::newRow("low-pass: the stop band does not count") << "low"
+                                                                << "stop"
+                                                                << "" << true;
+        QTest::newRow("load empty") << "low"
+                                    << "load"
+                                    << "" << true;
+        QTest::newRow("load 0") << "low"
+                                << "load"
+                                << "0" << false;
+        QTest::newRow("load text") << "low"
+                                   << "load"
+                                   << "abc" << false;
+        QTest::newRow("Bessel: the load does not count") << "bessel"
+                                                         << "load"
+                                                         << "abc" << true;
+        QTest::newRow("Q of coils 0") << "low"
+                                      << "qL"
+                                      << "0" << false;
+        QTest::newRow("Q of capacitors text") << "band"
+                                              << "qC"
+                                              << "x" << false;
+        QTest::newRow("Q of capacitors 1e3") << "band"
+                                             << "qC"
+                                             << "1e3" << true;
+        QTest::newRow("closed: nothing of it counts") << "closed"
+                                                      << "qC"
+                                                      << "x" << true;
+    }
+
+    void invalidBoxesDisableTheButtons()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        frmDialog *d = OpenExtended();
+        d->txtFcentr->setText(QStringLiteral("10"));
+        d->txtShirina->setText(QStringLiteral("1"));
+        d->txtZat->setText(QStringLiteral("50"));
+        if (choice == u"band")
+            d->optPolos->click();
+        else if (choice == u"elliptic")
+            d->optEll->click();
+        else if (choice == u"bessel")
+            d->optBes->click();
+        QVERIFY(ButtonsEnabled(d));
+        const std::map<QString, QLineEdit *> boxes = {
+            {"centre", d->txtFcentr}, {"width", d->txtShirina}, {"cutoff", d->txtFgran}, {"stop", d->txtZat},
+            {"load", d->txtRnagr},    {"qL", d->txtQL},         {"qC", d->txtQC}};
+        boxes.at(box)->setText(text);
+        if (choice == u"closed")
+            d->ExtButton->click();
+        QCOMPARE(ButtonsEnabled(d), enabled);
+        QCOMPARE(TestModel().inputsValid(), enabled);
+    }
+
+    void optionCoupling()
+    {
+        frmDialog *d = OpenExtended();
+        // A band: no cut-off, no elliptic response; the band's boxes instead.
+        d->optPolos->click();
+        QVERIFY(!d->optNiz->isChecked() && !d->optVerh->isChecked());
+        QVERIFY(!d->txtFgran->isEnabled() && !d->comboxK->isEnabled());
+        QVERIFY(d->txtFcentr->isEnabled() && d->txtShirina->isEnabled());
+        QVERIFY(!d->optEll->isEnabled());
+        QVERIFY(!d->txtZat->isEnabled());
+        // Back to low-pass: the band gives way.
+        d->optNiz->click();
+        QVERIFY(!d->optPolos->isChecked());
+        QVERIFY(d->txtFgran->isEnabled() && !d->txtFcentr->isEnabled());
+        QVERIFY(d->optEll->isEnabled());
+        // Elliptic: ripple and stop band, no band, equal resistances only, first element free.
+        d->optCheb->click();
+        QVERIFY(!d->optInd->isEnabled());
+        d->optEll->click();
+        QVERIFY(!d->optBat->isChecked() && !d->optCheb->isChecked());
+        QVERIFY(d->txtPuls->isVisibleTo(d) && d->txtZat->isEnabled());
+        QVERIFY(!d->optPolos->isEnabled() && !d->optRezh->isEnabled());
+        QVERIFY(!d->txtRnagr->isEnabled());
+        QVERIFY(d->optInd->isEnabled() && d->optCap->isEnabled());
+        // Bessel: no ripple.
+        d->optBes->click();
+        QVERIFY(!d->txtPuls->isVisibleTo(d) && !d->txtZat->isEnabled());
+        QVERIFY(d->optPolos->isEnabled());
+        // A classic Chebyshev: forced, until a Q frees it.
+        d->optCheb->click();
+        d->optVerh->click();
+        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
+        d->txtQL->setText(QStringLiteral("50"));
+        QVERIFY(d->optCap->isEnabled());
+        d->optInd->click();
+        d->txtQL->clear();
+        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
+    }
+
+    // Closing brings back the classic options last chosen; the dialog is the classic one.
+    void closingBringsBackTheClassicChoice()
+    {
+        frmDialog *d = OpenExtended();
+        d->optVerh->click();
+        d->optCheb->click();
+        d->optRezh->click();
+        d->optBes->click();
+        d->ExtButton->click();
+        QVERIFY(d->optVerh->isChecked() && d->optCheb->isChecked());
+        QVERIFY(!d->optRezh->isChecked() && !d->optBes->isChecked());
+        QCOMPARE(d->ChosenType(), filter::FilterType::HighPass);
+        QVERIFY(d->txtFgran->isEnabled() && d->comboxK->isEnabled());
+        QVERIFY(d->txtPuls->isVisibleTo(d));
+        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
+    }
+
+    void settingsRoundTrip()
+    {
+        frmDialog *d = OpenExtended();
+        d->optRezh->click();
+        d->optBes->click();
+        d->txtFcentr->setText(QStringLiteral("1,5"));
+        d->txtShirina->setText(QStringLiteral("0,25"));
+        d->comboxPolosa->setCurrentIndex(0);
+        d->txtZat->setText(QStringLiteral("55"));
+        d->txtRnagr->setText(QStringLiteral("abc")); // as typed, as the classic boxes keep theirs
+        d->txtQL->setText(QStringLiteral("80"));
+        d->txtQC->setText(QStringLiteral("300"));
+        CloseDialog();
+        const Stored stored = ReadStored();
+        const Stored expected = {{"Rasshirenie", "-1"}, {"Polosa", "2"},     {"Har_Dop", "1"},
+                                 {"Fcentr", "1,5"},     {"Shirina", "0,25"}, {"Findex_Polosa", "0"},
+                                 {"Zatuhanie", "55"},   {"Rnagr", "abc"},    {"Q_L", "80"},
+                                 {"Q_C", "300"}};
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(stored.value(it.key()), it.value());
+        QCOMPARE(stored.value("F_N"), QStringLiteral("0")); // neither low-pass...
+        QCOMPARE(stored.value("Har"), QStringLiteral("0")); // ...nor Butterworth chosen
+
+        d = DialogRef::get(); // reads the file as it was written
+        QVERIFY(d->ExtensionOpen());
+        QVERIFY(d->optRezh->isChecked() && d->optBes->isChecked());
+        QCOMPARE(d->txtFcentr->text(), QStringLiteral("1,5"));
+        QCOMPARE(d->txtShirina->text(), QStringLiteral("0,25"));
+        QCOMPARE(d->comboxPolosa->currentIndex(), 0);
+        QCOMPARE(d->txtZat->text(), QStringLiteral("55"));
+        QCOMPARE(d->txtRnagr->text(), QStringLiteral("abc"));
+        QCOMPARE(d->txtQL->text(), QStringLiteral("80"));
+        QCOMPARE(d->txtQC->text(), QStringLiteral("300"));
+        QVERIFY(ButtonsEnabled(d)); // the load does not count for Bessel
+    }
+
+    // A file that never saw the extension keeps its eight keys and nothing more.
+    void unusedExtensionWritesNothing()
+    {
+        OpenDialog();
+        CloseDialog();
+        const Stored stored = ReadStored();
+        for (const char *key : {"Rasshirenie", "Polosa", "Har_Dop", "Fcentr", "Shirina", "Findex_Polosa",
+                                "Zatuhanie", "Rnagr", "Q_L", "Q_C"})
+            QVERIFY2(!stored.contains(key), key);
+        QCOMPARE(stored.size(), 8);
+    }
+
+    void garbageFallsBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("state");
+        // Choices fall back to their default; texts come back as stored, as the classic ones.
+        QTest::newRow("Rasshirenie word") << "Rasshirenie"
+                                          << "True"
+                                          << "closed";
+        QTest::newRow("Rasshirenie empty") << "Rasshirenie"
+                                           << ""
+                                           << "closed";
+        QTest::newRow("Rasshirenie 1") << "Rasshirenie"
+                                       << "1"
+                                       << "open";
+        QTest::newRow("Polosa 7") << "Polosa"
+                                  << "7"
+                                  << "low-pass";
+        QTest::newRow("Polosa -1") << "Polosa"
+                                   << "-1"
+                                   << "low-pass";
+        QTest::newRow("Polosa word") << "Polosa"
+                                     << "band"
+                                     << "low-pass";
+        QTest::newRow("Polosa 1") << "Polosa"
+                                  << "1"
+                                  << "band-pass";
+        QTest::newRow("Har_Dop 3") << "Har_Dop"
+                                   << "3"
+                                   << "Butterworth";
+        QTest::newRow("Har_Dop word") << "Har_Dop"
+                                      << "x"
+                                      << "Butterworth";
+        QTest::newRow("Har_Dop 2,5") << "Har_Dop"
+                                     << "2,5"
+                                     << "elliptic";
+        QTest::newRow("Findex_Polosa 5") << "Findex_Polosa"
+                                         << "5"
+                                         << "unit 1";
+        QTest::newRow("Findex_Polosa word") << "Findex_Polosa"
+                                            << "Hz"
+                                            << "unit 0"; // reads 0, as Findex
+        QTest::newRow("Findex_Polosa 2") << "Findex_Polosa"
+                                         << "2"
+                                         << "unit 2";
+        QTest::newRow("Fcentr word") << "Fcentr"
+                                     << "abc"
+                                     << "text abc";
+        QTest::newRow("Shirina word") << "Shirina"
+                                      << "abc"
+                                      << "text abc";
+        QTest::newRow("Zatuhanie word") << "Zatuhanie"
+                                        << "abc"
+                                        << "text abc";
+        QTest::newRow("Rnagr word") << "Rnagr"
+                                    << "abc"
+                                    << "text abc";
+        QTest::newRow("Q_L word") << "Q_L"
+                                  << "abc"
+                                  << "text abc";
+        QTest::newRow("Q_C word") << "Q_C"
+                                  << "abc"
+                                  << "text abc";
+    }
+
+    void garbageFallsBack()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, state);
+        Stored stored = {{"Rasshirenie", "-1"}};
+        stored.insert(key, value);
+        frmDialog *d = OpenDialog(stored);
+        const std::map<QString, QLineEdit *> boxes = {{"Fcentr", d->txtFcentr}, {"Shirina", d->txtShirina},
+                                                      {"Zatuhanie", d->txtZat}, {"Rnagr", d->txtRnagr},
+                                                      {"Q_L", d->txtQL},        {"Q_C", d->txtQC}};
+        if (state == u"closed") {
+            QVERIFY(!d->ExtensionOpen());
+            QCOMPARE(d->size(), QSize(351, 200));
+        } else if (state == u"open") {
+            QVERIFY(d->ExtensionOpen());
+        } else if (state == u"low-pass") {
+            QCOMPARE(d->ChosenType(), filter::FilterType::LowPass);
+            QVERIFY(d->optNiz->isChecked());
+        } else if (state == u"band-pass") {
+            QCOMPARE(d->ChosenType(), filter::FilterType::BandPass);
+        } else if (state == u"Butterworth") {
+            QCOMPARE(d->ChosenResponse(), filter::ResponseType::Butterworth);
+            QVERIFY(d->optBat->isChecked());
+        } else if (state == u"elliptic") {
+            QCOMPARE(d->ChosenResponse(), filter::ResponseType::Elliptic);
+        } else if (state.startsWith(u"unit")) {
+            QCOMPARE(d->comboxPolosa->currentIndex(), state.back().digitValue());
+            QCOMPARE(d->labShirinaUnit->text(), d->comboxPolosa->currentText());
+        } else {
+            QCOMPARE(boxes.at(key)->text(), value);
+        }
+        // The classic inputs are as on a first start, whatever the new keys hold.
+        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QCOMPARE(d->txtFgran->text(), QStringLiteral("15"));
+    }
+
+    // An elliptic band is not made: the stored band wins over the stored response.
+    void storedEllipticBandKeepsTheBand()
+    {
+        frmDialog *d = OpenDialog({{"Rasshirenie", "-1"}, {"Polosa", "1"}, {"Har_Dop", "2"}, {"Har", "0"}});
+        QCOMPARE(d->ChosenType(), filter::FilterType::BandPass);
+        QCOMPARE(d->ChosenResponse(), filter::ResponseType::Chebyshev);
+        QVERIFY(!d->optEll->isEnabled());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    PrivateFolders();
+    QApplication app(argc, argv);
+    ApplyApplicationFont(app);
+    tst_Extension test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_extension.moc"

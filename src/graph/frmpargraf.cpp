@@ -93,6 +93,16 @@ frmParGraf::frmParGraf(model::DesignModel &model)
 void frmParGraf::Load()
 {
     CheckAuto_Click();
+    // The dialog grows and shrinks with its extension; beside it, this window follows.
+    if (QWidget *dialog = MainDialog())
+        dialog->installEventFilter(this);
+}
+
+bool frmParGraf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == MainDialog() && isVisible() && !isMinimized())
+        PlaceParGraf();
+    return Form::eventFilter(watched, event);
 }
 
 void frmParGraf::CheckAuto_Click()

@@ -57,6 +57,7 @@ class frmParGraf : public Form
 
   protected:
     bool QueryUnload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void UnloadHandler() override;
     void Framed() override;
 

@@ -116,6 +116,24 @@ class tst_BandGraph : public QObject
                  filter::LocaleNumber(centre).value() + 0.2);
     }
 
+    // The range window beside the dialog keeps its height as the extension opens and closes.
+    void rangeWindowFollowsTheDialog()
+    {
+        frmDialog *d = EnterDesign(Design());
+        if (d->ExtensionOpen())
+            d->ExtButton->click();
+        d->Show();
+        d->SetACHButton->click();
+        frmParGraf *range = ParGrafRef::get();
+        QTRY_VERIFY(range->isVisible());
+        QCOMPARE(range->height(), 200);
+        d->ExtButton->click();
+        QTRY_COMPARE(range->height(), d->height());
+        QCOMPARE(range->height(), 331);
+        d->ExtButton->click();
+        QTRY_COMPARE(range->height(), 200);
+    }
+
     // The extension open on a classic design: the classic range.
     void classicRangeWithTheExtensionOpen()
     {

@@ -6,8 +6,10 @@
 
 #include "dialog/frmdialog.h"
 #include "filter/synthesis.h"
+#include "graph/frmgraf.h"
 #include "model/designmodel.h"
 #include "platform/appfont.h"
+#include "scheme/frmpar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -278,6 +280,22 @@ class tst_Extension : public QObject
         // The load a rippled response chose is shown as the classic even Chebyshev's is.
         const bool ownLoad = made->loadOhms() != made->sourceOhms() && d->txtRnagr->text().isEmpty();
         QCOMPARE(d->LabelOut->text().isEmpty(), !ownLoad);
+    }
+
+    // The buttons open the values window and the graph on each new design kind.
+    void windowsOpenOnEveryKind_data() { designsAreTheCores_data(); }
+    void windowsOpenOnEveryKind()
+    {
+        QFETCH(Entry, entry);
+        frmDialog *d = OpenExtended();
+        d->Show();
+        Enter(d, entry);
+        d->NominalButton->click();
+        QVERIFY(ParRef::loaded());
+        d->WievACHButton->click();
+        QTRY_VERIFY(GrafRef::loaded() && GrafRef::get()->RedrawCount() >= 1);
+        QCOMPARE(d->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QVERIFY(TestModel().design() && !TestModel().design()->classic());
     }
 
     // Open, a classic choice is made exactly as with the extension closed.

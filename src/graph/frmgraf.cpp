@@ -44,6 +44,13 @@ bool IsBand(filter::FilterType type)
     return type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
 }
 
+// A loss that may fall back within the depth after passing it: a band's, and an elliptic
+// stop band's lobes between its zeros.
+bool ReturnsWithinDepth(const filter::DesignInfo &info)
+{
+    return IsBand(info.type) || info.response == filter::ResponseType::Elliptic;
+}
+
 // The standard-value ladder of the current design in the chosen series; nothing while the
 // calculated values are chosen.
 std::optional<filter::Design> StandardNow(const model::DesignModel &model)
@@ -354,7 +361,7 @@ void frmGraf::DrawCurve()
             m_state.bottomY = int16_t(m_state.plotHeight + graph::TopY);
             graph::CurveSpan span;
             span.lowPass = lowPass;
-            span.band = design && IsBand(design->info().type);
+            span.band = design && ReturnsWithinDepth(design->info());
             span.rightX = m_state.rightX;
             span.plotHeight = m_state.plotHeight;
             span.depth = *depth;

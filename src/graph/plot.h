@@ -39,7 +39,7 @@ double ColumnRow(double attenDb, int16_t plotHeight, double depth);
 
 struct CurveSpan {
     bool lowPass = true;
-    bool band = false;      // band-pass or band-stop: lowPass is not read
+    bool band = false;      // the loss may come back within the depth: lowPass is not read
     int16_t rightX = 0;     // last plotted column
     int16_t plotHeight = 0; // the bottom line is plotHeight + TopY and stands for the depth
     double depth = 40;      // dB

@@ -238,6 +238,42 @@ class tst_BandGraph : public QObject
             QVERIFY(redRows(g->Image().image(), x, bottom).isEmpty());
     }
 
+    // An elliptic low-pass with 30 dB in its stop band over a depth of 40: the curve passes
+    // the depth at each zero and comes back for the lobes between them.
+    void ellipticLobes()
+    {
+        frmDialog *d = DialogRef::get();
+        if (!d->ExtensionOpen())
+            d->ExtButton->click();
+        d->optNiz->click();
+        d->optEll->click();
+        d->txtPuls->setText(QStringLiteral("0,5"));
+        d->txtN->setText(QStringLiteral("7"));
+        d->txtZat->setText(QStringLiteral("30"));
+        frmGraf *g = View(d);
+        QVERIFY(g);
+        const filter::DesignPtr design = TestModel().design();
+        QVERIFY(design && design->info().response == filter::ResponseType::Elliptic);
+        const QImage &image = g->Image().image();
+        const int bottom = TestModel().plotState().plotHeight + graph::TopY;
+        int touches = 0, lobeColumns = 0;
+        bool wasOnBottom = false;
+        for (int x = 30; x <= 599; ++x) {
+            const QVector<int> rows = redRows(image, x, bottom);
+            const bool onBottom = rows.contains(bottom);
+            touches += onBottom && !wasOnBottom;
+            wasOnBottom = onBottom;
+            if (touches > 0 && !rows.isEmpty() && !onBottom) {
+                ++lobeColumns;
+                const double db = filter::AttenDb(*design, 2 * filter::Pi * ColumnHz(x));
+                const double row = graph::ColumnRow(db, TestModel().plotState().plotHeight, 40);
+                QVERIFY2(db >= 29.9 && db < 40 && rows.contains(int(row)), qPrintable(QString::number(x)));
+            }
+        }
+        QVERIFY(touches >= 2);
+        QVERIFY(lobeColumns > 20);
+    }
+
     // The band rule on its own: the curve ends on the bottom line where it passes the depth,
     // rests while it is beyond, and begins on the bottom line where it comes back.
     void bandRule()

@@ -8,10 +8,12 @@
 #include "filter/eseries.h"
 #include "platform/canvas.h"
 #include "platform/form.h"
+#include "scheme/branchlayout.h"
 #include "scheme/schemelayout.h"
 
 #include <QMargins>
 #include <QRect>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +55,14 @@ class frmPar : public Form
     void DrawLowPass();
     void DrawHighPass();
     void DrawLabels();
+    // A design that is not classic: its branches with their labels, and the note lines.
+    void DrawBranches();
+    void DrawBranchLabels();
+    void DrawNotes();
+    bool drawsBranches() const { return m_design && !m_design->classic(); }
+    const scheme::BranchLadder &branchLadder() const { return m_branchLadder; }
+    // The note lines above a design that is not classic: what it is, its figures, warnings.
+    const QStringList &notes() const { return m_notes; }
 
     const filter::Design *design() const { return m_design.get(); }
     filter::Series series() const { return m_series; }
@@ -88,6 +98,10 @@ class frmPar : public Form
   private:
     scheme::Ladder currentLadder(bool lowPass) const;
     bool lowPass() const;
+    // The scroll bar's step: the classic pitch, or 60 for a design drawn by its branches.
+    int scrollPitch() const;
+    void LayOutBranches();
+    std::vector<scheme::BranchLabelLine> labelLinesOf(int branch) const;
     void DrawSchematic();
     void DrawWalk(bool lowPass);
     void SetUserScale();
@@ -111,6 +125,10 @@ class frmPar : public Form
     filter::Series m_series = filter::Series::Calculated;
     filter::KoefArray m_shownKoef; // the design's Koef with the shown values
     std::vector<LabelArea> m_labelAreas;
+    scheme::BranchLadder m_branchLadder;
+    std::vector<QString> m_inductorNames, m_capacitorNames; // per branch
+    std::vector<int> m_firstPart;                           // per branch
+    QStringList m_notes;
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
     bool m_beenActive = false;

@@ -1,0 +1,73 @@
+#pragma once
+// The designs that are not classic, as the core makes them, for the values window's tests
+// and its screenshot tool: one of each kind of branch, lossy parts and both elliptic forms.
+#include "filter/synthesis.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace schemetest
+{
+
+struct BranchDesign {
+    const char *name;
+    filter::DesignRequest request;
+};
+
+inline std::vector<BranchDesign> BranchDesigns()
+{
+    using filter::FilterType;
+    using filter::ResponseType;
+    filter::DesignRequest bandPass;
+    bandPass.type = FilterType::BandPass;
+    bandPass.n = 5;
+    bandPass.centerHz = 10e6;
+    bandPass.bandwidthHz = 2e6;
+    filter::DesignRequest bandStop = bandPass;
+    bandStop.type = FilterType::BandStop;
+    bandStop.response = ResponseType::Chebyshev;
+    bandStop.n = 4;
+    bandStop.rippleDb = 0.5;
+    filter::DesignRequest elliptic;
+    elliptic.response = ResponseType::Elliptic;
+    elliptic.n = 7;
+    elliptic.rippleDb = 0.5;
+    elliptic.stopbandDb = 60;
+    filter::DesignRequest ellipticDual = elliptic;
+    ellipticDual.inductorFirst = false;
+    filter::DesignRequest ellipticHigh = elliptic;
+    ellipticHigh.type = FilterType::HighPass;
+    filter::DesignRequest bessel;
+    bessel.response = ResponseType::Bessel;
+    bessel.n = 4;
+    filter::DesignRequest lossy;
+    lossy.n = 5;
+    lossy.qInductor = 50;
+    lossy.qCapacitor = 200;
+    filter::DesignRequest lossyBand = bandPass;
+    lossyBand.n = 3;
+    lossyBand.qInductor = 80;
+    lossyBand.qCapacitor = 400;
+    filter::DesignRequest lossyElliptic = elliptic;
+    lossyElliptic.n = 5;
+    lossyElliptic.qInductor = 100;
+    lossyElliptic.qCapacitor = 500;
+    return {{"band-pass N=5", bandPass},
+            {"band-stop Chebyshev N=4", bandStop},
+            {"elliptic N=7 inductor first", elliptic},
+            {"elliptic N=7 capacitor first", ellipticDual},
+            {"elliptic high-pass N=7", ellipticHigh},
+            {"Bessel N=4", bessel},
+            {"lossy Butterworth N=5", lossy},
+            {"lossy band-pass N=3", lossyBand},
+            {"lossy elliptic N=5", lossyElliptic}};
+}
+
+inline filter::DesignPtr MadeDesign(const filter::DesignRequest &r)
+{
+    const filter::DesignOutcome made = filter::MakeDesign(r);
+    return made.design ? std::make_shared<const filter::Design>(*made.design) : nullptr;
+}
+
+} // namespace schemetest

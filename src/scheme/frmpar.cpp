@@ -328,7 +328,7 @@ void frmPar::DrawLabels()
         m_canvas.print(label.text);
         const QRect area(m_canvas.toPixel(label.x, label.y),
                          QSize(metrics.horizontalAdvance(label.text), metrics.height()));
-        m_labelAreas.push_back({area, label.element});
+        m_labelAreas.push_back({area, label.element, label.text});
     }
     update();
 }
@@ -371,7 +371,7 @@ void frmPar::DrawBranchLabels()
             m_canvas.print(line.text);
             const QRect area(m_canvas.toPixel(cell.labelX, y),
                              QSize(metrics.horizontalAdvance(line.text), metrics.height()));
-            m_labelAreas.push_back({area, line.part});
+            m_labelAreas.push_back({area, line.part, line.text});
             y -= m_branchLadder.lineStep;
         }
     }

@@ -74,6 +74,14 @@ class frmPar : public Form
     // The element whose label covers a point of the window, or 0.
     int ElementAt(QPoint pos) const;
 
+    // Every label line printed in the view, in printing order.
+    struct LabelArea {
+        QRect rect; // pixels
+        int element;
+        QString text;
+    };
+    const std::vector<LabelArea> &labelAreas() const { return m_labelAreas; }
+
     // The pop-up menu at a point of the window, as a right-button release opens it.
     void ShowPopup(const QPoint &globalPos);
 
@@ -113,11 +121,6 @@ class frmPar : public Form
     bool ownsWindow(QWindow *window) const;
     void SeriesChosen(filter::Series s);
     void ShowSeries();
-
-    struct LabelArea {
-        QRect rect; // pixels
-        int element;
-    };
 
     Canvas m_canvas;
     model::DesignModel &m_model;

@@ -4,6 +4,7 @@
 #include "filter/synthesis.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace schemetest
 struct BranchDesign {
     const char *name;
     filter::DesignRequest request;
+    QStringList cli; // the same design on the command line, after "design"
 };
 
 inline std::vector<BranchDesign> BranchDesigns()
@@ -53,15 +55,20 @@ inline std::vector<BranchDesign> BranchDesigns()
     lossyElliptic.n = 5;
     lossyElliptic.qInductor = 100;
     lossyElliptic.qCapacitor = 500;
-    return {{"band-pass N=5", bandPass},
-            {"band-stop Chebyshev N=4", bandStop},
-            {"elliptic N=7 inductor first", elliptic},
-            {"elliptic N=7 capacitor first", ellipticDual},
-            {"elliptic high-pass N=7", ellipticHigh},
-            {"Bessel N=4", bessel},
-            {"lossy Butterworth N=5", lossy},
-            {"lossy band-pass N=3", lossyBand},
-            {"lossy elliptic N=5", lossyElliptic}};
+    const QString band = QStringLiteral("--center 10MHz --bandwidth 2MHz");
+    const QString ell = QStringLiteral("--response elliptic --ripple 0.5 --stopband 60 --order ");
+    const auto args = [](const QString &line) { return line.split(u' '); };
+    return {{"band-pass N=5", bandPass, args("--type bandpass --order 5 " + band)},
+            {"band-stop Chebyshev N=4", bandStop,
+             args("--type bandstop --response chebyshev --ripple 0.5 --order 4 " + band)},
+            {"elliptic N=7 inductor first", elliptic, args(ell + "7")},
+            {"elliptic N=7 capacitor first", ellipticDual, args(ell + "7 --first C")},
+            {"elliptic high-pass N=7", ellipticHigh, args("--type high " + ell + "7")},
+            {"Bessel N=4", bessel, args("--response bessel --order 4")},
+            {"lossy Butterworth N=5", lossy, args("--order 5 --q-inductor 50 --q-capacitor 200")},
+            {"lossy band-pass N=3", lossyBand,
+             args("--type bandpass --order 3 " + band + " --q-inductor 80 --q-capacitor 400")},
+            {"lossy elliptic N=5", lossyElliptic, args(ell + "5 --q-inductor 100 --q-capacitor 500")}};
 }
 
 inline filter::DesignPtr MadeDesign(const filter::DesignRequest &r)

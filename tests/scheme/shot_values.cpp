@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     frmPar *par = ParRef::get();
     par->Show();
     const QString path = QString::fromLocal8Bit(argv[2]);
-    QTimer::singleShot(500, [par, path] {
+    QTimer::singleShot(1500, [par, path] {
         par->grab().save(path);
         QApplication::quit();
     });

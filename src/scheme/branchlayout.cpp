@@ -1,6 +1,7 @@
 #include "branchlayout.h"
 
 #include "filter/numbers.h"
+#include "scheme/schemelayout.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace scheme
 namespace
 {
 
-constexpr int LeftMargin = 10;
 constexpr int SeriesLabelOffset = 15; // as the classic series labels
 constexpr int ShuntLabelGap = 8;
 constexpr int ShuntLabelDrop = 15;

@@ -342,8 +342,8 @@ void frmPar::DrawBranches()
     const int h = ladder.railHeight;
     const double left = m_canvas.scaleLeft();
     const double right = left + m_canvas.scaleWidth();
-    if (ladder.leftPort && left <= 10 + scheme::PortWidth)
-        scheme::DrawPortOfHeight(m_canvas, 10, RailY, h);
+    if (ladder.leftPort && left <= scheme::LeftMargin + scheme::PortWidth)
+        scheme::DrawPortOfHeight(m_canvas, scheme::LeftMargin, RailY, h);
     const auto [first, last] = scheme::VisibleCells(ladder, left, right);
     for (size_t k = first; k < last; ++k) {
         const scheme::BranchCell &cell = ladder.cells[k];

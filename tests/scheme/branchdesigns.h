@@ -55,20 +55,28 @@ inline std::vector<BranchDesign> BranchDesigns()
     lossyElliptic.n = 5;
     lossyElliptic.qInductor = 100;
     lossyElliptic.qCapacitor = 500;
+    filter::DesignRequest narrow = bandPass;
+    narrow.n = 3;
+    narrow.bandwidthHz = 50e3;
+    filter::DesignRequest ellipticEven = elliptic;
+    ellipticEven.n = 6;
     const QString band = QStringLiteral("--center 10MHz --bandwidth 2MHz");
     const QString ell = QStringLiteral("--response elliptic --ripple 0.5 --stopband 60 --order ");
     const auto args = [](const QString &line) { return line.split(u' '); };
-    return {{"band-pass N=5", bandPass, args("--type bandpass --order 5 " + band)},
-            {"band-stop Chebyshev N=4", bandStop,
-             args("--type bandstop --response chebyshev --ripple 0.5 --order 4 " + band)},
-            {"elliptic N=7 inductor first", elliptic, args(ell + "7")},
-            {"elliptic N=7 capacitor first", ellipticDual, args(ell + "7 --first C")},
-            {"elliptic high-pass N=7", ellipticHigh, args("--type high " + ell + "7")},
-            {"Bessel N=4", bessel, args("--response bessel --order 4")},
-            {"lossy Butterworth N=5", lossy, args("--order 5 --q-inductor 50 --q-capacitor 200")},
-            {"lossy band-pass N=3", lossyBand,
-             args("--type bandpass --order 3 " + band + " --q-inductor 80 --q-capacitor 400")},
-            {"lossy elliptic N=5", lossyElliptic, args(ell + "5 --q-inductor 100 --q-capacitor 500")}};
+    return {
+        {"band-pass N=5", bandPass, args("--type bandpass --order 5 " + band)},
+        {"band-stop Chebyshev N=4", bandStop,
+         args("--type bandstop --response chebyshev --ripple 0.5 --order 4 " + band)},
+        {"elliptic N=7 inductor first", elliptic, args(ell + "7")},
+        {"elliptic N=7 capacitor first", ellipticDual, args(ell + "7 --first C")},
+        {"elliptic high-pass N=7", ellipticHigh, args("--type high " + ell + "7")},
+        {"Bessel N=4", bessel, args("--response bessel --order 4")},
+        {"lossy Butterworth N=5", lossy, args("--order 5 --q-inductor 50 --q-capacitor 200")},
+        {"lossy band-pass N=3", lossyBand,
+         args("--type bandpass --order 3 " + band + " --q-inductor 80 --q-capacitor 400")},
+        {"lossy elliptic N=5", lossyElliptic, args(ell + "5 --q-inductor 100 --q-capacitor 500")},
+        {"narrow band-pass N=3", narrow, args("--type bandpass --order 3 --center 10MHz --bandwidth 50kHz")},
+        {"elliptic N=6 modified even", ellipticEven, args(ell + "6")}};
 }
 
 inline filter::DesignPtr MadeDesign(const filter::DesignRequest &r)

@@ -187,6 +187,9 @@ class tst_BranchDrawing : public QObject
         // the notes at the top: what the design is, and both resistances
         QStringList notes = formats::DesignNotes(d);
         QCOMPARE(par->notes().mid(0, notes.size()), notes);
+        const bool narrow = request.type == filter::FilterType::BandPass && request.bandwidthHz < 1e6;
+        QCOMPARE(notes.filter(QStringLiteral("Внимание: ")).size(), narrow ? 1 : 0);
+        QCOMPARE(notes.filter(QStringLiteral("изменённой форме")).size(), request.n == 6 ? 1 : 0);
         QVERIFY(par->notes().last().contains(
             QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) + " Ом"));
         const QFontMetrics metrics(par->canvas().font());

@@ -47,6 +47,28 @@ constexpr int NoteMargin = 4;
 constexpr int PlacementChecksMs[] = {50, 150, 400, 1000, 2000};
 
 const filter::IsIndArray NoElements;
+// The notes wrap at the ladder's width, but not narrower than this, nor wider than the screen.
+constexpr int NarrowestNotes = 420;
+
+// Each line broken at blanks so that it fits width pixels; a word wider than that stands alone.
+QStringList Wrapped(const QStringList &lines, const QFontMetrics &metrics, int width)
+{
+    QStringList out;
+    for (const QString &line : lines) {
+        QString current;
+        for (const QString &word : line.split(u' ')) {
+            const QString longer = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                out << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        out << current;
+    }
+    return out;
+}
 } // namespace
 
 frmPar::frmPar(model::DesignModel &model)
@@ -158,17 +180,22 @@ void frmPar::LayOutBranches()
         for (const scheme::BranchLabelLine &line : lines)
             labelWidth = std::max(labelWidth, metrics.horizontalAdvance(line.text));
     }
-    m_notes = formats::DesignNotes(d);
-    m_notes << QStringLiteral("Rвх=%1 Ом, Rвых=%2 Ом")
-                   .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
-                        filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
-    int noteWidth = 0;
-    for (const QString &note : m_notes)
-        noteWidth = std::max(noteWidth, metrics.horizontalAdvance(note));
     const float pointSize = float(m_canvas.font().pointSizeF());
     m_branchLadder = scheme::LayBranches(
         d.branches(), [&lineCounts](int b) { return lineCounts[size_t(b)]; }, labelWidth,
         pointSize > 0 ? pointSize : DefaultFontSize);
+    // The notes stay at the left of the view, so they are wrapped to fit the window.
+    const int screen = twips::ToPixels(twips::ScreenSize().width() - FrameAllowance);
+    const int wrap = std::min(std::max(m_branchLadder.end - scheme::LeftMargin, NarrowestNotes),
+                              screen - 2 * scheme::LeftMargin);
+    QStringList notes = formats::DesignNotes(d);
+    notes << QStringLiteral("Rвх=%1 Ом, Rвых=%2 Ом")
+                 .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
+                      filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
+    m_notes = Wrapped(notes, metrics, wrap);
+    int noteWidth = 0;
+    for (const QString &note : m_notes)
+        noteWidth = std::max(noteWidth, metrics.horizontalAdvance(note));
     SchemeWidth = scheme::BranchSchemeWidth(m_branchLadder, noteWidth);
 }
 

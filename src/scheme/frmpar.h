@@ -61,7 +61,8 @@ class frmPar : public Form
     void DrawNotes();
     bool drawsBranches() const { return m_design && !m_design->classic(); }
     const scheme::BranchLadder &branchLadder() const { return m_branchLadder; }
-    // The note lines above a design that is not classic: what it is, its figures, warnings.
+    // The note lines above a design that is not classic: what it is, its figures, warnings,
+    // wrapped to the window.
     const QStringList &notes() const { return m_notes; }
 
     const filter::Design *design() const { return m_design.get(); }

@@ -186,13 +186,16 @@ class tst_BranchDrawing : public QObject
 
         // the notes at the top: what the design is, and both resistances
         QStringList notes = formats::DesignNotes(d);
-        QCOMPARE(par->notes().mid(0, notes.size()), notes);
+        // wrapped at blanks to fit the window
+        QCOMPARE(par->notes().join(u' '), (notes + par->notes().mid(par->notes().size() - 1)).join(u' '));
         const bool narrow = request.type == filter::FilterType::BandPass && request.bandwidthHz < 1e6;
         QCOMPARE(notes.filter(QStringLiteral("Внимание: ")).size(), narrow ? 1 : 0);
         QCOMPARE(notes.filter(QStringLiteral("изменённой форме")).size(), request.n == 6 ? 1 : 0);
         QVERIFY(par->notes().last().contains(
             QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) + " Ом"));
         const QFontMetrics metrics(par->canvas().font());
+        for (const QString &note : par->notes())
+            QVERIFY2(metrics.horizontalAdvance(note) + 10 < par->width(), qPrintable(note));
         QVERIFY(BlackIn(image, QRect(0, 0, image.width(), metrics.height())) > 0);
         QVERIFY(par->canvas().scaleWidth() <= par->SchemeWidth);
     }

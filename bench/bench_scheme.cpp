@@ -1,10 +1,11 @@
 // Cost of one scroll step of the component values window (clear and redraw of the visible
 // part) for short and very long ladders. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/dev/bench/bench_scheme
+#include "../tests/scheme/branchdesigns.h"
+#include "../tests/scheme/schemefixture.h"
 #include "dialog/frmdialog.h"
 #include "platform/appfont.h"
 #include "scheme/frmpar.h"
-#include "../tests/scheme/schemefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,9 +20,23 @@
 namespace
 {
 
-void measure(int n)
+// A band-pass ladder of order n: drawn by its branches, two parts in each.
+frmPar *openBandPass(int n)
 {
-    frmPar *par = schemetest::OpenValuesWindow({true, true, n, false});
+    filter::DesignRequest r = schemetest::BranchDesigns()[0].request;
+    r.n = n;
+    TestModel().setDesign(schemetest::MadeDesign(r));
+    frmPar *par = ParRef::get();
+    par->Show();
+    return par;
+}
+
+void measure(int n, bool bandPass)
+{
+    QElapsedTimer opening;
+    opening.start();
+    frmPar *par = bandPass ? openBandPass(n) : schemetest::OpenValuesWindow({true, true, n, false});
+    const double openMs = double(opening.nsecsElapsed()) / 1e6;
     QScrollBar *bar = par->HScroll1;
     const int max = bar->maximum();
     // the best of several rounds: the machine may be busy with other work
@@ -37,8 +52,8 @@ void measure(int n)
         }
         us = std::min(us, double(timer.nsecsElapsed()) / 1000.0 / steps);
     }
-    std::printf("N = %5d  window %4d x %3d px  Max %5d  one scroll step %8.1f us\n", n, par->width(),
-                par->height(), max, us);
+    std::printf("%-9s N = %5d  window %4d x %3d px  Max %5d  opening %7.1f ms  one scroll step %8.1f us\n",
+                bandPass ? "band-pass" : "low-pass", n, par->width(), par->height(), max, openMs, us);
     par->Unload();
     QApplication::processEvents();
 }
@@ -51,6 +66,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ApplyApplicationFont(app);
     for (int n : {10, 40, 1000, 16383})
-        measure(n);
+        measure(n, false);
+    for (int n : {11, 41, 1001}) // the core takes a Butterworth band to about N = 1000
+        measure(n, true);
     return 0;
 }

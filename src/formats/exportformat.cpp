@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 
 namespace scheme
 {
@@ -46,9 +47,61 @@ DesignTexts TextsOf(const filter::Design &design)
     return d;
 }
 
-QString DefaultName(const filter::Design &d)
+namespace
 {
-    return DefaultName(TextsOf(d));
+
+// "10MHz", "455kHz", "50Hz": a frequency in the Latin unit names of the file names.
+QString LatinHz(double hz)
+{
+    const char *const units[] = {"MHz", "kHz", "Hz"};
+    const double scales[] = {1e6, 1e3, 1};
+    int k = 0;
+    while (k < 2 && std::fabs(hz) < scales[k])
+        ++k;
+    return filter::NumberText(QByteArray::number(hz / scales[k], 'g', 6).toDouble()) +
+           QLatin1String(units[k]);
+}
+
+QString GeneralName(const filter::Design &d, filter::Series series)
+{
+    const filter::DesignInfo &info = d.info();
+    const DesignTexts texts = TextsOf(d);
+    const QString ripple = d.texts().ripple.isEmpty() ? filter::NumberText(info.rippleDb) : d.texts().ripple;
+    const char *const types[] = {"N", "V", "ПФ", "РФ"};
+    QString name = QString::fromUtf8(types[int(info.type)]);
+    switch (info.response) {
+    case filter::ResponseType::Butterworth:
+        name += QStringLiteral("_Bat");
+        break;
+    case filter::ResponseType::Chebyshev:
+        name += QStringLiteral("_Ch") + ripple;
+        break;
+    case filter::ResponseType::Bessel:
+        name += QStringLiteral("_Бес");
+        break;
+    case filter::ResponseType::Elliptic:
+        name += QStringLiteral("_Элл") + ripple;
+        break;
+    }
+    name += u'_' + texts.order;
+    if (info.type == filter::FilterType::LowPass || info.type == filter::FilterType::HighPass) {
+        static const char *const units[] = {"MHz", "kHz", "Hz"};
+        const bool known = texts.unitIndex >= 0 && texts.unitIndex < 3;
+        name += u'_' + texts.cutoff + (known ? QLatin1String(units[texts.unitIndex]) : QLatin1String());
+    } else {
+        name += u'_' + LatinHz(info.centerHz) + u'_' + LatinHz(info.upperHz - info.lowerHz);
+    }
+    name += u'_' + texts.resistance + QStringLiteral("om");
+    if (series != filter::Series::Calculated)
+        name += u'_' + filter::SeriesName(series);
+    return name;
+}
+
+} // namespace
+
+QString DefaultName(const filter::Design &d, filter::Series series)
+{
+    return d.classic() ? DefaultName(TextsOf(d)) : GeneralName(d, series);
 }
 
 namespace

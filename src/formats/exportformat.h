@@ -32,7 +32,10 @@ DesignTexts TextsOf(const filter::Design &d);
 
 // "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
 QString DefaultName(const DesignTexts &d);
-QString DefaultName(const filter::Design &d);
+// A classic design's name is the one above, whatever the series. Any other design marks its
+// band ("ПФ", "РФ") and response ("Бес", "Элл" with the ripple), names a band by its centre
+// and width, and ends with the series when one is chosen: "ПФ_Bat_5_10MHz_1MHz_50om_E24".
+QString DefaultName(const filter::Design &d, filter::Series series = filter::Series::Calculated);
 
 // The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the
 // order as a whole number; elements beyond the arrays are left out.

@@ -3,6 +3,7 @@
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
+#include "formats/designformats.h"
 #include "formats/spiceformat.h"
 #include "model/designmodel.h"
 #include "platform/privatefiles.h"
@@ -38,11 +39,36 @@ constexpr int OuterHeight = 1995; // twips
 constexpr int BarHeight = 255;    // twips
 constexpr int FrameAllowance = 90;
 constexpr float DefaultFontSize = 8.25f;
+constexpr int BranchScrollPitch = 60;
+constexpr int BelowLowerRail = 9; // as the classic ladders' lower rail
+constexpr int NoteMargin = 4;
 // After the frame is known the window manager may still apply the first placement, made
 // without it (openbox does about one start in seven): looked at again for a while.
 constexpr int PlacementChecksMs[] = {50, 150, 400, 1000, 2000};
 
 const filter::IsIndArray NoElements;
+// The notes wrap at the ladder's width, but not narrower than this, nor wider than the screen.
+constexpr int NarrowestNotes = 420;
+
+// Each line broken at blanks so that it fits width pixels; a word wider than that stands alone.
+QStringList Wrapped(const QStringList &lines, const QFontMetrics &metrics, int width)
+{
+    QStringList out;
+    for (const QString &line : lines) {
+        QString current;
+        for (const QString &word : line.split(u' ')) {
+            const QString longer = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                out << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        out << current;
+    }
+    return out;
+}
 } // namespace
 
 frmPar::frmPar(model::DesignModel &model)
@@ -116,6 +142,63 @@ scheme::Ladder frmPar::currentLadder(bool lowPass) const
     return scheme::MakeLadder(m_design->order(), lowPass, m_design->isInd());
 }
 
+int frmPar::scrollPitch() const
+{
+    return drawsBranches() ? BranchScrollPitch : currentLadder(lowPass()).pitch();
+}
+
+std::vector<scheme::BranchLabelLine> frmPar::labelLinesOf(int branch) const
+{
+    return scheme::BranchLabelLines(m_design->branches()[size_t(branch)], m_inductorNames[size_t(branch)],
+                                    m_capacitorNames[size_t(branch)], m_firstPart[size_t(branch)],
+                                    [this](int16_t i) { return ValueLine(i); });
+}
+
+void frmPar::LayOutBranches()
+{
+    m_branchLadder = {};
+    m_notes.clear();
+    m_inductorNames.clear();
+    m_capacitorNames.clear();
+    m_firstPart.clear();
+    if (!drawsBranches())
+        return;
+    const filter::Design &d = *m_design;
+    int part = 1;
+    for (const formats::BranchNames &names : formats::NamesOfBranches(d)) {
+        m_inductorNames.push_back(names.inductor);
+        m_capacitorNames.push_back(names.capacitor);
+        m_firstPart.push_back(part);
+        part += int(!names.inductor.isEmpty()) + int(!names.capacitor.isEmpty());
+    }
+    const QFontMetrics metrics(m_canvas.font());
+    std::vector<int> lineCounts;
+    int labelWidth = 0;
+    for (size_t b = 0; b < d.branches().size(); ++b) {
+        const auto lines = labelLinesOf(int(b));
+        lineCounts.push_back(int(lines.size()));
+        for (const scheme::BranchLabelLine &line : lines)
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(line.text));
+    }
+    const float pointSize = float(m_canvas.font().pointSizeF());
+    m_branchLadder = scheme::LayBranches(
+        d.branches(), [&lineCounts](int b) { return lineCounts[size_t(b)]; }, labelWidth,
+        pointSize > 0 ? pointSize : DefaultFontSize);
+    // The notes stay at the left of the view, so they are wrapped to fit the window.
+    const int screen = twips::ToPixels(twips::ScreenSize().width() - FrameAllowance);
+    const int wrap = std::min(std::max(m_branchLadder.end - scheme::LeftMargin, NarrowestNotes),
+                              screen - 2 * scheme::LeftMargin);
+    QStringList notes = formats::DesignNotes(d);
+    notes << QStringLiteral("Rвх=%1 Ом, Rвых=%2 Ом")
+                 .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
+                      filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
+    m_notes = Wrapped(notes, metrics, wrap);
+    int noteWidth = 0;
+    for (const QString &note : m_notes)
+        noteWidth = std::max(noteWidth, metrics.horizontalAdvance(note));
+    SchemeWidth = scheme::BranchSchemeWidth(m_branchLadder, noteWidth);
+}
+
 scheme::View frmPar::view() const
 {
     return {m_canvas.scaleLeft(), m_canvas.scaleWidth(), RailY};
@@ -135,17 +218,22 @@ void frmPar::Load()
     const scheme::Ladder ladder = currentLadder(lowPass());
     SchemeWidth = scheme::SchemeWidth(ladder);
     RailY = scheme::RailYPlain;
+    LayOutBranches();
 
     SizeToSchematic();
-    LabelInp->setVisible(m_design && !m_design->butterworth() && filter::IsEven(m_design->order()));
+    // A design drawn by its branches names both resistances in its notes.
+    LabelInp->setVisible(m_design && !drawsBranches() && !m_design->butterworth() &&
+                         filter::IsEven(m_design->order()));
     // Drawn now as well, so the window never shows an empty image before it is activated.
     DrawSchematic();
 }
 
 void frmPar::SizeToSchematic()
 {
-    const scheme::Ladder ladder = currentLadder(lowPass());
-    RailY = scheme::RailYPlain;
+    const bool branches = drawsBranches();
+    const int16_t plainRail =
+        branches ? int16_t(m_branchLadder.railHeight + BelowLowerRail) : scheme::RailYPlain;
+    RailY = plainRail;
     HScroll1->hide();
     // The client area is exactly the schematic; the outer width follows the real frame.
     winId(); // the platform window knows its frame, where the window system tells it early
@@ -155,7 +243,11 @@ void frmPar::SizeToSchematic()
     m_sizedFrame = margins;
     const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     int clientWidth = int(SchemeWidth);
+    // A design drawn by its branches is as tall as its drawing and notes need.
     int clientHeight = twips::ToPixels(OuterHeight) - frame.height();
+    if (branches)
+        clientHeight = plainRail + m_branchLadder.aboveRail +
+                       int(std::ceil(m_notes.size() * m_branchLadder.lineStep)) + NoteMargin;
     int barTop = clientHeight;
     const int screenWidth = twips::ScreenSize().width();
     if (int64_t(SchemeWidth) * twips::PerPixel + FrameAllowance > screenWidth) {
@@ -163,7 +255,7 @@ void frmPar::SizeToSchematic()
         barTop = clientHeight;
         clientHeight += twips::ToPixels(BarHeight);
         HScroll1->show();
-        RailY = int16_t(std::nearbyint(scheme::RailYPlain + double(BarHeight) / twips::PerPixel));
+        RailY = int16_t(std::nearbyint(plainRail + double(BarHeight) / twips::PerPixel));
     }
     setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
     HScroll1->setGeometry(0, barTop, width(), twips::ToPixels(BarHeight));
@@ -172,7 +264,7 @@ void frmPar::SizeToSchematic()
     m_canvas.setDevicePixelRatio(devicePixelRatioF());
     m_canvas.resize(size());
     SetUserScale();
-    m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), ladder.pitch());
+    m_scrollMax = scheme::ScrollMax(SchemeWidth, m_canvas.scaleWidth(), scrollPitch());
     HScroll1->setRange(0, std::max<int>(m_scrollMax, 0));
 }
 
@@ -263,7 +355,66 @@ void frmPar::DrawLabels()
         m_canvas.print(label.text);
         const QRect area(m_canvas.toPixel(label.x, label.y),
                          QSize(metrics.horizontalAdvance(label.text), metrics.height()));
-        m_labelAreas.push_back({area, label.element});
+        m_labelAreas.push_back({area, label.element, label.text});
+    }
+    update();
+}
+
+void frmPar::DrawBranches()
+{
+    if (!drawsBranches())
+        return;
+    const Canvas::Pass pass(m_canvas);
+    const scheme::BranchLadder &ladder = m_branchLadder;
+    const int h = ladder.railHeight;
+    const double left = m_canvas.scaleLeft();
+    const double right = left + m_canvas.scaleWidth();
+    if (ladder.leftPort && left <= scheme::LeftMargin + scheme::PortWidth)
+        scheme::DrawPortOfHeight(m_canvas, scheme::LeftMargin, RailY, h);
+    const auto [first, last] = scheme::VisibleCells(ladder, left, right);
+    for (size_t k = first; k < last; ++k) {
+        const scheme::BranchCell &cell = ladder.cells[k];
+        scheme::DrawBranch(m_canvas, m_design->branches()[size_t(cell.branch)], cell, RailY, h);
+    }
+    if (ladder.rightPortX >= 0 && ladder.rightPortX <= right)
+        scheme::DrawPortOfHeight(m_canvas, ladder.rightPortX, RailY, h);
+    m_canvas.setDrawWidth(1);
+    update();
+}
+
+void frmPar::DrawBranchLabels()
+{
+    if (!drawsBranches())
+        return;
+    const Canvas::Pass pass(m_canvas);
+    const QFontMetrics metrics(m_canvas.font());
+    const double left = m_canvas.scaleLeft();
+    const auto [first, last] = scheme::VisibleCells(m_branchLadder, left, left + m_canvas.scaleWidth());
+    for (size_t k = first; k < last; ++k) {
+        const scheme::BranchCell &cell = m_branchLadder.cells[k];
+        double y = RailY + cell.labelTop;
+        for (const scheme::BranchLabelLine &line : labelLinesOf(cell.branch)) {
+            m_canvas.setCurrent(cell.labelX, y);
+            m_canvas.print(line.text);
+            const QRect area(m_canvas.toPixel(cell.labelX, y),
+                             QSize(metrics.horizontalAdvance(line.text), metrics.height()));
+            m_labelAreas.push_back({area, line.part, line.text});
+            y -= m_branchLadder.lineStep;
+        }
+    }
+    update();
+}
+
+void frmPar::DrawNotes()
+{
+    if (!drawsBranches())
+        return;
+    // At the top, always at the left of the view: they tell about the whole design.
+    double y = m_canvas.size().height() - 1 - NoteMargin / 2;
+    for (const QString &note : m_notes) {
+        m_canvas.setCurrent(m_canvas.scaleLeft() + scheme::LeftMargin, y);
+        m_canvas.print(note);
+        y -= m_branchLadder.lineStep;
     }
     update();
 }
@@ -277,7 +428,7 @@ QString frmPar::ValueLine(int16_t i) const
 
 QString frmPar::ValueToolTip(int16_t i) const
 {
-    if (!m_design || m_series == filter::Series::Calculated || i < 1 || i > m_design->order())
+    if (!m_design || m_series == filter::Series::Calculated || i < 1 || i > m_design->partCount())
         return QString();
     const double calculated = m_design->value(i);
     const double deviation = (m_shownKoef[size_t(i)] / calculated - 1) * 100;
@@ -329,13 +480,27 @@ void frmPar::SeriesChosen(filter::Series s)
         return;
     m_series = s;
     ShowSeries();
-    // The value lines change width: the whole picture is drawn again.
+    // The value lines change width: the whole picture is drawn again; a design drawn by its
+    // branches is laid out again for them.
+    if (drawsBranches()) {
+        LayOutBranches();
+        m_canvas.setScaleLeft(0);
+        HScroll1->setValue(0);
+        SizeToSchematic();
+    }
     m_canvas.clear();
     DrawSchematic();
 }
 
 void frmPar::DrawSchematic()
 {
+    if (drawsBranches()) {
+        m_labelAreas.clear();
+        DrawBranches();
+        DrawBranchLabels();
+        DrawNotes();
+        return;
+    }
     if (lowPass())
         DrawLowPass();
     else
@@ -350,10 +515,10 @@ void frmPar::Activate()
 
 void frmPar::HScroll1_Change(int value)
 {
-    if (m_design && !m_design->butterworth())
+    if (m_design && !drawsBranches() && !m_design->butterworth())
         LabelInp->setVisible(value <= HScroll1->minimum());
-    const int pitch = currentLadder(lowPass()).pitch();
-    m_canvas.setScaleLeft(scheme::ScrollLeft(value, m_scrollMax, SchemeWidth, m_canvas.scaleWidth(), pitch));
+    m_canvas.setScaleLeft(
+        scheme::ScrollLeft(value, m_scrollMax, SchemeWidth, m_canvas.scaleWidth(), scrollPitch()));
     m_canvas.clear();
     DrawSchematic();
 }
@@ -437,7 +602,8 @@ void frmPar::mnuHTML_Click()
 {
     if (!m_design)
         return;
-    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("html"));
+    const QString path =
+        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path, *m_design, m_series);
 }
@@ -447,7 +613,8 @@ void frmPar::mnuSpice_Click()
     if (!m_design)
         return;
     const filter::Design &design = *m_design;
-    const QString path = platform::AskSavePath(this, scheme::DefaultName(design), QStringLiteral("cir"));
+    const QString path =
+        platform::AskSavePath(this, scheme::DefaultName(design, m_series), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows; the automatic one until the range window exists, and
@@ -473,7 +640,8 @@ void frmPar::mnuS_P_Click()
         QFile::remove(QDir(*tempDir).filePath(QLatin1String(scheme::TempFileName)));
     if (!m_design)
         return;
-    const QString path = platform::AskSavePath(this, scheme::DefaultName(*m_design), QStringLiteral("bmp"));
+    const QString path =
+        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, LogicalPicture(), path);
 }

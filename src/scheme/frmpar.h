@@ -8,10 +8,12 @@
 #include "filter/eseries.h"
 #include "platform/canvas.h"
 #include "platform/form.h"
+#include "scheme/branchlayout.h"
 #include "scheme/schemelayout.h"
 
 #include <QMargins>
 #include <QRect>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +55,15 @@ class frmPar : public Form
     void DrawLowPass();
     void DrawHighPass();
     void DrawLabels();
+    // A design that is not classic: its branches with their labels, and the note lines.
+    void DrawBranches();
+    void DrawBranchLabels();
+    void DrawNotes();
+    bool drawsBranches() const { return m_design && !m_design->classic(); }
+    const scheme::BranchLadder &branchLadder() const { return m_branchLadder; }
+    // The note lines above a design that is not classic: what it is, its figures, warnings,
+    // wrapped to the window.
+    const QStringList &notes() const { return m_notes; }
 
     const filter::Design *design() const { return m_design.get(); }
     filter::Series series() const { return m_series; }
@@ -63,6 +74,14 @@ class frmPar : public Form
     QString ValueToolTip(int16_t i) const;
     // The element whose label covers a point of the window, or 0.
     int ElementAt(QPoint pos) const;
+
+    // Every label line printed in the view, in printing order.
+    struct LabelArea {
+        QRect rect; // pixels
+        int element;
+        QString text;
+    };
+    const std::vector<LabelArea> &labelAreas() const { return m_labelAreas; }
 
     // The pop-up menu at a point of the window, as a right-button release opens it.
     void ShowPopup(const QPoint &globalPos);
@@ -88,6 +107,10 @@ class frmPar : public Form
   private:
     scheme::Ladder currentLadder(bool lowPass) const;
     bool lowPass() const;
+    // The scroll bar's step: the classic pitch, or 60 for a design drawn by its branches.
+    int scrollPitch() const;
+    void LayOutBranches();
+    std::vector<scheme::BranchLabelLine> labelLinesOf(int branch) const;
     void DrawSchematic();
     void DrawWalk(bool lowPass);
     void SetUserScale();
@@ -100,17 +123,16 @@ class frmPar : public Form
     void SeriesChosen(filter::Series s);
     void ShowSeries();
 
-    struct LabelArea {
-        QRect rect; // pixels
-        int element;
-    };
-
     Canvas m_canvas;
     model::DesignModel &m_model;
     filter::DesignPtr m_design;
     filter::Series m_series = filter::Series::Calculated;
     filter::KoefArray m_shownKoef; // the design's Koef with the shown values
     std::vector<LabelArea> m_labelAreas;
+    scheme::BranchLadder m_branchLadder;
+    std::vector<QString> m_inductorNames, m_capacitorNames; // per branch
+    std::vector<int> m_firstPart;                           // per branch
+    QStringList m_notes;
     int16_t m_scrollMax = 0;
     bool m_ownWindowFocused = false;
     bool m_beenActive = false;

@@ -1,0 +1,155 @@
+// The HTML table and the default file name of the designs that are not classic: a row per
+// part with its value and branch, the load and the parts' Q, and the name's markers.
+#include "../scheme/branchdesigns.h"
+#include "filter/eseries.h"
+#include "filter/numbers.h"
+#include "formats/designformats.h"
+#include "formats/exportformat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTest>
+#include <cmath>
+
+namespace
+{
+
+QStringList DecodedLines(const QByteArray &bytes)
+{
+    QString text = QStringDecoder("windows-1251")(bytes);
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+// "2,459 µH" read back on its own.
+double ReadValue(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+(?:,[0-9]+)?) (p|n|µ|m|)(H|F)$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nan("");
+    const double scale[] = {1e-12, 1e-9, 1e-6, 1e-3, 1};
+    const int k = int(QStringLiteral("pnµm").indexOf(m.captured(2)));
+    return QLocale(QLocale::Russian).toDouble(m.captured(1)) * scale[k < 0 ? 4 : k];
+}
+
+filter::Design Made(int index)
+{
+    return *schemetest::MadeDesign(schemetest::BranchDesigns()[size_t(index)].request);
+}
+
+} // namespace
+
+class tst_BranchFormats : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian)); }
+
+    // One row per part, in ladder order: its name, the core's value, its branch and arm; the
+    // load's line and, for lossy parts, the line of their Q.
+    void htmlRowsHoldTheCoreValues_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto all = schemetest::BranchDesigns();
+        for (size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << int(i);
+    }
+    void htmlRowsHoldTheCoreValues()
+    {
+        QFETCH(int, index);
+        const filter::Design d = Made(index);
+        const QStringList lines = DecodedLines(scheme::HtmlTable(d, filter::Series::Calculated));
+        const int table = int(lines.indexOf(QStringLiteral("<table border=\"0\">")));
+        QVERIFY(table > 0);
+        const QStringList head = lines.mid(0, table);
+        QVERIFY(head.contains(QStringLiteral("Rвых=") +
+                              filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) +
+                              QStringLiteral(" Ом.<br><br>")));
+        const bool lossy = d.info().qInductor > 0;
+        QCOMPARE(head.filter(QStringLiteral("Добротность: индуктивностей ") +
+                             filter::NumberText(d.info().qInductor))
+                     .size(),
+                 lossy ? 1 : 0);
+
+        int row = table + 1, inductors = 0, capacitors = 0;
+        for (const filter::Branch &b : d.branches()) {
+            const QString arm = b.arm == filter::Arm::Series ? QStringLiteral(", продольная ветвь")
+                                                             : QStringLiteral(", поперечная ветвь");
+            const QString kind =
+                b.part == filter::Part::SeriesLC ? QStringLiteral(" (последовательный контур)")
+                : b.part == filter::Part::ParallelLC ? QStringLiteral(" (параллельный контур)")
+                                                     : QString();
+            const QString l = QStringLiteral("L%1").arg(inductors + 1);
+            const QString c = QStringLiteral("C%1").arg(capacitors + 1);
+            QString caption = b.hasL() ? l : c;
+            if (b.hasL() && b.hasC())
+                caption = l + QStringLiteral(", ") + c;
+            const auto expectRow = [&](const QString &name, double value) {
+                QCOMPARE(lines[row], QStringLiteral("<tr>"));
+                QCOMPARE(lines[row + 1], QStringLiteral("<td>") + name + QStringLiteral(" =</td>"));
+                const QString cell = lines[row + 2];
+                QVERIFY2(std::fabs(ReadValue(cell.mid(4, cell.size() - 9)) / value - 1) < 5e-4,
+                         qPrintable(cell));
+                QCOMPARE(lines[row + 3],
+                         QStringLiteral("<td>") + caption + kind + arm + QStringLiteral("</td>"));
+                QCOMPARE(lines[row + 4], QStringLiteral("</tr>"));
+                row += 5;
+            };
+            if (b.hasL()) {
+                ++inductors;
+                expectRow(l, b.l);
+            }
+            if (b.hasC()) {
+                ++capacitors;
+                expectRow(c, b.c);
+            }
+        }
+        QCOMPARE(lines.mid(row), QStringList({QStringLiteral("</table>"), QStringLiteral("</Body></HTML>")}));
+    }
+
+    // Band and response in the name, a band by its centre and width, the series at the end;
+    // a classic design's name as it always was, whatever the series.
+    void defaultNames_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QString>("name");
+        const int calculated = int(filter::Series::Calculated);
+        QTest::newRow("band-pass") << 0 << calculated << "ПФ_Bat_5_10MHz_2MHz_50om";
+        QTest::newRow("band-pass E24") << 0 << int(filter::Series::E24) << "ПФ_Bat_5_10MHz_2MHz_50om_E24";
+        QTest::newRow("band-stop Chebyshev") << 1 << calculated << "РФ_Ch0,5_4_10MHz_2MHz_50om";
+        QTest::newRow("elliptic") << 2 << calculated << "N_Элл0,5_7_15kHz_50om";
+        QTest::newRow("elliptic high-pass E6") << 4 << int(filter::Series::E6) << "V_Элл0,5_7_15kHz_50om_E6";
+        QTest::newRow("Bessel") << 5 << calculated << "N_Бес_4_15kHz_50om";
+        QTest::newRow("lossy Butterworth") << 6 << calculated << "N_Bat_5_15kHz_50om";
+        QTest::newRow("classic, E24") << -1 << int(filter::Series::E24) << "N_Bat_3_15kHz_50om";
+    }
+    void defaultNames()
+    {
+        QFETCH(int, index);
+        QFETCH(int, series);
+        QFETCH(QString, name);
+        const filter::Design d = index < 0 ? *filter::MakeDesign({}).design : Made(index);
+        QCOMPARE(d.classic(), index < 0);
+        QCOMPARE(scheme::DefaultName(d, filter::Series(series)), name);
+    }
+
+    // Texts typed in the dialog stand in the name as typed; a band names its width in the
+    // unit that suits it.
+    void defaultNameTexts()
+    {
+        const filter::Design elliptic = Made(2).withTexts({"0,50", "7", "15,0", "075"});
+        QCOMPARE(scheme::DefaultName(elliptic), QStringLiteral("N_Элл0,50_7_15,0kHz_075om"));
+        filter::DesignRequest narrow = schemetest::BranchDesigns()[0].request;
+        narrow.centerHz = 455e3;
+        narrow.bandwidthHz = 10e3;
+        QCOMPARE(scheme::DefaultName(*schemetest::MadeDesign(narrow)),
+                 QStringLiteral("ПФ_Bat_5_455kHz_10kHz_50om"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BranchFormats)
+#include "tst_branchformats.moc"

@@ -832,7 +832,8 @@ void frmAnalysis::RunTolerance()
     const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, TolerancePoints, m_log);
     m_job = std::make_shared<Job>();
     m_job->expected = designs.size();
-    Progress->setRange(0, o.trials * int(designs.size()) + m_design->partCount() * filter::SensitivitySteps);
+    Progress->setRange(0, o.trials * int(designs.size()) +
+                              m_design->partCount() * filter::SensitivitySteps(*m_design, o));
     Progress->setValue(0);
     // the button stays enabled (a second press does nothing): disabling it would throw the
     // focus onto the next control

@@ -291,6 +291,11 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     return r;
 }
 
+int SensitivitySteps(const Design &d, const ToleranceOptions &o)
+{
+    return std::clamp(4 * std::clamp(o.trials, 1, MaxTrials) / std::max(1, d.partCount()), 8, 32);
+}
+
 SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int workers,
                                  const std::atomic<bool> *cancel, std::atomic<int> *done)
 {
@@ -328,7 +333,8 @@ SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int
     }
 
     // every part's every step, shared out among the workers
-    const size_t jobs = percent.size() * SensitivitySteps;
+    const int steps = SensitivitySteps(d, o);
+    const size_t jobs = percent.size() * size_t(steps);
     std::vector<Outcome> outcomes(jobs, base);
     std::atomic<size_t> next{0};
     onWorkers(workers, [&] {
@@ -336,10 +342,10 @@ SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int
         std::vector<double> values = nominal;
         std::vector<double> db(w.size());
         for (size_t job; (job = next.fetch_add(1)) < jobs;) {
-            const size_t part = job / SensitivitySteps;
-            const int step = int(job % SensitivitySteps);
+            const size_t part = job / size_t(steps);
+            const int step = int(job % size_t(steps));
             if (percent[part] > 0) {
-                const double p = (step + 0.5) / SensitivitySteps;
+                const double p = (step + 0.5) / steps;
                 values[part] = varied(nominal[part], errorAt(o.spread, percent[part] / 100, p));
                 const bool finished = attenuation(d, values, w, db, koef, stop);
                 values[part] = nominal[part];
@@ -362,10 +368,10 @@ SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int
     for (size_t part = 0; part < percent.size(); ++part) {
         PartEffect e;
         e.part = int(part + 1);
-        const auto first = outcomes.begin() + long(part * SensitivitySteps);
-        const auto last = first + SensitivitySteps;
+        const auto first = outcomes.begin() + long(part) * steps;
+        const auto last = first + steps;
         const long ok = std::count_if(first, last, [](const Outcome &x) { return x.ok; });
-        e.yieldPercent = 100.0 * double(ok) / SensitivitySteps;
+        e.yieldPercent = 100.0 * double(ok) / steps;
         e.worstPassDb = std::max_element(first, last, [](const Outcome &a, const Outcome &b) {
                             return a.passDb < b.passDb;
                         })->passDb;

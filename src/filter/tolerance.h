@@ -62,9 +62,10 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
                              int workers, const std::atomic<bool> *cancel = nullptr,
                              std::atomic<int> *done = nullptr);
 
-// What one part's tolerance does on its own: the part swept over its spread (SensitivitySteps
-// values at evenly spaced quantiles of the distribution) with every other part at its value.
-constexpr int SensitivitySteps = 32;
+// What one part's tolerance does on its own: the part swept over its spread (this many values
+// at evenly spaced quantiles of the distribution) with every other part at its value. 32, and
+// fewer for a long ladder, so that the sweep costs about what the trials cost.
+int SensitivitySteps(const Design &d, const ToleranceOptions &o);
 
 struct PartEffect {
     int part = 0;            // 1..P

@@ -6,6 +6,7 @@
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
 #include "filter/synthesis.h"
+#include "formats/analysiscsv.h"
 #include "formats/exportformat.h"
 #include "formats/responseformats.h"
 #include "platform/savedialog.h"
@@ -564,8 +565,11 @@ class tst_frmanalysis : public QObject
         const auto &loss = w->Data(frmAnalysis::Attenuation).curves.front().y;
         QVERIFY(*std::max_element(loss.begin(), loss.end()) > 300);
         QTemporaryDir dir;
-        for (int v : {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase}) {
+        w->txtTrials->setText(QStringLiteral("50"));
+        for (int v :
+             {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase, frmAnalysis::Tolerance}) {
             w->Tabs->setCurrentIndex(v);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 30000);
             const QString path = dir.filePath(QStringLiteral("%1.csv").arg(v));
             QVERIFY(w->SaveCsv(path));
             QFile f(path);
@@ -1051,6 +1055,21 @@ class tst_frmanalysis : public QObject
         QCOMPARE(w->PartTable->rowCount(), d->partCount());
         QVERIFY2(w->LabelYield->text().contains(QStringLiteral("% — E24")),
                  qPrintable(w->LabelYield->text()));
+        // the CSV's header says the band and the parts' Q
+        QTemporaryDir dir;
+        QVERIFY(w->SaveCsv(dir.filePath(QStringLiteral("d.csv"))));
+        QFile f(dir.filePath(QStringLiteral("d.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(f.readAll());
+        const bool band =
+            type == int(filter::FilterType::BandPass) || type == int(filter::FilterType::BandStop);
+        QCOMPARE(csv.contains(QStringLiteral("\n# Центральная частота, Гц = ") +
+                              QString::fromLatin1(formats::CsvNumber(info.centerHz)) + u'\n'),
+                 band);
+        QCOMPARE(csv.contains(QStringLiteral("\n# Частота среза, Гц = 15000\n")), !band);
+        QVERIFY(csv.contains(QStringLiteral("\n# Q катушек = ") +
+                             (q > 0 ? QString::number(q) : QStringLiteral("без потерь")) + u'\n'));
+        QVERIFY(csv.contains(QStringLiteral("\n# Ряд = E24\n")));
     }
 
     void openedFromBothMenus()

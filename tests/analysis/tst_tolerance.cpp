@@ -310,7 +310,8 @@ class tst_tolerance : public QObject
         std::atomic<int> done{0};
         const filter::SensitivityResult r = filter::RunSensitivity(d, o, 2, nullptr, &done);
         QVERIFY(!r.cancelled);
-        QCOMPARE(done.load(), d.partCount() * filter::SensitivitySteps);
+        QCOMPARE(filter::SensitivitySteps(d, o), 32);
+        QCOMPARE(done.load(), d.partCount() * 32);
         QVERIFY(r.nominalPasses);
         QCOMPARE(int(r.ranking.size()), d.partCount());
         QStringList figures;

@@ -458,6 +458,7 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     PartTable->setAccessibleName(QStringLiteral("Допуски деталей"));
     PartTable->setHorizontalHeaderLabels({QStringLiteral("Деталь"), QStringLiteral("Допуск, %")});
     PartTable->verticalHeader()->hide();
+    PartTable->verticalHeader()->setDefaultSectionSize(PartTable->fontMetrics().height() + 8);
     PartTable->horizontalHeader()->setStretchLastSection(true);
     PartTable->setItemDelegateForColumn(1, new ReturnRuns(PartTable, [this] { RunTolerance(); }));
     PartTable->setMaximumHeight(PartTable->horizontalHeader()->sizeHint().height() +
@@ -961,11 +962,14 @@ void frmAnalysis::ShowSensitivity()
     chart->addSeries(series);
     auto *parts = new QBarCategoryAxis;
     parts->append(names);
+    parts->setTruncateLabels(false);
     chart->addAxis(parts, Qt::AlignLeft);
     series->attachAxis(parts);
     auto *values = new QValueAxis;
-    values->setRange(0, top > 0 ? top * 1.05 : 1);
+    values->setRange(0, top > 0 ? top : 1);
+    values->applyNiceNumbers();
     values->setLabelFormat(QStringLiteral("%.3g"));
+    chart->setLocalizeNumbers(true);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
     chart->setTitle(QStringLiteral("Чувствительность: одна деталь в допуске, остальные номинальные"));

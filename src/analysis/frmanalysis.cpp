@@ -925,8 +925,11 @@ void frmAnalysis::ShowSensitivity()
 {
     QChart *chart = SensitivityChart->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // a removed axis is the caller's
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     const auto &ranking = m_sensitivity.ranking;
     if (ranking.empty() || PartTable->rowCount() != int(ranking.size())) {
         SensitivityChart->hide();

@@ -909,7 +909,7 @@ void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs,
     if (!m_sensitivity.ranking.empty() && PartTable->rowCount() == int(m_sensitivity.ranking.size())) {
         const filter::PartEffect &top = m_sensitivity.ranking.front();
         text +=
-            QStringLiteral("\nСильнее всего влияет %1: одна она в допуске — выход годных %2 %")
+            QStringLiteral("\nСильнее всего влияет %1: выход годных %2 %, когда в допуске только эта деталь")
                 .arg(PartTable->item(top.part - 1, 0)->text(), QLocale().toString(top.yieldPercent, 'f', 1));
     }
     LabelYield->setText(text);

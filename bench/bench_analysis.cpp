@@ -150,7 +150,30 @@ int main()
             }
         }
     }
-    std::printf("target: N = 10 on 2 workers within 100 ms (%u cores here): slowest %.2f ms, %s\n", cores,
+    std::printf("target: N = 10 on 2 workers within 100 ms (%u cores here): slowest %.2f ms, %s\n\n", cores,
                 worstTwo * 1e3, worstTwo < 0.1 ? "met" : "MISSED");
+
+    // Run before the trials in the same job, so it adds to the run's time.
+    std::printf("Sensitivity of a 1000-trial run: every part alone over up to 32 values of its 5 %% uniform "
+                "spread, the pass band and the stop point; wall time, best of 5\n");
+    std::printf("%-6s %-5s %10s %8s %12s %16s\n", "N", "type", "workers", "steps", "ms", "first part");
+    double worstSensitivity = 0;
+    for (int16_t n : {int16_t(10), int16_t(100), int16_t(400)}) {
+        for (bool lowPass : {true, false}) {
+            const filter::Design d = makeDesign(n, lowPass, false);
+            filter::ToleranceOptions o;
+            o.passLimitDb = filter::DefaultPassLimitDb(d);
+            o.stopHz = lowPass ? 30000 : 7500;
+            o.stopMinDb = 20;
+            filter::SensitivityResult r;
+            const double t = best(5, [&] { r = filter::RunSensitivity(d, o, 2); });
+            if (n == 10)
+                worstSensitivity = std::max(worstSensitivity, t);
+            std::printf("%-6d %-5s %10d %8d %12.2f %16d\n", n, lowPass ? "low" : "high", 2,
+                        filter::SensitivitySteps(d, o), t * 1e3, r.ranking.front().part);
+        }
+    }
+    std::printf("target: N = 10 on 2 workers within 10 ms, a tenth of the run's: slowest %.2f ms, %s\n",
+                worstSensitivity * 1e3, worstSensitivity < 0.01 ? "met" : "MISSED");
     return 0;
 }

@@ -2,6 +2,10 @@
 
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "formats/analysiscsv.h"
+#include "formats/exportformat.h"
+#include "formats/responseformats.h"
+#include "formats/spiceformat.h"
 #include "markers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
@@ -9,25 +13,33 @@
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QBuffer>
+#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <atomic>
 #include <cmath>
@@ -123,11 +135,89 @@ double DefaultStopMinDb(const filter::Design &d, double hz)
     return std::isfinite(loss) ? std::min(std::floor(loss), 1e6) : 1e6;
 }
 
-// A typed range belongs to a type and cut-off: another one asks for the derived range again.
+// A typed range belongs to a type and band: another one asks for the derived range again.
 bool SameBand(const filter::DesignPtr &a, const filter::DesignPtr &b)
 {
-    return a && b && a->lowPass() == b->lowPass() && a->inputs().f == b->inputs().f &&
-           a->inputs().unit == b->inputs().unit;
+    if (!a || !b)
+        return false;
+    const filter::DesignInfo &x = a->info(), &y = b->info();
+    return x.type == y.type && x.cutoffHz == y.cutoffHz && x.lowerHz == y.lowerHz && x.upperHz == y.upperHz;
+}
+
+// A part's tolerance typed in the table: Return commits it and runs, as in the other fields.
+class ReturnRuns : public QStyledItemDelegate
+{
+  public:
+    ReturnRuns(QObject *parent, std::function<void()> run)
+        : QStyledItemDelegate(parent), m_run(std::move(run))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // queued: the typed value is committed first
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            connect(line, &QLineEdit::returnPressed, this, m_run, Qt::QueuedConnection);
+        return editor;
+    }
+
+  private:
+    std::function<void()> m_run;
+};
+
+// The unit a band's frequencies read best in: MHz, kHz or Hz.
+int16_t UnitFor(double hz)
+{
+    return hz >= 1e6 ? 0 : hz >= 1e3 ? 1 : 2;
+}
+
+bool IsBand(const filter::Design &d)
+{
+    return d.info().type == filter::FilterType::BandPass || d.info().type == filter::FilterType::BandStop;
+}
+
+// A frequency as a user would type it in its unit: six significant digits.
+QString Typed(double hz, int16_t unit)
+{
+    return filter::NumberText(QString::number(hz / filter::FreqHz(1, unit), 'g', 6).toDouble());
+}
+
+// Where the prototype's stop band begins an octave out (Ω = 2): beyond the cut-off for low-
+// and high-pass, above the band for a band-pass and inside the notch for a band-stop one.
+double DefaultStopHz(const filter::Design &d)
+{
+    const filter::DesignInfo &info = d.info();
+    const double width = info.upperHz - info.lowerHz;
+    const auto above = [&](double x) { return info.centerHz * (x + std::sqrt(x * x + 4)) / 2; };
+    switch (info.type) {
+    case filter::FilterType::BandPass:
+        return above(2 * width / info.centerHz);
+    case filter::FilterType::BandStop:
+        return above(width / (2 * info.centerHz));
+    default:
+        return 0;
+    }
+}
+
+// The frequencies the stop-band requirement stands for, by the slope: beyond the point away
+// from the pass band, or for a band-stop design between the point and its mirror image.
+std::pair<double, double> StopSpan(const filter::Design &d, double hz)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const filter::DesignInfo &info = d.info();
+    switch (info.type) {
+    case filter::FilterType::LowPass:
+        return {hz, inf};
+    case filter::FilterType::HighPass:
+        return {0, hz};
+    case filter::FilterType::BandPass:
+        return hz > info.centerHz ? std::pair{hz, inf} : std::pair{0.0, hz};
+    case filter::FilterType::BandStop:
+        break;
+    }
+    const double mirror = info.centerHz * info.centerHz / hz;
+    return {std::min(hz, mirror), std::max(hz, mirror)};
 }
 
 } // namespace
@@ -137,6 +227,7 @@ struct frmAnalysis::Job {
     std::atomic<int> done{0};
     std::atomic<bool> finished{false};
     std::vector<analysis::NamedRun> runs;
+    filter::SensitivityResult sensitivity;
     size_t expected = 0;
 };
 
@@ -205,10 +296,13 @@ void frmAnalysis::CreateControls()
     buttonRow->addStretch();
     CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
     PngButton = new QPushButton(QStringLiteral("PNG…"), this);
+    S2pButton = new QPushButton(QStringLiteral("S2P…"), this);
     CopyButton = new QPushButton(QStringLiteral("&Копировать рисунок"), this);
     CsvButton->setToolTip(QStringLiteral("Сохранить кривые вида в таблицу CSV"));
     PngButton->setToolTip(QStringLiteral("Сохранить рисунок вида в файл PNG"));
-    for (QPushButton *b : {CsvButton, PngButton, CopyButton})
+    S2pButton->setToolTip(QStringLiteral(
+        "Сохранить S-параметры расчётного фильтра в диапазоне графика в файл Touchstone (.s2p)"));
+    for (QPushButton *b : {CsvButton, PngButton, S2pButton, CopyButton})
         buttonRow->addWidget(b);
     root->addLayout(buttonRow);
 
@@ -235,8 +329,18 @@ void frmAnalysis::CreateControls()
             scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
                                     scroll->verticalScrollBar()->sizeHint().width());
             layout->addWidget(scroll);
+            // the parts' effects under the spread they make
+            auto *column = new QVBoxLayout;
+            column->addWidget(m_charts[size_t(v)], 3);
+            SensitivityChart = new QChartView(page);
+            SensitivityChart->setAccessibleName(QStringLiteral("Чувствительность"));
+            SensitivityChart->setRenderHint(QPainter::Antialiasing);
+            SensitivityChart->hide();
+            column->addWidget(SensitivityChart, 2);
+            layout->addLayout(column, 1);
+        } else {
+            layout->addWidget(m_charts[size_t(v)], 1);
         }
-        layout->addWidget(m_charts[size_t(v)], 1);
         Tabs->addTab(page, QString::fromUtf8(TabNames[v]));
         m_charts[size_t(v)]->onHover = [this](double hz) { Readout(hz); };
         m_charts[size_t(v)]->onMenu = [this](const QPoint &at) { ShowMenu(at); };
@@ -287,6 +391,7 @@ void frmAnalysis::CreateControls()
     });
     connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
     connect(PngButton, &QPushButton::clicked, this, [this] { AskPng(); });
+    connect(S2pButton, &QPushButton::clicked, this, [this] { AskS2p(); });
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyPicture(); });
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         LabelReadout->clear();
@@ -349,8 +454,24 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     ComboStopUnit->addItems(filter::UnitNames());
     ComboStopUnit->setAccessibleName(QStringLiteral("Единицы частоты задерживания"));
     txtStopMin = edit(QStringLiteral("Затухание не менее, дБ"));
+    PartTable = new QTableWidget(0, 2, box);
+    PartTable->setAccessibleName(QStringLiteral("Допуски деталей"));
+    PartTable->setHorizontalHeaderLabels({QStringLiteral("Деталь"), QStringLiteral("Допуск, %")});
+    PartTable->verticalHeader()->hide();
+    PartTable->verticalHeader()->setDefaultSectionSize(PartTable->fontMetrics().height() + 8);
+    PartTable->horizontalHeader()->setStretchLastSection(true);
+    PartTable->setItemDelegateForColumn(1, new ReturnRuns(PartTable, [this] { RunTolerance(); }));
+    PartTable->setMaximumHeight(PartTable->horizontalHeader()->sizeHint().height() +
+                                6 * PartTable->verticalHeader()->defaultSectionSize() +
+                                2 * PartTable->frameWidth());
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), PartTable);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { RunTolerance(); });
+    }
     form->addRow(QStringLiteral("Допуск L, %"), txtTolL);
     form->addRow(QStringLiteral("Допуск C, %"), txtTolC);
+    form->addRow(PartTable);
     form->addRow(QStringLiteral("Распределение"), ComboSpread);
     form->addRow(QStringLiteral("Испытаний"), txtTrials);
     form->addRow(QStringLiteral("Начальное число"), txtSeed);
@@ -387,6 +508,9 @@ QWidget *frmAnalysis::CreateToleranceInputs()
             ShowCriteria();
         });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelTolerance(); });
+    connect(txtTolL, &QLineEdit::textChanged, this, [this] { FillPartTolerances(true); });
+    connect(txtTolC, &QLineEdit::textChanged, this, [this] { FillPartTolerances(false); });
+    connect(PartTable, &QTableWidget::cellChanged, this, [this] { PartToleranceEdited(); });
     txtTolL->setText(QStringLiteral("5"));
     txtTolC->setText(QStringLiteral("5"));
     txtTrials->setText(QStringLiteral("1000"));
@@ -458,6 +582,7 @@ void frmAnalysis::TakeDesign()
     m_seriesLabel = filter::SeriesName(series);
     if (m_design && series != filter::Series::Calculated)
         m_standard = filter::StandardDesign(*m_design, series);
+    ShowParts();
     if (!m_design) {
         LabelDesign->setText(QStringLiteral("Нет рассчитанного фильтра"));
         return;
@@ -469,6 +594,39 @@ void frmAnalysis::TakeDesign()
     if (m_ideal)
         text += QStringLiteral(" Точечные линии — с потерями в элементах, сплошные — без потерь.");
     LabelDesign->setText(text);
+}
+
+void frmAnalysis::ShowParts()
+{
+    const QStringList names = m_design ? formats::PartNames(*m_design) : QStringList();
+    {
+        const QSignalBlocker quiet(PartTable);
+        PartTable->setRowCount(int(names.size()));
+        for (int row = 0; row < int(names.size()); ++row) {
+            auto *name = new QTableWidgetItem(names[row]);
+            name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+            PartTable->setItem(row, 0, name);
+            PartTable->setItem(row, 1, new QTableWidgetItem);
+        }
+    }
+    FillPartTolerances(true);
+    FillPartTolerances(false);
+}
+
+void frmAnalysis::FillPartTolerances(bool inductors)
+{
+    if (!m_design || PartTable->rowCount() != m_design->partCount())
+        return;
+    const QString text = (inductors ? txtTolL : txtTolC)->text();
+    const QSignalBlocker quiet(PartTable);
+    for (int16_t i = 1; i <= m_design->partCount(); ++i)
+        if (m_design->isInductor(i) == inductors)
+            PartTable->item(i - 1, 1)->setText(text);
+}
+
+void frmAnalysis::PartToleranceEdited()
+{
+    ToleranceInputChanged();
 }
 
 void frmAnalysis::DefaultRange()
@@ -484,6 +642,16 @@ void frmAnalysis::DefaultRange()
     }
     if (!m_design)
         return;
+    if (IsBand(*m_design)) {
+        // as the graph's and the command line's: two bandwidths either side of the centre
+        const scheme::SweepRange sweep = scheme::AutomaticSweep(*m_design);
+        const int16_t unit = UnitFor(sweep.toHz);
+        txtFrom->setText(Typed(sweep.fromHz, unit));
+        txtTo->setText(Typed(sweep.toHz, unit));
+        ComboFrom->setCurrentIndex(unit);
+        ComboTo->setCurrentIndex(unit);
+        return;
+    }
     // the graph's automatic range: 0.01 to 2 times the cut-off, in the cut-off's unit
     const float f = filter::SingleOf(m_design->inputs().f);
     txtFrom->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
@@ -500,10 +668,18 @@ void frmAnalysis::DefaultToleranceInputs()
     // as a user would type it: the limit is a float ripple plus a margin
     txtPassLimit->setText(filter::NumberText(filter::RoundDecimals(filter::DefaultPassLimitDb(d), 3)));
     // a stop-band point an octave beyond the cut-off, asking a little less than the design gives
-    const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
-    txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
-    ComboStopUnit->setCurrentIndex(d.inputs().unit);
-    const double hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
+    double hz = 0;
+    if (IsBand(d)) {
+        const int16_t unit = UnitFor(DefaultStopHz(d));
+        txtStopF->setText(Typed(DefaultStopHz(d), unit));
+        ComboStopUnit->setCurrentIndex(unit);
+        hz = filter::FreqHz(*filter::LocaleNumber(txtStopF->text()), unit);
+    } else {
+        const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
+        txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
+        ComboStopUnit->setCurrentIndex(d.inputs().unit);
+        hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
+    }
     txtStopMin->setText(filter::NumberText(DefaultStopMinDb(d, hz)));
     ShowCriteria();
 }
@@ -564,6 +740,8 @@ void frmAnalysis::ClearTolerance()
 
 void frmAnalysis::ClearToleranceCurves()
 {
+    m_sensitivity = {};
+    ShowSensitivity();
     m_data[Tolerance] = ViewData();
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
     ShowMarkers();
@@ -580,52 +758,74 @@ void frmAnalysis::ToleranceInputChanged()
     }
 }
 
-void frmAnalysis::RunTolerance()
+std::optional<filter::ToleranceOptions> frmAnalysis::ToleranceInputs(QString *error) const
 {
-    if (m_job || !m_design || !(m_toHz > m_fromHz))
-        return;
     auto number = [](const QLineEdit *e) { return filter::LocaleNumber(e->text()); };
+    auto percent = [](std::optional<double> x) { return x && *x >= 0 && *x <= 50; };
     filter::ToleranceOptions o;
     const auto tolL = number(txtTolL), tolC = number(txtTolC);
-    if (!tolL || !tolC || !(*tolL >= 0 && *tolL <= 50) || !(*tolC >= 0 && *tolC <= 50)) {
-        ShowMessage(QStringLiteral("Допуск должен быть числом от 0 до 50 %"));
-        return;
+    if (!percent(tolL) || !percent(tolC)) {
+        *error = QStringLiteral("Допуск должен быть числом от 0 до 50 %");
+        return std::nullopt;
+    }
+    for (int row = 0; row < PartTable->rowCount(); ++row) {
+        const auto tol = filter::LocaleNumber(PartTable->item(row, 1)->text());
+        if (!percent(tol)) {
+            *error = QStringLiteral("Допуск %1 должен быть числом от 0 до 50 %")
+                         .arg(PartTable->item(row, 0)->text());
+            return std::nullopt;
+        }
+        o.partPercent.push_back(*tol);
     }
     const auto trials = number(txtTrials);
     if (!trials || *trials != std::floor(*trials) || *trials < 1 || *trials > filter::MaxTrials) {
-        ShowMessage(QStringLiteral("Число испытаний должно быть целым от 1 до %1").arg(filter::MaxTrials));
-        return;
+        *error = QStringLiteral("Число испытаний должно быть целым от 1 до %1").arg(filter::MaxTrials);
+        return std::nullopt;
     }
     bool seedOk = false;
     const qulonglong seed = txtSeed->text().trimmed().toULongLong(&seedOk);
     if (!seedOk) {
-        ShowMessage(QStringLiteral("Начальное число должно быть целым от 0 до 18446744073709551615"));
-        return;
+        *error = QStringLiteral("Начальное число должно быть целым от 0 до 18446744073709551615");
+        return std::nullopt;
     }
     const auto limit = number(txtPassLimit);
     if (!limit || !(*limit > 0) || !std::isfinite(*limit)) {
-        ShowMessage(QStringLiteral("Предел потерь в полосе пропускания должен быть числом больше 0"));
-        return;
+        *error = QStringLiteral("Предел потерь в полосе пропускания должен быть числом больше 0");
+        return std::nullopt;
     }
     if (!txtStopF->text().trimmed().isEmpty()) {
         const auto stopF = number(txtStopF);
         const auto stopMin = number(txtStopMin);
         const double stopHz = stopF ? filter::FreqHz(*stopF, UnitIndex(ComboStopUnit)) : 0;
         if (!stopF || !(stopHz > 0) || !std::isfinite(stopHz) || !stopMin) {
-            ShowMessage(QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
-                                       "затухание там — числом"));
-            return;
+            *error = QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
+                                    "затухание там — числом");
+            return std::nullopt;
         }
         o.stopHz = stopHz;
         o.stopMinDb = *stopMin;
     }
-    ShowMessage(QString());
     o.inductorPercent = *tolL;
     o.capacitorPercent = *tolC;
     o.spread = ComboSpread->currentIndex() == 1 ? filter::Spread::Normal : filter::Spread::Uniform;
     o.trials = int(*trials);
     o.seed = seed;
     o.passLimitDb = *limit;
+    return o;
+}
+
+void frmAnalysis::RunTolerance()
+{
+    if (m_job || !m_design || !(m_toHz > m_fromHz))
+        return;
+    QString error;
+    const std::optional<filter::ToleranceOptions> options = ToleranceInputs(&error);
+    if (!options) {
+        ShowMessage(error);
+        return;
+    }
+    ShowMessage(QString());
+    const filter::ToleranceOptions &o = *options;
 
     std::vector<std::pair<QString, filter::Design>> designs{{QStringLiteral("расчётные"), *m_design}};
     if (m_standard)
@@ -633,14 +833,20 @@ void frmAnalysis::RunTolerance()
     const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, TolerancePoints, m_log);
     m_job = std::make_shared<Job>();
     m_job->expected = designs.size();
-    Progress->setRange(0, o.trials * int(designs.size()));
+    Progress->setRange(0, o.trials * int(designs.size()) +
+                              m_design->partCount() * filter::SensitivitySteps(*m_design, o));
     Progress->setValue(0);
     // the button stays enabled (a second press does nothing): disabling it would throw the
     // focus onto the next control
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
     QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
+        // the calculated design's parts one by one first, so that the percentiles stay the last phase
+        job->sensitivity =
+            filter::RunSensitivity(designs.front().second, o, workers, &job->cancel, &job->done);
         for (const auto &[label, design] : designs) {
+            if (job->sensitivity.cancelled)
+                break;
             filter::ToleranceResult r =
                 filter::RunTolerance(design, hz, o, workers, &job->cancel, &job->done);
             if (r.cancelled)
@@ -673,7 +879,7 @@ void frmAnalysis::PollTolerance()
     if (job->runs.size() < job->expected)
         LabelYield->setText(QStringLiteral("Расчёт прерван"));
     else
-        ShowToleranceResult(std::move(job->runs));
+        ShowToleranceResult(std::move(job->runs), std::move(job->sensitivity));
 }
 
 void frmAnalysis::CancelTolerance()
@@ -691,16 +897,87 @@ void frmAnalysis::CancelTolerance()
     LabelYield->setText(QStringLiteral("Расчёт прерван"));
 }
 
-void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs)
+void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs,
+                                      filter::SensitivityResult sensitivity)
 {
     QStringList yields;
     for (const analysis::NamedRun &r : runs)
         yields << QStringLiteral("%1 % — %2").arg(QLocale().toString(r.run.yieldPercent(), 'f', 1), r.label);
     const int trials = runs.empty() ? 0 : runs.front().run.trials;
-    LabelYield->setText(QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n'));
+    m_sensitivity = std::move(sensitivity);
+    QString text = QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n');
+    if (!m_sensitivity.ranking.empty() && PartTable->rowCount() == int(m_sensitivity.ranking.size())) {
+        const filter::PartEffect &top = m_sensitivity.ranking.front();
+        text +=
+            QStringLiteral("\nСильнее всего влияет %1: выход годных %2 %, когда в допуске только эта деталь")
+                .arg(PartTable->item(top.part - 1, 0)->text(), QLocale().toString(top.yieldPercent, 'f', 1));
+    }
+    LabelYield->setText(text);
     m_data[Tolerance] = analysis::ToleranceView(runs);
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
+    ShowSensitivity();
     ShowMarkers();
+}
+
+// Bars of the measure the ranking is led by: the yield lost when it is lost at all, else
+// the pass-band loss gained, else the stop-band loss lost; the ten that matter most.
+void frmAnalysis::ShowSensitivity()
+{
+    QChart *chart = SensitivityChart->chart();
+    chart->removeAllSeries();
+    // a removed axis is the caller's
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    const auto &ranking = m_sensitivity.ranking;
+    if (ranking.empty() || PartTable->rowCount() != int(ranking.size())) {
+        SensitivityChart->hide();
+        return;
+    }
+    const auto any = [&](double filter::PartEffect::*m) {
+        return std::any_of(ranking.begin(), ranking.end(),
+                           [m](const filter::PartEffect &e) { return e.*m > 0; });
+    };
+    double filter::PartEffect::*measure = &filter::PartEffect::yieldDrop;
+    QString title = QStringLiteral("Снижение выхода годных, %");
+    if (!any(measure)) {
+        measure = any(&filter::PartEffect::passRiseDb) ? &filter::PartEffect::passRiseDb
+                                                       : &filter::PartEffect::stopFallDb;
+        title = measure == &filter::PartEffect::passRiseDb
+                    ? QStringLiteral("Рост потерь в полосе пропускания, дБ")
+                    : QStringLiteral("Снижение затухания задерживания, дБ");
+    }
+    auto *set = new QBarSet(title);
+    set->setColor(QColor(0x1f, 0x5f, 0xa8));
+    QStringList names;
+    double top = 0;
+    // the bar chart draws its first category at the bottom: the largest goes last
+    const int shown = std::min<int>(10, int(ranking.size()));
+    for (int k = shown - 1; k >= 0; --k) {
+        const double value = std::max(0.0, ranking[size_t(k)].*measure);
+        set->append(value);
+        names << PartTable->item(ranking[size_t(k)].part - 1, 0)->text();
+        top = std::max(top, value);
+    }
+    auto *series = new QHorizontalBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto *parts = new QBarCategoryAxis;
+    parts->append(names);
+    parts->setTruncateLabels(false);
+    chart->addAxis(parts, Qt::AlignLeft);
+    series->attachAxis(parts);
+    auto *values = new QValueAxis;
+    values->setRange(0, top > 0 ? top : 1);
+    values->applyNiceNumbers();
+    values->setLabelFormat(QStringLiteral("%.3g"));
+    chart->setLocalizeNumbers(true);
+    chart->addAxis(values, Qt::AlignBottom);
+    series->attachAxis(values);
+    chart->setTitle(QStringLiteral("Чувствительность: одна деталь в допуске, остальные номинальные"));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    SensitivityChart->show();
 }
 
 bool frmAnalysis::AddMarker(double hz)
@@ -778,9 +1055,8 @@ void frmAnalysis::ShowCriteria()
     const auto stopMin = filter::LocaleNumber(txtStopMin->text());
     if (m_design && stopF && stopMin && *stopF > 0) {
         const double hz = filter::FreqHz(*stopF, UnitIndex(ComboStopUnit));
-        // the requirement holds at its frequency and, by the slope, beyond it
-        masks.push_back(m_design->lowPass() ? analysis::ChartView::Mask{hz, inf, -inf, *stopMin}
-                                            : analysis::ChartView::Mask{0, hz, -inf, *stopMin});
+        const auto [from, to] = StopSpan(*m_design, hz);
+        masks.push_back(analysis::ChartView::Mask{from, to, -inf, *stopMin});
         words << QStringLiteral("Полоса задерживания: затухание не менее %1 дБ на частоте %2.")
                      .arg(filter::NumberText(*stopMin), analysis::SiText(hz, QStringLiteral("Гц")));
     } else if (m_design) {
@@ -884,6 +1160,7 @@ void frmAnalysis::ShowMenu(const QPoint &global)
     menu->addSeparator();
     menu->addAction(QStringLiteral("Сохранить CSV…"), this, [this] { AskCsv(); });
     menu->addAction(QStringLiteral("Сохранить PNG…"), this, [this] { AskPng(); });
+    menu->addAction(QStringLiteral("Сохранить S2P…"), this, [this] { AskS2p(); });
     menu->addAction(QStringLiteral("Копировать рисунок"), this, [this] { CopyPicture(); });
     menu->popup(global);
 }
@@ -893,7 +1170,7 @@ void frmAnalysis::ShowMenu(const QPoint &global)
 QString frmAnalysis::AskPath(const QString &extension)
 {
     return platform::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
-                               extension);
+                                 extension);
 }
 
 void frmAnalysis::AskCsv()
@@ -908,17 +1185,98 @@ void frmAnalysis::AskPng()
         SavePng(path);
 }
 
+// What was analysed and by which criteria, then on the tolerance tab each part's effect.
+QByteArray frmAnalysis::CsvHeader() const
+{
+    if (!m_design)
+        return {};
+    QStringList lines{QStringLiteral("Фильтр: ") + DesignText(*m_design)};
+    lines << formats::DesignLines(*m_design, m_model.series());
+    QString error;
+    if (const auto options = ToleranceInputs(&error))
+        lines << QStringLiteral("Условия выхода годных") << formats::CriteriaLines(*m_design, *options);
+    if (CurrentView() == Tolerance && PartTable->rowCount() == int(m_sensitivity.ranking.size()) &&
+        !m_sensitivity.ranking.empty()) {
+        lines << QStringLiteral("Чувствительность: одна деталь в допуске, остальные номинальные; "
+                                "номинал — выход годных %1 %, потери в полосе пропускания %2 дБ, "
+                                "затухание задерживания %3 дБ")
+                     .arg(m_sensitivity.nominalPasses ? 100 : 0)
+                     .arg(QString::fromLatin1(formats::CsvNumber(m_sensitivity.nominalPassDb)),
+                          QString::fromLatin1(formats::CsvNumber(m_sensitivity.nominalStopDb)));
+        for (const filter::PartEffect &e : m_sensitivity.ranking)
+            lines << QStringLiteral("%1: выход годных, % = %2; снижение выхода, % = %3; "
+                                    "худшие потери в полосе пропускания, дБ = %4; "
+                                    "наименьшее затухание задерживания, дБ = %5")
+                         .arg(PartTable->item(e.part - 1, 0)->text(),
+                              QString::fromLatin1(formats::CsvNumber(e.yieldPercent)),
+                              QString::fromLatin1(formats::CsvNumber(e.yieldDrop)),
+                              QString::fromLatin1(formats::CsvNumber(e.worstPassDb)),
+                              QString::fromLatin1(formats::CsvNumber(e.worstStopDb)));
+    }
+    return formats::CommentBlock(lines);
+}
+
 bool frmAnalysis::SaveCsv(const QString &path)
 {
     const int view = CurrentView();
     const auto rows = analysis::MarkerRows(Markers(view), [&](double hz) { return ValuesAt(view, hz); });
-    return platform::WriteOrReport(this, path,
-                                 analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
+    return platform::WriteOrReport(
+        this, path, CsvHeader() + analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
+}
+
+QImage frmAnalysis::Picture() const
+{
+    const QImage chart = Chart(CurrentView())->grab().toImage();
+    if (!m_design)
+        return chart;
+    QString title = DesignText(*m_design);
+    if (m_standard)
+        title += QStringLiteral("; ряд ") + m_seriesLabel;
+    const qreal ratio = chart.devicePixelRatio();
+    const int width = int(chart.width() / ratio);
+    constexpr int Margin = 6;
+    QFont font = this->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QRect text =
+        metrics.boundingRect(QRect(Margin, Margin, width - 2 * Margin, 10000), Qt::TextWordWrap, title);
+    const int strip = text.height() + 2 * Margin;
+    QImage out(chart.width(), chart.height() + int(strip * ratio), QImage::Format_RGB32);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(Margin, Margin, width - 2 * Margin, strip - 2 * Margin), Qt::TextWordWrap, title);
+    p.drawImage(QPoint(0, strip), chart);
+    return out;
 }
 
 bool frmAnalysis::SavePng(const QString &path)
 {
-    return SaveImage(Chart(CurrentView())->grab().toImage(), path);
+    return SaveImage(Picture(), path);
+}
+
+void frmAnalysis::AskS2p()
+{
+    if (!m_design)
+        return;
+    platform::SaveDialogRequest request;
+    request.title = QStringLiteral("Сохранение Файла");
+    request.filter = QStringLiteral("Файлы Touchstone  (*.s2p)");
+    request.defaultName = scheme::DefaultName(*m_design) + QStringLiteral(".s2p");
+    request.defaultSuffix = QStringLiteral("s2p");
+    if (const QString path = platform::AskSaveFile(this, request); !path.isEmpty())
+        SaveS2p(path);
+}
+
+// The command line's Touchstone writer over the grid the charts show.
+bool frmAnalysis::SaveS2p(const QString &path)
+{
+    if (!m_design || !(m_toHz > m_fromHz))
+        return false;
+    const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, Points, m_log);
+    return platform::WriteOrReport(this, path, formats::Touchstone(*m_design, hz));
 }
 
 bool frmAnalysis::SaveImage(const QImage &image, const QString &path)
@@ -935,7 +1293,7 @@ bool frmAnalysis::SaveImage(const QImage &image, const QString &path)
 
 void frmAnalysis::CopyPicture()
 {
-    QGuiApplication::clipboard()->setImage(Chart(CurrentView())->grab().toImage());
+    QGuiApplication::clipboard()->setImage(Picture());
 }
 
 void frmAnalysis::ShowMessage(const QString &text)

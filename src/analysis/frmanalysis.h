@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QChartView;
 class QCheckBox;
 class QImage;
 class QComboBox;
@@ -60,10 +61,15 @@ class frmAnalysis : public Form
     QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
     QPushButton *RemoveMarkerButton = nullptr;
     QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
+    QPushButton *S2pButton = nullptr; // the calculated design's S-parameters over the range
     // tolerance inputs
     QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
     QLineEdit *txtPassLimit = nullptr, *txtStopF = nullptr, *txtStopMin = nullptr;
     QComboBox *ComboSpread = nullptr, *ComboStopUnit = nullptr;
+    // One row per part, "L1", "C1"…, with its tolerance in %: filled from the L and C fields,
+    // editable one by one; the run takes these.
+    QTableWidget *PartTable = nullptr;
+    QChartView *SensitivityChart = nullptr; // after a run: the parts that matter most
     QPushButton *RunButton = nullptr, *CancelButton = nullptr;
     QProgressBar *Progress = nullptr;
     QLabel *LabelYield = nullptr;
@@ -91,6 +97,11 @@ class frmAnalysis : public Form
 
     bool SaveCsv(const QString &path);
     bool SavePng(const QString &path);
+    bool SaveS2p(const QString &path);
+    // The current view's chart with the design's title above it, as saved and copied.
+    QImage Picture() const;
+    // After a run: each part's effect alone, the one that matters most first.
+    const filter::SensitivityResult &Sensitivity() const { return m_sensitivity; }
     // The picture as PNG; an image that does not encode is reported as a failed write.
     bool SaveImage(const QImage &image, const QString &path);
     void CopyPicture();
@@ -110,7 +121,14 @@ class frmAnalysis : public Form
     void DefaultRange();
     void DefaultToleranceInputs();
     void Recompute();
-    void ShowToleranceResult(std::vector<analysis::NamedRun> runs);
+    void ShowToleranceResult(std::vector<analysis::NamedRun> runs, filter::SensitivityResult sensitivity);
+    void ShowSensitivity();
+    // The run's options as the inputs stand; nothing, with the reason, when one is not valid.
+    std::optional<filter::ToleranceOptions> ToleranceInputs(QString *error) const;
+    void ShowParts();
+    void FillPartTolerances(bool inductors);
+    void PartToleranceEdited();
+    QByteArray CsvHeader() const;
     void ClearTolerance();
     void ClearToleranceCurves();
     void ToleranceInputChanged();
@@ -126,6 +144,7 @@ class frmAnalysis : public Form
     QString AskPath(const QString &extension);
     void AskCsv();
     void AskPng();
+    void AskS2p();
     void ShowMessage(const QString &text);
     int CurrentView() const;
 
@@ -143,6 +162,8 @@ class frmAnalysis : public Form
     std::array<analysis::ViewData, ViewCount> m_data;
     std::array<std::vector<double>, ViewCount> m_markers;
     bool m_fillingTable = false;
+    bool m_fillingParts = false;
+    filter::SensitivityResult m_sensitivity;
     // A cancelled job finishes on its own, without the window.
     std::shared_ptr<Job> m_job;
     QTimer m_poll;

@@ -1,6 +1,7 @@
 #include "markers.h"
 
 #include "filter/numbers.h"
+#include "formats/analysiscsv.h"
 
 #include <cmath>
 
@@ -28,10 +29,10 @@ QByteArray MarkerComment(const ViewData &v, const std::vector<MarkerRow> &rows)
         return {};
     QByteArray out = "# Маркеры\n";
     for (const MarkerRow &r : rows) {
-        out += "# " + r.label.toUtf8() + ": f = " + QByteArray::number(r.hz, 'g', 12) + " Гц";
+        out += "# " + r.label.toUtf8() + ": f = " + formats::CsvNumber(r.hz) + " Гц";
         for (size_t c = 0; c < r.values.size() && c < v.curves.size(); ++c)
             if (std::isfinite(r.values[c]))
-                out += "; " + v.curves[c].name.toUtf8() + " = " + QByteArray::number(r.values[c], 'g', 12);
+                out += "; " + v.curves[c].name.toUtf8() + " = " + formats::CsvNumber(r.values[c]);
         out += '\n';
     }
     return out;

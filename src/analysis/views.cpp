@@ -1,5 +1,7 @@
 #include "views.h"
 
+#include "formats/analysiscsv.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -152,42 +154,12 @@ double ValueAt(const ViewData &v, const Curve &c, double hz)
     return y0 + (y1 - y0) * ((hz - f0) / (f1 - f0));
 }
 
-namespace
-{
-
-QByteArray number(double x)
-{
-    if (std::isnan(x))
-        return "nan";
-    if (std::isinf(x))
-        return x > 0 ? "inf" : "-inf";
-    return QByteArray::number(x, 'g', 12);
-}
-
-QByteArray field(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"'))
-        return text.toUtf8();
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return '"' + quoted.toUtf8() + '"';
-}
-
-} // namespace
-
 QByteArray Csv(const ViewData &v)
 {
-    QByteArray out = field(QStringLiteral("Частота, Гц"));
+    std::vector<formats::CsvColumn> columns;
     for (const Curve &c : v.curves)
-        out += ',' + field(c.name);
-    out += '\n';
-    for (size_t k = 0; k < v.hz.size(); ++k) {
-        out += number(v.hz[k]);
-        for (const Curve &c : v.curves)
-            out += ',' + (k < c.y.size() ? number(c.y[k]) : QByteArray("nan"));
-        out += '\n';
-    }
-    return out;
+        columns.push_back({c.name, c.y});
+    return formats::AnalysisCsv(v.hz, columns);
 }
 
 } // namespace analysis

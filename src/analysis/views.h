@@ -61,9 +61,7 @@ QString ShortName(const QString &name);
 // The curve at hz, linearly between grid points; NaN outside the grid.
 double ValueAt(const ViewData &v, const Curve &c, double hz);
 
-// Header line "Частота, Гц" and every curve's name, then one line per frequency; numbers with
-// a decimal point and up to 12 significant digits, "inf"/"-inf"/"nan" where the value is not
-// finite; commas separate, names with a comma are quoted; UTF-8, lines end in "\n".
+// The view's curves as the analysis CSV's table (formats/analysiscsv.h).
 QByteArray Csv(const ViewData &v);
 
 } // namespace analysis

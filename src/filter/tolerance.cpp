@@ -108,6 +108,59 @@ template <class F> void onWorkers(int workers, F f)
         t.join();
 }
 
+// A part cannot go to or below zero, however wide the tolerance.
+double varied(double value, double error)
+{
+    return std::max(value * (1 + error), value * 1e-6);
+}
+
+// The frequencies the yield looks at, as ω: the pass band's samples, then the stop point.
+std::vector<double> judgedOmegas(const std::vector<double> &pass, double stopHz)
+{
+    std::vector<double> w;
+    for (double f : pass)
+        w.push_back((f * 2) * Pi);
+    if (stopHz > 0)
+        w.push_back((stopHz * 2) * Pi);
+    return w;
+}
+
+// The attenuation at w (rad/s) of d's ladder with these part values, into db. In blocks, so
+// that a cancel need not wait for a whole curve of a long ladder: false when cancelled.
+template <class Stop>
+bool attenuation(const Design &d, const std::vector<double> &values, const std::vector<double> &w,
+                 std::vector<double> &db, KoefArray &koef, const Stop &stop)
+{
+    std::copy(values.begin(), values.end(), koef.begin() + 1);
+    // a general ladder walks its branches, which the values make anew
+    const std::optional<Design> trial = d.classic() ? std::nullopt : d.withValues(values);
+    std::vector<double> block;
+    for (size_t k = 0; k < w.size(); k += Block) {
+        if (stop())
+            return false;
+        block.assign(w.begin() + long(k), w.begin() + long(std::min(k + Block, w.size())));
+        const std::vector<double> part = d.classic()
+                                             ? AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd())
+                                             : AttenDbCurve(*trial, block);
+        std::copy(part.begin(), part.end(), db.begin() + long(k));
+    }
+    return true;
+}
+
+// The spread's quantile p in (0, 1) as a relative error, for a tolerance tol (a fraction).
+double errorAt(Spread spread, double tol, double p)
+{
+    if (spread == Spread::Uniform)
+        return tol * (2 * p - 1);
+    // the standard normal quantile, by bisection on its distribution function
+    double lo = -10, hi = 10;
+    for (int i = 0; i < 80; ++i) {
+        const double mid = (lo + hi) / 2;
+        (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p ? lo : hi) = mid;
+    }
+    return tol / 3 * (lo + hi) / 2;
+}
+
 } // namespace
 
 double DefaultPassLimitDb(const Design &d)
@@ -116,16 +169,26 @@ double DefaultPassLimitDb(const Design &d)
     return r == ResponseType::Chebyshev || r == ResponseType::Elliptic ? d.info().rippleDb + 0.5 : 3.5;
 }
 
+std::vector<double> PartTolerances(const Design &d, const ToleranceOptions &o)
+{
+    const size_t parts = size_t(d.partCount());
+    if (o.partPercent.size() == parts)
+        return o.partPercent;
+    std::vector<double> percent(parts);
+    for (int16_t i = 1; i <= d.partCount(); ++i)
+        percent[size_t(i - 1)] = d.isInductor(i) ? o.inductorPercent : o.capacitorPercent;
+    return percent;
+}
+
 std::vector<double> TrialValues(const Design &d, const ToleranceOptions &o, int index)
 {
     Generator g(o.seed, uint64_t(index));
+    const std::vector<double> percent = PartTolerances(d, o);
     std::vector<double> values(size_t(d.partCount()));
     for (int16_t i = 1; i <= d.partCount(); ++i) {
-        const double tol = (d.isInductor(i) ? o.inductorPercent : o.capacitorPercent) / 100;
+        const double tol = percent[size_t(i - 1)] / 100;
         const double e = o.spread == Spread::Uniform ? tol * (2 * g.unit() - 1) : tol / 3 * g.normal();
-        const double v = d.value(i);
-        // a part cannot go to or below zero, however wide the tolerance
-        values[size_t(i - 1)] = std::max(v * (1 + e), v * 1e-6);
+        values[size_t(i - 1)] = varied(d.value(i), e);
     }
     return values;
 }
@@ -145,10 +208,8 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     w.reserve(points + pass.size() + 1);
     for (double f : hz)
         w.push_back((f * 2) * Pi);
-    for (double f : pass)
-        w.push_back((f * 2) * Pi);
-    if (stopCheck)
-        w.push_back((o.stopHz * 2) * Pi);
+    for (double f : judgedOmegas(pass, o.stopHz))
+        w.push_back(f);
 
     // one row per finished trial: a cancelled run holds, and frees, only what it computed
     std::vector<std::vector<double>> table(static_cast<size_t>(trials));
@@ -159,26 +220,13 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     onWorkers(workers, [&] {
         KoefArray koef = d.koef();
         std::vector<double> db(w.size());
-        std::vector<double> block;
         for (;;) {
             const int first = next.fetch_add(Chunk);
             if (first >= trials)
                 return;
             for (int t = first; t < std::min(first + Chunk, trials); ++t) {
-                const std::vector<double> values = TrialValues(d, o, t);
-                std::copy(values.begin(), values.end(), koef.begin() + 1);
-                // a general ladder walks its branches, which the trial's values make anew
-                const std::optional<Design> trial = d.classic() ? std::nullopt : d.withValues(values);
-                // in blocks, so that a cancel need not wait for a whole curve of a long ladder
-                for (size_t k = 0; k < w.size(); k += Block) {
-                    if (stop())
-                        return;
-                    block.assign(w.begin() + long(k), w.begin() + long(std::min(k + Block, w.size())));
-                    const std::vector<double> part =
-                        d.classic() ? AttenDbCurve(block, d.order(), d.lowPass(), koef, d.isInd())
-                                    : AttenDbCurve(*trial, block);
-                    std::copy(part.begin(), part.end(), db.begin() + long(k));
-                }
+                if (!attenuation(d, TrialValues(d, o, t), w, db, koef, stop))
+                    return;
                 table[size_t(t)].assign(db.begin(), db.begin() + long(points));
                 bool ok = std::all_of(db.begin() + long(points), db.begin() + long(points + pass.size()),
                                       [&](double a) { return a <= o.passLimitDb; });
@@ -240,6 +288,110 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
         cancelled.cancelled = true;
         return cancelled;
     }
+    return r;
+}
+
+int SensitivitySteps(const Design &d, const ToleranceOptions &o)
+{
+    return std::clamp(4 * std::clamp(o.trials, 1, MaxTrials) / std::max(1, d.partCount()), 8, 32);
+}
+
+SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int workers,
+                                 const std::atomic<bool> *cancel, std::atomic<int> *done)
+{
+    SensitivityResult r;
+    workers = std::max(1, workers);
+    const std::vector<double> pass = passBandHz(d);
+    const std::vector<double> w = judgedOmegas(pass, o.stopHz);
+    const bool stopCheck = o.stopHz > 0;
+    const std::vector<double> percent = PartTolerances(d, o);
+    std::vector<double> nominal(percent.size());
+    for (size_t i = 0; i < nominal.size(); ++i)
+        nominal[i] = d.value(int16_t(i + 1));
+    auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+
+    struct Outcome {
+        bool ok = false;
+        double passDb = 0, stopDb = 0;
+    };
+    const auto judge = [&](const std::vector<double> &db) {
+        Outcome x;
+        x.passDb = *std::max_element(db.begin(), db.begin() + long(pass.size()));
+        x.stopDb = stopCheck ? db.back() : std::nan("");
+        x.ok = x.passDb <= o.passLimitDb && (!stopCheck || x.stopDb >= o.stopMinDb);
+        return x;
+    };
+    Outcome base;
+    {
+        KoefArray koef = d.koef();
+        std::vector<double> db(w.size());
+        if (!attenuation(d, nominal, w, db, koef, stop)) {
+            r.cancelled = true;
+            return r;
+        }
+        base = judge(db);
+    }
+
+    // every part's every step, shared out among the workers
+    const int steps = SensitivitySteps(d, o);
+    const size_t jobs = percent.size() * size_t(steps);
+    std::vector<Outcome> outcomes(jobs, base);
+    std::atomic<size_t> next{0};
+    onWorkers(workers, [&] {
+        KoefArray koef = d.koef();
+        std::vector<double> values = nominal;
+        std::vector<double> db(w.size());
+        for (size_t job; (job = next.fetch_add(1)) < jobs;) {
+            const size_t part = job / size_t(steps);
+            const int step = int(job % size_t(steps));
+            if (percent[part] > 0) {
+                const double p = (step + 0.5) / steps;
+                values[part] = varied(nominal[part], errorAt(o.spread, percent[part] / 100, p));
+                const bool finished = attenuation(d, values, w, db, koef, stop);
+                values[part] = nominal[part];
+                if (!finished)
+                    return;
+                outcomes[job] = judge(db);
+            }
+            if (done)
+                done->fetch_add(1);
+        }
+    });
+    if (stop()) {
+        r.cancelled = true;
+        return r;
+    }
+
+    r.nominalPasses = base.ok;
+    r.nominalPassDb = base.passDb;
+    r.nominalStopDb = base.stopDb;
+    for (size_t part = 0; part < percent.size(); ++part) {
+        PartEffect e;
+        e.part = int(part + 1);
+        const auto first = outcomes.begin() + long(part) * steps;
+        const auto last = first + steps;
+        const long ok = std::count_if(first, last, [](const Outcome &x) { return x.ok; });
+        e.yieldPercent = 100.0 * double(ok) / steps;
+        e.worstPassDb = std::max_element(first, last, [](const Outcome &a, const Outcome &b) {
+                            return a.passDb < b.passDb;
+                        })->passDb;
+        e.worstStopDb =
+            stopCheck
+                ? std::min_element(first, last,
+                                   [](const Outcome &a, const Outcome &b) { return a.stopDb < b.stopDb; })
+                      ->stopDb
+                : std::nan("");
+        e.yieldDrop = (base.ok ? 100.0 : 0.0) - e.yieldPercent;
+        e.passRiseDb = e.worstPassDb - base.passDb;
+        e.stopFallDb = stopCheck ? base.stopDb - e.worstStopDb : 0;
+        r.ranking.push_back(e);
+    }
+    std::stable_sort(r.ranking.begin(), r.ranking.end(), [&](const PartEffect &a, const PartEffect &b) {
+        const auto key = [&](const PartEffect &e) {
+            return std::make_tuple(percent[size_t(e.part - 1)] > 0, e.yieldDrop, e.passRiseDb, e.stopFallDb);
+        };
+        return key(a) > key(b);
+    });
     return r;
 }
 

@@ -14,8 +14,10 @@ namespace filter
 enum class Spread { Uniform, Normal }; // normal: σ = tolerance / 3
 
 struct ToleranceOptions {
+    // Every inductor's and every capacitor's tolerance, unless partPercent gives each part its own.
     double inductorPercent = 5;
     double capacitorPercent = 5;
+    std::vector<double> partPercent; // parts 1..P in order; empty, or of another size: the two above
     Spread spread = Spread::Uniform;
     int trials = 1000;
     uint64_t seed = 1;
@@ -36,6 +38,10 @@ std::vector<std::pair<double, double>> PassBands(const Design &d);
 // Ripple + 0.5 dB for Chebyshev, 3.5 dB for Butterworth.
 double DefaultPassLimitDb(const Design &d);
 
+// Each part's tolerance in %, parts 1..P in order: partPercent, or the inductors' and the
+// capacitors' figure.
+std::vector<double> PartTolerances(const Design &d, const ToleranceOptions &o);
+
 // Trial index's element values: each the design's value times (1 + e), e drawn from the
 // trial's own generator seeded by (seed, index), so a trial is the same on any thread.
 std::vector<double> TrialValues(const Design &d, const ToleranceOptions &o, int index);
@@ -55,5 +61,33 @@ struct ToleranceResult {
 ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, const ToleranceOptions &o,
                              int workers, const std::atomic<bool> *cancel = nullptr,
                              std::atomic<int> *done = nullptr);
+
+// What one part's tolerance does on its own: the part swept over its spread (this many values
+// at evenly spaced quantiles of the distribution) with every other part at its value. 32, and
+// fewer for a long ladder, so that the sweep costs about what the trials cost.
+int SensitivitySteps(const Design &d, const ToleranceOptions &o);
+
+struct PartEffect {
+    int part = 0;            // 1..P
+    double yieldPercent = 0; // of the swept values that meet the limits
+    double worstPassDb = 0;  // the largest pass-band loss among them
+    double worstStopDb = 0;  // the least loss at the stop frequency among them; NaN unchecked
+    double yieldDrop = 0;    // against the nominal design, in points of %: more is worse
+    double passRiseDb = 0;   // worstPassDb above the nominal's
+    double stopFallDb = 0;   // worstStopDb below the nominal's; 0 unchecked
+};
+
+struct SensitivityResult {
+    bool nominalPasses = false;
+    double nominalPassDb = 0;        // the nominal design's largest pass-band loss
+    double nominalStopDb = 0;        // its loss at the stop frequency; NaN unchecked
+    std::vector<PartEffect> ranking; // the part that matters most first
+    bool cancelled = false;
+};
+
+// Ranked by the yield lost, then the pass-band loss gained, then the stop-band loss lost; a
+// part without tolerance comes last. done counts swept values; cancel as in RunTolerance.
+SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int workers,
+                                 const std::atomic<bool> *cancel = nullptr, std::atomic<int> *done = nullptr);
 
 } // namespace filter

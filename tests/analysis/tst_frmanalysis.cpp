@@ -6,14 +6,20 @@
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
 #include "filter/synthesis.h"
+#include "formats/analysiscsv.h"
+#include "formats/exportformat.h"
+#include "formats/responseformats.h"
 #include "platform/savedialog.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
 #include "timing.h"
 
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -56,6 +62,19 @@ frmAnalysis *open(filter::DesignPtr d, filter::Series series = filter::Series::C
 double attenAt(const filter::Design &d, double hz)
 {
     return filter::AttenDb((hz * 2) * filter::Pi, d.order(), d.lowPass(), d.koef(), d.isInd());
+}
+
+// The lines of a saved CSV after its comment header (design and criteria), from the markers'
+// block or the table on.
+QList<QByteArray> afterHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    while (!lines.isEmpty() && lines.front().startsWith("# ") && lines.front() != "# Маркеры")
+        lines.removeFirst();
+    return lines;
 }
 
 QAction *analysisItem(QMenu *menu)
@@ -238,9 +257,7 @@ class tst_frmanalysis : public QObject
         });
         w->CsvButton->click();
         platform::SetSaveDialog(previous);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = afterHeader(path);
         QCOMPARE(lines.size(), frmAnalysis::Points + 2); // header, rows, the empty piece after the last "\n"
         QCOMPARE(
             lines[0],
@@ -262,14 +279,22 @@ class tst_frmanalysis : public QObject
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("m.png"));
         QVERIFY(w->SavePng(path));
-        const QImage saved(path);
-        const QImage shown = w->Chart(frmAnalysis::Match)->grab().toImage();
-        QCOMPARE(saved.size(), shown.size());
-        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+        const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            w->Chart(frmAnalysis::Match)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // the chart as shown, under a strip with the design's title
+        QCOMPARE(saved.width(), shown.width());
+        const int strip = saved.height() - shown.height();
+        QVERIFY(strip > w->fontMetrics().height());
+        QCOMPARE(saved.copy(0, strip, shown.width(), shown.height()), shown);
+        int dark = 0;
+        for (int y = 0; y < strip; ++y)
+            for (int x = 0; x < saved.width() / 2; ++x)
+                dark += qGray(saved.pixel(x, y)) < 100;
+        QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
         QGuiApplication::clipboard()->clear();
         w->CopyButton->click();
-        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-                 shown.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), saved);
         // a folder that does not exist: a message, no file
         QVERIFY(!w->SavePng(dir.filePath(QStringLiteral("no/such/m.png"))));
         QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
@@ -292,16 +317,21 @@ class tst_frmanalysis : public QObject
         QCOMPARE(x->max(), 30.0);
     }
 
-    // The table itself: quoting, the decimal point whatever the locale, non-finite values.
+    // The table itself: quoting, the decimal point whatever the locale, and numbers only: an
+    // infinity as the largest double, a value that is not one left empty.
     void csvFormat()
     {
         analysis::ViewData v;
         v.hz = {1, 2.5};
         v.curves.push_back({QStringLiteral("КСВ"), {1.25, std::numeric_limits<double>::infinity()}});
-        v.curves.push_back({QStringLiteral("a, \"b\""), {-1e-20, std::nan("")}});
-        QCOMPARE(
-            analysis::Csv(v),
-            QStringLiteral("\"Частота, Гц\",КСВ,\"a, \"\"b\"\"\"\n1,1.25,-1e-20\n2.5,inf,nan\n").toUtf8());
+        v.curves.push_back(
+            {QStringLiteral("a, \"b\""), {-std::numeric_limits<double>::infinity(), std::nan("")}});
+        const QByteArray csv = analysis::Csv(v);
+        QCOMPARE(csv, QStringLiteral("\"Частота, Гц\",КСВ,\"a, \"\"b\"\"\"\n1,1.25,-1.79769313486e+308\n"
+                                     "2.5,1.79769313486e+308,\n")
+                          .toUtf8());
+        bool ok = false;
+        QVERIFY(std::isfinite(csv.split('\n')[2].split(',')[1].toDouble(&ok)) && ok);
     }
 
     void toleranceRun()
@@ -535,8 +565,11 @@ class tst_frmanalysis : public QObject
         const auto &loss = w->Data(frmAnalysis::Attenuation).curves.front().y;
         QVERIFY(*std::max_element(loss.begin(), loss.end()) > 300);
         QTemporaryDir dir;
-        for (int v : {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase}) {
+        w->txtTrials->setText(QStringLiteral("50"));
+        for (int v :
+             {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase, frmAnalysis::Tolerance}) {
             w->Tabs->setCurrentIndex(v);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 30000);
             const QString path = dir.filePath(QStringLiteral("%1.csv").arg(v));
             QVERIFY(w->SaveCsv(path));
             QFile f(path);
@@ -659,9 +692,7 @@ class tst_frmanalysis : public QObject
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("m.csv"));
         QVERIFY(w->SaveCsv(path));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = afterHeader(path);
         QCOMPARE(lines[0], QByteArray("# Маркеры"));
         for (int r = 0; r < 2; ++r) {
             const QList<QByteArray> parts = lines[r + 1].split(';');
@@ -790,6 +821,255 @@ class tst_frmanalysis : public QObject
         const size_t centre = size_t(std::lower_bound(att.hz.begin(), att.hz.end(), 1e6) - att.hz.begin());
         QVERIFY(att.curves[1].y[centre] > att.curves[0].y[centre] + 0.05);
         QVERIFY(att.curves[0].y[centre] < 0.51);
+    }
+
+    // The CSV says what was analysed and by which criteria before its table, numbers with a
+    // decimal point; every part's own tolerance among them.
+    void csvHeaderNamesDesignAndCriteria()
+    {
+        frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
+        w->PartTable->item(1, 1)->setText(QStringLiteral("2,5"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.csv"));
+        QVERIFY(w->SaveCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY(lines[0].startsWith("# Фильтр: ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5"));
+        const QStringList expected{"# Тип = ФНЧ",
+                                   "# Характеристика = Чебышёва",
+                                   "# N = 5",
+                                   "# Неравномерность, дБ = 0.5",
+                                   "# Частота среза, Гц = 15000",
+                                   "# Сопротивление источника, Ом = 50",
+                                   "# Сопротивление нагрузки, Ом = 50",
+                                   "# Ряд = E24",
+                                   "# Q катушек = без потерь",
+                                   "# Q конденсаторов = без потерь",
+                                   "# Условия выхода годных",
+                                   "# Полоса пропускания, Гц = 75 … 15000",
+                                   "# Потери в полосе пропускания не более, дБ = 1",
+                                   "# Частота задерживания, Гц = 30000",
+                                   "# Затухание на ней не менее, дБ = " + w->txtStopMin->text(),
+                                   "# Распределение = равномерное",
+                                   "# Испытаний = 1000",
+                                   "# Начальное число = 1",
+                                   "# Допуски, % = L1 5; C1 2.5; L2 5; C2 5; L3 5"};
+        for (int k = 0; k < expected.size(); ++k)
+            QCOMPARE(QString::fromUtf8(lines[k + 1]), expected[k]);
+        QVERIFY(lines[expected.size() + 1].startsWith("\"Частота, Гц\""));
+    }
+
+    // Every write of the window says when it failed: a PNG and a Touchstone file into a folder
+    // that does not exist.
+    void failedWritesReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("png") << "no/such/x.png";
+        QTest::newRow("s2p") << "no/such/x.s2p";
+    }
+    void failedWritesReported()
+    {
+        QFETCH(QString, file);
+        frmAnalysis *w = open(makeDesign(5));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QVERIFY(!(file.endsWith(QStringLiteral("png")) ? w->SavePng(path) : w->SaveS2p(path)));
+        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QVERIFY(static_cast<QMessageBox *>(QApplication::activeModalWidget())
+                    ->text()
+                    .contains(QStringLiteral("x.")));
+        QApplication::activeModalWidget()->close();
+    }
+
+    // The S2P button writes the command line's Touchstone file of the design over the range the
+    // charts show.
+    void touchstoneOfTheShownRange()
+    {
+        const filter::DesignPtr d = makeDesign(5);
+        frmAnalysis *w = open(d);
+        w->CheckLog->setChecked(true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.s2p"));
+        platform::SaveDialogRequest asked;
+        const auto previous = platform::SetSaveDialog([&](QWidget *, const platform::SaveDialogRequest &r) {
+            asked = r;
+            return path;
+        });
+        w->S2pButton->click();
+        platform::SetSaveDialog(previous);
+        QCOMPARE(asked.defaultName, scheme::DefaultName(*d) + QStringLiteral(".s2p"));
+        QVERIFY(asked.filter.contains(QStringLiteral("(*.s2p)")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 formats::Touchstone(*d, filter::FrequencyGrid(150, 30000, frmAnalysis::Points, true)));
+    }
+
+    // A table of the parts, filled from the L and C fields and editable one by one; the run
+    // takes it, and ranks the part given 20 % (the rest 0.1 %) first.
+    void partTolerancesAndSensitivity()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QTableWidget *parts = w->PartTable;
+        QCOMPARE(parts->rowCount(), 5);
+        QStringList names, tolerances;
+        for (int r = 0; r < 5; ++r) {
+            names << parts->item(r, 0)->text();
+            tolerances << parts->item(r, 1)->text();
+        }
+        QCOMPARE(names, (QStringList{"L1", "C1", "L2", "C2", "L3"}));
+        QCOMPARE(tolerances, (QStringList{"5", "5", "5", "5", "5"}));
+        w->txtTolL->setText(QStringLiteral("0,1"));
+        w->txtTolC->setText(QStringLiteral("0,1"));
+        QCOMPARE(parts->item(0, 1)->text(), QStringLiteral("0,1"));
+        QCOMPARE(parts->item(1, 1)->text(), QStringLiteral("0,1"));
+        parts->item(3, 1)->setText(QStringLiteral("20")); // C2
+        w->txtTrials->setText(QStringLiteral("200"));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        const filter::SensitivityResult &s = w->Sensitivity();
+        QCOMPARE(int(s.ranking.size()), 5);
+        QCOMPARE(s.ranking.front().part, 4);
+        QVERIFY(s.ranking.front().yieldDrop > 0);
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("Сильнее всего влияет C2")));
+        QVERIFY(w->SensitivityChart->isVisibleTo(w));
+        // the spread is C2's alone: far less than 100 % pass, where 0.1 % everywhere would all pass
+        QVERIFY(w->LabelYield->text().section(u'\n', 1, 1).section(u' ', 0, 0) != QStringLiteral("100,0"));
+        // the bars name the parts, the largest on top
+        const auto *bars =
+            qobject_cast<QHorizontalBarSeries *>(w->SensitivityChart->chart()->series().value(0));
+        QVERIFY(bars);
+        auto *categories =
+            qobject_cast<QBarCategoryAxis *>(w->SensitivityChart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(categories);
+        QCOMPARE(categories->categories().last(), QStringLiteral("C2"));
+        QCOMPARE(bars->barSets().front()->at(4), s.ranking.front().yieldDrop);
+        // and the CSV, every part
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QVERIFY(w->SaveCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray csv = f.readAll();
+        QVERIFY(csv.contains("# Допуски, % = L1 0.1; C1 0.1; L2 0.1; C2 20; L3 0.1\n"));
+        const qsizetype at = csv.indexOf("# Чувствительность");
+        QVERIFY(at > 0);
+        const QList<QByteArray> ranked = csv.mid(at).split('\n');
+        QVERIFY(ranked[1].startsWith("# C2: выход годных, % = "));
+        for (int k = 2; k <= 5; ++k)
+            QVERIFY(ranked[k].startsWith("# ") && ranked[k].contains(": выход годных"));
+        // an edit makes the result stale; a value out of range is named by its part
+        parts->item(0, 1)->setText(QStringLiteral("60"));
+        QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
+        QVERIFY(w->Sensitivity().ranking.empty());
+        QVERIFY(w->SensitivityChart->isHidden());
+        QVERIFY(w->LabelYield->text().contains(QStringLiteral("изменены")));
+        w->RunButton->click();
+        QVERIFY(!w->ToleranceRunning());
+        QCOMPARE(w->LabelMessage->text(), QStringLiteral("Допуск L1 должен быть числом от 0 до 50 %"));
+        // Return in the table runs, the focus stays in it
+        parts->item(0, 1)->setText(QStringLiteral("1"));
+        w->activateWindow();
+        parts->setFocus();
+        parts->setCurrentCell(0, 1);
+        QTest::keyClick(parts, Qt::Key_Return);
+        QVERIFY(w->ToleranceRunning() || !w->Data(frmAnalysis::Tolerance).curves.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(parts));
+        // a new design: its own parts, from the fields again
+        TestModel().setDesign(makeDesign(3));
+        QCOMPARE(parts->rowCount(), 3);
+        QCOMPARE(parts->item(1, 1)->text(), QStringLiteral("0,1"));
+    }
+
+    // Every kind of design the core makes, beside its standard-series twin, and with losses
+    // beside its ideal ladder: curves, a range around the band, criteria that test something,
+    // and a tolerance run with every part ranked.
+    void everyDesign_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("response");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<QString>("title");
+        using filter::FilterType;
+        using filter::ResponseType;
+        QTest::newRow("band-pass Butterworth") << int(FilterType::BandPass) << int(ResponseType::Butterworth)
+                                               << 0.0 << "Полосовой фильтр Батерворта";
+        QTest::newRow("band-stop Chebyshev, Q") << int(FilterType::BandStop) << int(ResponseType::Chebyshev)
+                                                << 100.0 << "Режекторный фильтр Чебышева";
+        QTest::newRow("low-pass Bessel")
+            << int(FilterType::LowPass) << int(ResponseType::Bessel) << 0.0 << "ФНЧ Бесселя";
+        QTest::newRow("high-pass elliptic, Q")
+            << int(FilterType::HighPass) << int(ResponseType::Elliptic) << 80.0 << "ФВЧ эллиптический";
+        QTest::newRow("band-stop Bessel")
+            << int(FilterType::BandStop) << int(ResponseType::Bessel) << 0.0 << "Режекторный фильтр Бесселя";
+    }
+    void everyDesign()
+    {
+        QFETCH(int, type);
+        QFETCH(int, response);
+        QFETCH(double, q);
+        QFETCH(QString, title);
+        filter::DesignRequest r;
+        r.type = filter::FilterType(type);
+        r.response = filter::ResponseType(response);
+        r.n = 5;
+        r.cutoff = 15;
+        r.unit = 1;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 2e5;
+        r.rippleDb = 0.5;
+        r.stopbandDb = 40;
+        r.qInductor = q;
+        const filter::DesignOutcome made = filter::MakeDesign(r);
+        QVERIFY2(made.design, qPrintable(made.error));
+        const auto d = std::make_shared<filter::Design>(*made.design);
+        frmAnalysis *w = open(d, filter::Series::E24);
+        QVERIFY2(w->LabelDesign->text().startsWith(title), qPrintable(w->LabelDesign->text()));
+        const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
+        const int designs = q > 0 ? 3 : 2;
+        QCOMPARE(int(att.curves.size()), designs);
+        QCOMPARE(w->Chart(frmAnalysis::Match)->chart()->series().size(), 2 * designs);
+        const filter::Response own = filter::ComputeResponse(*d, {att.hz[500]});
+        QCOMPARE(att.curves[q > 0 ? 1 : 0].y[500], own.lossDb.front());
+        // a band's range: two bandwidths either side of its centre
+        const filter::DesignInfo &info = d->info();
+        if (type == int(filter::FilterType::BandPass) || type == int(filter::FilterType::BandStop)) {
+            const double width = info.upperHz - info.lowerHz;
+            QVERIFY(std::fabs(w->FromHz() - (info.centerHz - 2 * width)) < 1e-5 * info.centerHz);
+            QVERIFY(std::fabs(w->ToHz() - (info.centerHz + 2 * width)) < 1e-5 * info.centerHz);
+        }
+        // the stop-band requirement is one the design meets, and tests something
+        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        const double stopHz = filter::FreqHz(QLocale().toDouble(w->txtStopF->text()),
+                                             int16_t(w->ComboStopUnit->currentIndex()));
+        QVERIFY2(stopMin >= 1, qPrintable(w->txtStopMin->text()));
+        QVERIFY(filter::ComputeResponse(*d, {stopHz}).lossDb.front() >= stopMin);
+        w->txtTrials->setText(QStringLiteral("100"));
+        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 30000);
+        QCOMPARE(int(w->Sensitivity().ranking.size()), d->partCount());
+        QCOMPARE(w->PartTable->rowCount(), d->partCount());
+        QVERIFY2(w->LabelYield->text().contains(QStringLiteral("% — E24")),
+                 qPrintable(w->LabelYield->text()));
+        // the CSV's header says the band and the parts' Q
+        QTemporaryDir dir;
+        QVERIFY(w->SaveCsv(dir.filePath(QStringLiteral("d.csv"))));
+        QFile f(dir.filePath(QStringLiteral("d.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(f.readAll());
+        const bool band =
+            type == int(filter::FilterType::BandPass) || type == int(filter::FilterType::BandStop);
+        QCOMPARE(csv.contains(QStringLiteral("\n# Центральная частота, Гц = ") +
+                              QString::fromLatin1(formats::CsvNumber(info.centerHz)) + u'\n'),
+                 band);
+        QCOMPARE(csv.contains(QStringLiteral("\n# Частота среза, Гц = 15000\n")), !band);
+        QVERIFY(csv.contains(QStringLiteral("\n# Q катушек = ") +
+                             (q > 0 ? QString::number(q) : QStringLiteral("без потерь")) + u'\n'));
+        QVERIFY(csv.contains(QStringLiteral("\n# Ряд = E24\n")));
     }
 
     void openedFromBothMenus()

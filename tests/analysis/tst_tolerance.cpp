@@ -2,6 +2,7 @@
 // threads, the draws as asked, and a cancel that ends the run at once.
 #include "designs.h"
 #include "filter/response.h"
+#include "filter/synthesis.h"
 #include "filter/tolerance.h"
 #include "timing.h"
 
@@ -237,6 +238,117 @@ class tst_tolerance : public QObject
             return; // the speed of the whole phase is the optimised build's
 #endif
         QVERIFY2(quietMs < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
+    }
+    // Each part's own tolerance: a part at 0 keeps its value, the others stay within theirs,
+    // and the two-number form is the per-part one filled from it.
+    void perPartTolerances()
+    {
+        const filter::Design d = make(5, true, false, 0.5f);
+        filter::ToleranceOptions o;
+        o.partPercent = {0, 10, 0, 0, 0};
+        for (int t = 0; t < 50; ++t) {
+            const std::vector<double> v = filter::TrialValues(d, o, t);
+            for (int16_t i = 1; i <= 5; ++i) {
+                const double ratio = v[size_t(i - 1)] / d.value(i);
+                if (i == 2)
+                    QVERIFY(ratio != 1 && std::fabs(ratio - 1) <= 0.1 + 1e-12);
+                else
+                    QCOMPARE(ratio, 1.0);
+            }
+        }
+        filter::ToleranceOptions twoNumbers;
+        twoNumbers.inductorPercent = 3;
+        twoNumbers.capacitorPercent = 7;
+        QCOMPARE(filter::PartTolerances(d, twoNumbers), (std::vector<double>{3, 7, 3, 7, 3}));
+        filter::ToleranceOptions perPart = twoNumbers;
+        perPart.inductorPercent = perPart.capacitorPercent = 50; // not read once every part has its own
+        perPart.partPercent = {3, 7, 3, 7, 3};
+        const auto hz = filter::FrequencyGrid(150, 30000, 40, false);
+        twoNumbers.trials = perPart.trials = 100;
+        const filter::ToleranceResult a = filter::RunTolerance(d, hz, twoNumbers, 2);
+        const filter::ToleranceResult b = filter::RunTolerance(d, hz, perPart, 2);
+        QCOMPARE(a.passed, b.passed);
+        QCOMPARE(a.median, b.median);
+        QCOMPARE(a.max, b.max);
+    }
+
+    // One part at 20 %, the rest at 0.1 %: that part leads the ranking, whichever it is, on a
+    // classic ladder and on a band-pass one with resonators.
+    void sensitivityRanksTheWidePart_data()
+    {
+        QTest::addColumn<int>("design"); // 0 low-pass Chebyshev N = 5, 1 band-pass Butterworth N = 3
+        QTest::addColumn<int>("wide");   // 1..P
+        QTest::addColumn<int>("spread");
+        for (int wide : {1, 3, 4})
+            QTest::addRow("LP part %d uniform", wide) << 0 << wide << int(filter::Spread::Uniform);
+        QTest::addRow("LP part 2 normal") << 0 << 2 << int(filter::Spread::Normal);
+        for (int wide : {2, 5})
+            QTest::addRow("BP part %d uniform", wide) << 1 << wide << int(filter::Spread::Uniform);
+    }
+    void sensitivityRanksTheWidePart()
+    {
+        QFETCH(int, design);
+        QFETCH(int, wide);
+        QFETCH(int, spread);
+        filter::Design d = make(5, true, false, 0.5f);
+        if (design == 1) {
+            filter::DesignRequest r;
+            r.type = filter::FilterType::BandPass;
+            r.n = 3;
+            r.centerHz = 1e6;
+            r.bandwidthHz = 3e5;
+            d = *filter::MakeDesign(r).design;
+        }
+        filter::ToleranceOptions o;
+        o.spread = filter::Spread(spread);
+        o.partPercent.assign(size_t(d.partCount()), 0.1);
+        o.partPercent[size_t(wide - 1)] = 20;
+        o.passLimitDb = filter::DefaultPassLimitDb(d);
+        const auto bands = filter::PassBands(d);
+        o.stopHz = bands.back().second * 2;
+        o.stopMinDb = std::floor(filter::ComputeResponse(d, {o.stopHz}).lossDb.front());
+        std::atomic<int> done{0};
+        const filter::SensitivityResult r = filter::RunSensitivity(d, o, 2, nullptr, &done);
+        QVERIFY(!r.cancelled);
+        QCOMPARE(filter::SensitivitySteps(d, o), 32);
+        QCOMPARE(done.load(), d.partCount() * 32);
+        QVERIFY(r.nominalPasses);
+        QCOMPARE(int(r.ranking.size()), d.partCount());
+        QStringList figures;
+        for (const filter::PartEffect &e : r.ranking)
+            figures << QStringLiteral("part %1: yield %2 %, pass +%3 dB, stop -%4 dB")
+                           .arg(e.part)
+                           .arg(e.yieldPercent)
+                           .arg(e.passRiseDb, 0, 'f', 3)
+                           .arg(e.stopFallDb, 0, 'f', 3);
+        qInfo("%s", qPrintable(figures.join(QStringLiteral("; "))));
+        QCOMPARE(r.ranking.front().part, wide);
+        const filter::PartEffect &top = r.ranking.front();
+        QVERIFY(top.yieldDrop > 0);
+        for (size_t k = 1; k < r.ranking.size(); ++k) {
+            QVERIFY(r.ranking[k].yieldDrop <= top.yieldDrop);
+            QVERIFY(r.ranking[k].passRiseDb < top.passRiseDb);
+        }
+    }
+
+    void sensitivityCancels()
+    {
+        const filter::Design d = make(400, true, false, 0.5f);
+        filter::ToleranceOptions o;
+        std::atomic<bool> cancel{false};
+        std::atomic<int> done{0};
+        filter::SensitivityResult r;
+        std::thread run([&] { r = filter::RunSensitivity(d, o, 2, &cancel, &done); });
+        while (done.load() < 4)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QElapsedTimer timer;
+        timer.start();
+        cancel = true;
+        run.join();
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < analysistest::CancelMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY(r.cancelled);
+        QVERIFY(r.ranking.empty());
     }
 };
 

@@ -302,12 +302,15 @@ std::optional<QStringList> CsvFields(const QString &line)
     return fields;
 }
 
-// A table of curves: a heading with the frequency first, then rows of as many numbers.
+// A table of curves after its "#" comment lines: a heading with the frequency first, then rows
+// of as many numbers (a missing one empty).
 bool CompleteCsv(const QByteArray &bytes, qsizetype rows)
 {
     if (!bytes.endsWith('\n'))
         return false;
-    const QStringList lines = QString::fromUtf8(bytes.chopped(1)).split(u'\n');
+    QStringList lines = QString::fromUtf8(bytes.chopped(1)).split(u'\n');
+    while (lines.size() > 1 && lines.front().startsWith(u'#'))
+        lines.removeFirst();
     const auto heading = CsvFields(lines.front());
     if (!heading || heading->front() != QStringLiteral("Частота, Гц") || lines.size() != rows + 1)
         return false;
@@ -318,7 +321,7 @@ bool CompleteCsv(const QByteArray &bytes, qsizetype rows)
         for (const QString &field : fields) {
             bool number = false;
             field.toDouble(&number);
-            if (!number && field != u"nan" && field != u"inf" && field != u"-inf")
+            if (!number && !field.isEmpty() && field != u"nan" && field != u"inf" && field != u"-inf")
                 return false;
         }
     }
@@ -326,13 +329,14 @@ bool CompleteCsv(const QByteArray &bytes, qsizetype rows)
 }
 
 // A whole export, as its format ends: the HTML table's last line, the netlist's ".end", the
-// bitmap's size as its header gives it, a picture of the chart's size, a table of every
-// frequency whose rows all read.
+// bitmap's size as its header gives it, a picture of the chart's width (its title above the
+// chart), a table of every frequency whose rows all read.
 bool Complete(const QString &path, const QByteArray &bytes, const ViewExport &view)
 {
     if (path.endsWith(QLatin1String(".png"))) {
         QImage picture;
-        return picture.loadFromData(bytes, "PNG") && picture.size() == view.picture;
+        return picture.loadFromData(bytes, "PNG") && picture.width() == view.picture.width() &&
+               picture.height() >= view.picture.height();
     }
     if (path.endsWith(QLatin1String(".csv")))
         return CompleteCsv(bytes, view.rows);

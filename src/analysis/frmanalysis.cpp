@@ -329,15 +329,7 @@ void frmAnalysis::CreateControls()
             scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
                                     scroll->verticalScrollBar()->sizeHint().width());
             layout->addWidget(scroll);
-            // the parts' effects under the spread they make
-            auto *column = new QVBoxLayout;
-            column->addWidget(m_charts[size_t(v)], 3);
-            SensitivityChart = new QChartView(page);
-            SensitivityChart->setAccessibleName(QStringLiteral("Чувствительность"));
-            SensitivityChart->setRenderHint(QPainter::Antialiasing);
-            SensitivityChart->hide();
-            column->addWidget(SensitivityChart, 2);
-            layout->addLayout(column, 1);
+            layout->addWidget(m_charts[size_t(v)], 1);
         } else {
             layout->addWidget(m_charts[size_t(v)], 1);
         }
@@ -353,10 +345,6 @@ void frmAnalysis::CreateControls()
     MarkerTable->verticalHeader()->hide();
     MarkerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     MarkerTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    MarkerTable->setMaximumHeight(MarkerTable->horizontalHeader()->sizeHint().height() +
-                                  (analysis::MaxMarkers + 1) *
-                                      MarkerTable->verticalHeader()->defaultSectionSize() +
-                                  2 * MarkerTable->frameWidth());
     MarkerTable->hide();
     root->addWidget(MarkerTable);
     connect(MarkerTable, &QTableWidget::cellChanged, this,
@@ -496,6 +484,15 @@ QWidget *frmAnalysis::CreateToleranceInputs()
     LabelYield->setWordWrap(true);
     LabelYield->setMinimumWidth(220);
     form->addRow(LabelYield);
+    // the parts' effects under the results, where the column scrolls rather than squeezing
+    // the chart
+    SensitivityChart = new QChartView(box);
+    SensitivityChart->setAccessibleName(QStringLiteral("Чувствительность"));
+    SensitivityChart->setToolTip(QStringLiteral("Каждая деталь в своём допуске, остальные номинальные"));
+    SensitivityChart->setRenderHint(QPainter::Antialiasing);
+    SensitivityChart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    SensitivityChart->hide();
+    form->addRow(SensitivityChart);
     connect(RunButton, &QPushButton::clicked, this, [this] { RunTolerance(); });
     for (QLineEdit *e : {txtTolL, txtTolC, txtTrials, txtSeed, txtPassLimit, txtStopF, txtStopMin}) {
         connect(e, &QLineEdit::returnPressed, this, [this] { RunTolerance(); });
@@ -975,8 +972,14 @@ void frmAnalysis::ShowSensitivity()
     chart->setLocalizeNumbers(true);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
-    chart->setTitle(QStringLiteral("Чувствительность: одна деталь в допуске, остальные номинальные"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // A narrow column: the measure names the value axis, no legend, a line of text a bar.
+    values->setTitleText(title);
+    values->setTickCount(3);
+    chart->setTitle(QStringLiteral("Чувствительность"));
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    SensitivityChart->setFixedHeight(SensitivityChart->fontMetrics().height() * (shown + 7));
     SensitivityChart->show();
 }
 
@@ -1113,6 +1116,11 @@ void frmAnalysis::ShowMarkers()
             cell(int(c) + 2, ValueText(v, v.curves[c], row.values[c]));
     }
     MarkerTable->resizeColumnsToContents();
+    // as tall as its rows, so that the chart keeps the rest
+    MarkerTable->setFixedHeight(MarkerTable->horizontalHeader()->sizeHint().height() +
+                                int(rows.size()) * MarkerTable->verticalHeader()->defaultSectionSize() +
+                                MarkerTable->horizontalScrollBar()->sizeHint().height() +
+                                2 * MarkerTable->frameWidth());
     MarkerTable->setVisible(!rows.empty());
     RemoveMarkerButton->setEnabled(!markers.empty());
 }

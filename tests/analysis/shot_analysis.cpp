@@ -1,7 +1,8 @@
 // The analysis window for a Chebyshev 0.5 dB, N = 5 low-pass design with E24 values chosen,
 // each view saved as a PNG into the folder given (default: the current one), for a look under
 // Xvfb; "log" as a second argument switches to the logarithmic scale, "zoom" as a third zooms
-// into a small part of each chart first. Not a test: run it by hand.
+// into a small part of each chart first. Two markers on each view, the first two apart in the
+// table. Not a test: run it by hand.
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
 #include "platform/appfont.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +48,8 @@ int main(int argc, char **argv)
         QTest::qWait(400);
         for (int wait = 0; wait < 200 && w->ToleranceRunning(); ++wait)
             QTest::qWait(100);
+        w->AddMarker(12000);
+        w->AddMarker(21000);
         // the crosshair at the cut-off
         analysis::ChartView *chart = w->Chart(v);
         if (zoom) {
@@ -56,6 +61,13 @@ int main(int argc, char **argv)
         QTest::qWait(200);
         w->grab().save(out.filePath(
             QStringLiteral("analysis_%1%2%3.png").arg(names[v], log ? "_log" : "", zoom ? "_zoom" : "")));
+        if (v == frmAnalysis::Tolerance) {
+            // the inputs' column scrolled down to the sensitivity ranking
+            for (QScrollArea *scroll : w->findChildren<QScrollArea *>())
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QTest::qWait(200);
+            w->grab().save(out.filePath(QStringLiteral("analysis_sensitivity%1.png").arg(log ? "_log" : "")));
+        }
     }
     AnalysisRef::unload();
     return 0;

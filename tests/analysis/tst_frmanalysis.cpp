@@ -5,6 +5,7 @@
 #include "../graph/graphfixture.h"
 #include "analysis/frmanalysis.h"
 #include "filter/eseries.h"
+#include "filter/numbers.h"
 #include "filter/synthesis.h"
 #include "formats/analysiscsv.h"
 #include "formats/exportformat.h"
@@ -394,7 +395,10 @@ class tst_frmanalysis : public QObject
         w->Tabs->setCurrentIndex(frmAnalysis::Phase);
         QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
         const QString text = w->LabelReadout->text();
-        QVERIFY2(text.startsWith(QStringLiteral("f = 15")), qPrintable(text));
+        // the frequency of the pointer's column: 15 kHz within one column of the plot
+        const QString kHz = text.section(QStringLiteral("f = "), 1).section(QStringLiteral(" кГц"), 0, 0);
+        const double columnKHz = 30.0 / chart->chart()->plotArea().width();
+        QVERIFY2(std::abs(filter::LocaleNumber(kHz).value_or(0) - 15) <= columnKHz, qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Фаза — E24: -2")));
         QVERIFY(text.contains(QStringLiteral(" °;")));
         QVERIFY(text.contains(QStringLiteral("Групповая задержка — расчётные: 11")));

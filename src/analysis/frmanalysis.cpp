@@ -6,6 +6,7 @@
 #include "model/designmodel.h"
 #include "platform/appicon.h"
 #include "platform/savedialog.h"
+#include "platform/threadhandover.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -639,7 +641,8 @@ void frmAnalysis::RunTolerance()
     // focus onto the next control
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
+    std::function<void()> task = [job = m_job, designs, hz, o, workers] {
+        platform::TakeOver();
         for (const auto &[label, design] : designs) {
             filter::ToleranceResult r =
                 filter::RunTolerance(design, hz, o, workers, &job->cancel, &job->done);
@@ -648,7 +651,9 @@ void frmAnalysis::RunTolerance()
             job->runs.push_back({label, std::move(r)});
         }
         job->finished = true;
-    });
+    };
+    platform::HandOver();
+    QThreadPool::globalInstance()->start(std::move(task));
     m_jobClock.start();
     m_poll.start();
 }

@@ -1,7 +1,7 @@
 // Cost of one scroll step of the component values window (clear and redraw of the visible
 // part) for short and very long ladders. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/dev/bench/bench_scheme
-#include "../tests/scheme/branchdesigns.h"
+#include "branchdesigns.h"
 #include "../tests/scheme/schemefixture.h"
 #include "dialog/frmdialog.h"
 #include "platform/appfont.h"

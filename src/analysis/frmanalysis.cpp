@@ -10,6 +10,7 @@
 #include "model/designmodel.h"
 #include "platform/appicon.h"
 #include "platform/savedialog.h"
+#include "platform/threadhandover.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -837,7 +839,8 @@ void frmAnalysis::RunTolerance()
     // focus onto the next control
     LabelYield->setText(QStringLiteral("Выход годных: считается…"));
     const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    QThreadPool::globalInstance()->start([job = m_job, designs, hz, o, workers] {
+    std::function<void()> task = [job = m_job, designs, hz, o, workers] {
+        platform::TakeOver();
         // the calculated design's parts one by one first, so that the percentiles stay the last phase
         job->sensitivity =
             filter::RunSensitivity(designs.front().second, o, workers, &job->cancel, &job->done);
@@ -851,7 +854,9 @@ void frmAnalysis::RunTolerance()
             job->runs.push_back({label, std::move(r)});
         }
         job->finished = true;
-    });
+    };
+    platform::HandOver();
+    QThreadPool::globalInstance()->start(std::move(task));
     m_jobClock.start();
     m_poll.start();
 }

@@ -161,9 +161,16 @@ template <int Lanes>
 
 constexpr int Lanes = 8;
 
+// The loader picks a clone through an ifunc resolver, which runs before ThreadSanitizer's
+// runtime is up and crashes it: that build walks with the generic version only.
+#if defined(__SANITIZE_THREAD__)
+#define LCF_WIDEST_VECTORS
+#else
+#define LCF_WIDEST_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+
 // Whole groups of Lanes, then the rest one by one; in the widest vectors this CPU has.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
-walkAll(const walk::Plan &p, const double *w, Lane *out, size_t count)
+LCF_WIDEST_VECTORS void walkAll(const walk::Plan &p, const double *w, Lane *out, size_t count)
 {
     size_t k = 0;
     for (; k + Lanes <= count; k += Lanes)

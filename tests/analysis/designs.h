@@ -1,6 +1,7 @@
 #pragma once
 // Designs the analysis tests share: both types and responses, odd and even N, equal and
 // unequal terminations.
+#include "designbuilder.h"
 #include "filter/design.h"
 
 #include <QtTest>
@@ -11,17 +12,9 @@ namespace analysistest
 inline filter::Design make(int16_t n, bool lowPass, bool butterworth, float ripple = 1,
                            bool inductorFirst = true, double f = 15, int16_t unit = 1, double r = 50)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.lowPass = lowPass;
-    in.butterworth = butterworth;
-    in.ripple = ripple;
     // Chebyshev needs the series element first: the inductor for low-pass, the capacitor for high-pass
-    in.inductorFirst = butterworth ? inductorFirst : lowPass;
-    in.f = f;
-    in.unit = unit;
-    in.r = r;
-    return *filter::Design::Make(in);
+    return testsupport::makeDesign(lowPass, butterworth, butterworth ? inductorFirst : lowPass, n, ripple, f,
+                                   unit, r);
 }
 
 // name, design

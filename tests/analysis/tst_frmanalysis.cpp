@@ -2,14 +2,15 @@
 // the range rules, CSV bytes, the tolerance run and its cancel, the menus that open it and
 // the dialog's close sequence that closes it.
 #include "../common/wiredwindows.h"
-#include "../graph/graphfixture.h"
 #include "analysis/frmanalysis.h"
+#include "designbuilder.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
 #include "filter/synthesis.h"
 #include "formats/analysiscsv.h"
 #include "formats/exportformat.h"
 #include "formats/responseformats.h"
+#include "graphfixture.h"
 #include "platform/savedialog.h"
 #include "platform/twips.h"
 #include "scheme/frmpar.h"
@@ -40,16 +41,8 @@ namespace
 
 filter::DesignPtr makeDesign(int16_t n, bool lowPass = true, bool butterworth = false, double f = 15)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.lowPass = lowPass;
-    in.inductorFirst = lowPass;
-    in.butterworth = butterworth;
-    in.ripple = 0.5f;
-    in.f = f;
-    in.unit = 1;
-    in.r = 50;
-    return std::make_shared<filter::Design>(*filter::Design::Make(in));
+    return std::make_shared<filter::Design>(
+        testsupport::makeDesign(lowPass, butterworth, lowPass, n, 0.5f, f, 1, 50));
 }
 
 frmAnalysis *open(filter::DesignPtr d, filter::Series series = filter::Series::Calculated)
@@ -613,16 +606,8 @@ class tst_frmanalysis : public QObject
         QFETCH(int, n);
         QFETCH(float, ripple);
         QFETCH(QString, passLimit);
-        filter::DesignInputs in;
-        in.n = int16_t(n);
-        in.lowPass = true;
-        in.inductorFirst = true;
-        in.butterworth = false;
-        in.ripple = ripple;
-        in.f = 15;
-        in.unit = 1;
-        in.r = 50;
-        const auto d = std::make_shared<filter::Design>(*filter::Design::Make(in));
+        const auto d = std::make_shared<filter::Design>(
+            testsupport::makeDesign(true, false, true, n, ripple, 15, 1, 50));
         frmAnalysis *w = open(d);
         QCOMPARE(w->txtPassLimit->text(), passLimit);
         QCOMPARE(w->txtStopF->text(), QStringLiteral("30"));

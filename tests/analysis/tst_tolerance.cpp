@@ -233,7 +233,7 @@ class tst_tolerance : public QObject
               trials, hz.size(), cancelIt ? ", cancelled" : "", ms, quietMs);
         QCOMPARE(r.cancelled, cancelIt);
         QCOMPARE(r.median.size(), cancelIt ? size_t(0) : hz.size());
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         if (!cancelIt)
             return; // the speed of the whole phase is the optimised build's
 #endif

@@ -2,6 +2,7 @@
 // output compared with the core's own functions for the same design, and every bad option
 // refused with status 2 and nothing written. Each run also proves that no settings file and
 // no lock file appear.
+#include "designbuilder.h"
 #include "filter/design.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
@@ -32,28 +33,8 @@ struct Result {
     QByteArray err;
 };
 
-filter::DesignInputs inputs(bool lowPass, bool butterworth, bool inductorFirst, int n, float ripple, double f,
-                            int unit, double r)
-{
-    filter::DesignInputs in;
-    in.lowPass = lowPass;
-    in.butterworth = butterworth;
-    in.inductorFirst = inductorFirst;
-    in.n = int16_t(n);
-    in.ripple = ripple;
-    in.f = f;
-    in.unit = int16_t(unit);
-    in.r = r;
-    return in;
-}
-
-filter::Design design(const filter::DesignInputs &in)
-{
-    const auto d = filter::Design::Make(in);
-    if (!d)
-        qFatal("design out of range");
-    return *d;
-}
+using testsupport::inputs;
+using testsupport::makeDesign;
 
 QByteArray contents(const QString &path)
 {
@@ -215,7 +196,7 @@ void tst_Cli::jsonAgreesWithTheWindowsTexts()
     QFETCH(filter::DesignInputs, in);
     QFETCH(int, series);
     QFETCH(double, ripple);
-    const filter::Design d = design(in);
+    const filter::Design d = makeDesign(in);
     const auto parts = filter::StandardDesign(d, filter::Series(series));
     QVERIFY(parts);
 
@@ -274,7 +255,7 @@ void tst_Cli::textIsWhatTheWindowShows()
     QFETCH(QStringList, args);
     QFETCH(filter::DesignInputs, in);
     QFETCH(int, series);
-    const filter::Design d = design(in);
+    const filter::Design d = makeDesign(in);
     const auto shown = filter::StandardDesign(d, filter::Series(series));
     QVERIFY(shown);
     QStringList lines;
@@ -385,7 +366,7 @@ void tst_Cli::html()
     QFETCH(QStringList, texts);
     if (locale.startsWith(QLatin1String("ru")))
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const filter::Design d = design(in);
+    const filter::Design d = makeDesign(in);
     scheme::DesignTexts t;
     t.lowPass = in.lowPass;
     t.butterworth = in.butterworth;
@@ -409,7 +390,7 @@ void tst_Cli::html()
 
 void tst_Cli::csvUsesTheDecimalPointUnderAnyLocale()
 {
-    const filter::Design d = design(inputs(true, false, true, 4, 1, 15, 1, 50));
+    const filter::Design d = makeDesign(inputs(true, false, true, 4, 1, 15, 1, 50));
     const auto parts = filter::StandardDesign(d, filter::Series::E12);
     QVERIFY(parts);
     const Result r =
@@ -434,7 +415,7 @@ void tst_Cli::csvUsesTheDecimalPointUnderAnyLocale()
 
 void tst_Cli::spiceIsTheNetlistOverTheAutomaticRange()
 {
-    const filter::Design d = design(inputs(false, false, false, 5, 0.25f, 2.5, 0, 75));
+    const filter::Design d = makeDesign(inputs(false, false, false, 5, 0.25f, 2.5, 0, 75));
     const auto expected = scheme::SpiceNetlist(d, filter::Series::E96, 25e3, 5e6);
     QVERIFY(expected);
     const Result r =

@@ -3,7 +3,7 @@
 #include "../common/wiredwindows.h"
 #include "dialogfixture.h"
 
-#include "../platform/fullfilesystem.h"
+#include "fullfilesystem.h"
 
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"

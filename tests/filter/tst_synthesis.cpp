@@ -200,16 +200,9 @@ class tst_Synthesis : public QObject
         r.sourceOhms = 75;
         r.inductorFirst = inductorFirst;
         const filter::Design d = made(r);
-        filter::DesignInputs in;
-        in.n = int16_t(n);
-        in.lowPass = lowPass;
-        in.butterworth = butterworth;
-        in.inductorFirst = inductorFirst;
-        in.ripple = 0.7f;
-        in.f = 12.5;
-        in.unit = 0;
-        in.r = 75;
-        const filter::Design classic = *filter::Design::Make(in);
+        const filter::DesignInputs in =
+            testsupport::inputs(lowPass, butterworth, inductorFirst, n, 0.7f, 12.5, 0, 75);
+        const filter::Design classic = testsupport::makeDesign(in);
         QVERIFY(d.classic());
         QCOMPARE(d.koef(), classic.koef());
         QCOMPARE(d.isInd(), classic.isInd());

@@ -1,6 +1,6 @@
 // The HTML table and the default file name of the designs that are not classic: a row per
 // part with its value and branch, the load and the parts' Q, and the name's markers.
-#include "../scheme/branchdesigns.h"
+#include "branchdesigns.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
 #include "formats/designformats.h"

@@ -1,4 +1,5 @@
 // The default file name, the HTML table's bytes and the 1-bit BMP conversion.
+#include "designbuilder.h"
 #include "filter/design.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
@@ -29,25 +30,13 @@ DesignTexts firstStart()
     return d;
 }
 
-struct Arrays {
-    filter::KoefArray koef;
-    filter::IsIndArray isInd;
-};
+using Arrays = testsupport::Ladder;
 
+// At 50 ohms, 15 kHz and 1 dB.
 Arrays calculate(int n, bool lowPass, bool inductorFirst, bool butterworth)
 {
-    filter::DesignInputs in;
-    in.n = int16_t(n);
-    in.lowPass = lowPass;
-    in.inductorFirst = inductorFirst;
-    in.butterworth = butterworth;
-    in.ripple = 1;
-    in.r = 50;
-    in.f = 15;
-    in.unit = 1;
-    Arrays a;
-    filter::Calculate(in, a.koef, a.isInd);
-    return a;
+    return testsupport::calculateLadder(
+        testsupport::inputs(lowPass, butterworth, inductorFirst, n, 1, 15, 1, 50));
 }
 
 // An independent reader: the system's own Windows-1251 decoder, split at CR LF.

@@ -1,6 +1,7 @@
 // The SPICE netlist: its exact text for one design, and what ngspice makes of it, run as it
 // is: the same transducer loss as the core for the same element values, for every kind of
 // design.
+#include "designbuilder.h"
 #include "filter/design.h"
 #include "filter/eseries.h"
 #include "filter/response.h"
@@ -20,23 +21,7 @@ using namespace scheme;
 namespace
 {
 
-filter::Design make(bool lowPass, bool butterworth, bool inductorFirst, int n, float ripple, double f,
-                    int unit, double r)
-{
-    filter::DesignInputs in;
-    in.lowPass = lowPass;
-    in.butterworth = butterworth;
-    in.inductorFirst = inductorFirst;
-    in.n = int16_t(n);
-    in.ripple = ripple;
-    in.f = f;
-    in.unit = int16_t(unit);
-    in.r = r;
-    const auto d = filter::Design::Make(in);
-    if (!d)
-        qFatal("design out of range");
-    return *d;
-}
+using testsupport::makeDesign;
 
 filter::Design made(const filter::DesignRequest &r)
 {
@@ -74,7 +59,7 @@ class tst_SpiceFormat : public QObject
 void tst_SpiceFormat::firstStartDesign()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const auto d = make(true, true, true, 3, 1, 15, 1, 50);
+    const auto d = makeDesign(true, true, true, 3, 1, 15, 1, 50);
     const auto sweep = AutomaticSweep(d);
     QCOMPARE(sweep.fromHz, 150.0);
     QCOMPARE(sweep.toHz, 30000.0);
@@ -121,7 +106,7 @@ void tst_SpiceFormat::refusedSweeps()
 {
     QFETCH(double, from);
     QFETCH(double, to);
-    const auto d = make(true, true, true, 3, 1, 15, 1, 50);
+    const auto d = makeDesign(true, true, true, 3, 1, 15, 1, 50);
     QVERIFY(!SpiceNetlist(d, filter::Series::Calculated, from, to));
 }
 
@@ -131,20 +116,20 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb_data()
     QTest::addColumn<filter::Series>("series");
     // low-pass, Butterworth, inductor first, N, ripple, f, unit, R
     QTest::newRow("LP Bat N3 L first")
-        << make(true, true, true, 3, 1, 15, 1, 50) << filter::Series::Calculated;
+        << makeDesign(true, true, true, 3, 1, 15, 1, 50) << filter::Series::Calculated;
     QTest::newRow("LP Bat N4 C first E24")
-        << make(true, true, false, 4, 1, 1.5, 0, 75) << filter::Series::E24;
+        << makeDesign(true, true, false, 4, 1, 1.5, 0, 75) << filter::Series::E24;
     QTest::newRow("HP Bat N5 C first")
-        << make(false, true, false, 5, 1, 800, 2, 600) << filter::Series::Calculated;
+        << makeDesign(false, true, false, 5, 1, 800, 2, 600) << filter::Series::Calculated;
     QTest::newRow("HP Bat N2 L first E24")
-        << make(false, true, true, 2, 1, 3.3, 1, 50) << filter::Series::E24;
-    QTest::newRow("LP Cheb 1 dB N4") << make(true, false, true, 4, 1, 15, 1, 50)
+        << makeDesign(false, true, true, 2, 1, 3.3, 1, 50) << filter::Series::E24;
+    QTest::newRow("LP Cheb 1 dB N4") << makeDesign(true, false, true, 4, 1, 15, 1, 50)
                                      << filter::Series::Calculated;
     QTest::newRow("LP Cheb 0.5 dB N5 E24")
-        << make(true, false, true, 5, 0.5f, 10, 0, 50) << filter::Series::E24;
+        << makeDesign(true, false, true, 5, 0.5f, 10, 0, 50) << filter::Series::E24;
     QTest::newRow("HP Cheb 0.1 dB N6 E24")
-        << make(false, false, false, 6, 0.1f, 2, 1, 100) << filter::Series::E24;
-    QTest::newRow("HP Cheb 2 dB N3") << make(false, false, false, 3, 2, 250, 2, 1000)
+        << makeDesign(false, false, false, 6, 0.1f, 2, 1, 100) << filter::Series::E24;
+    QTest::newRow("HP Cheb 2 dB N3") << makeDesign(false, false, false, 3, 2, 250, 2, 1000)
                                      << filter::Series::Calculated;
 
     using filter::FilterType;

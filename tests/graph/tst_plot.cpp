@@ -1,4 +1,5 @@
 // The dB scale and the curve drawn into an image, checked on its pixels.
+#include "designbuilder.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "graph/plot.h"
@@ -57,30 +58,13 @@ QVector<int> expectedRows(const CurveSpan &s, const graph::Attenuation &atten)
     return rows;
 }
 
-struct Ladder {
-    filter::KoefArray koef;
-    filter::IsIndArray isInd;
-    int16_t n = 0;
-    bool lowPass = true;
-    double attenuation(double w) const { return filter::AttenDb(w, n, lowPass, koef, isInd); }
-};
+using testsupport::Ladder;
 
+// At 75 ohms and 50 kHz, the series element first.
 Ladder design(bool lowPass, bool butterworth, int16_t n, float ripple)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.lowPass = lowPass;
-    in.inductorFirst = lowPass; // the series element first
-    in.butterworth = butterworth;
-    in.ripple = ripple;
-    in.r = 75;
-    in.f = 50;
-    in.unit = 1;
-    Ladder l;
-    l.n = n;
-    l.lowPass = lowPass;
-    filter::Calculate(in, l.koef, l.isInd);
-    return l;
+    return testsupport::calculateLadder(
+        testsupport::inputs(lowPass, butterworth, lowPass, n, ripple, 50, 1, 75));
 }
 } // namespace
 
@@ -273,7 +257,7 @@ class tst_Plot : public QObject
         QFETCH(double, depth);
         QFETCH(int, width);
         const Ladder ladder = design(lowPass, butterworth, int16_t(order), 1);
-        const auto atten = [&](double w) { return ladder.attenuation(w); };
+        const auto atten = [&](double w) { return ladder.atten(w); };
         CurveSpan s;
         s.lowPass = lowPass;
         s.rightX = int16_t(width - 1);
@@ -316,7 +300,7 @@ class tst_Plot : public QObject
     void mirroredRangeMirrorsTheCurve()
     {
         const Ladder ladder = design(false, true, 3, 1);
-        const auto atten = [&](double w) { return ladder.attenuation(w); };
+        const auto atten = [&](double w) { return ladder.atten(w); };
         CurveSpan up;
         up.lowPass = false;
         up.rightX = 599;

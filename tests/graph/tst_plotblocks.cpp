@@ -1,6 +1,7 @@
 // The curve computed a block of columns at a time through the whole-curve kernel draws the
 // pixels of the curve computed column by column with AttenDb, and stops computing at the
 // end of the block where a low-pass curve reaches the depth.
+#include "designbuilder.h"
 #include "filter/attencurve.h"
 #include "filter/ladder.h"
 #include "graph/plot.h"
@@ -13,29 +14,12 @@ using graph::CurveSpan;
 namespace
 {
 
-struct Ladder {
-    filter::KoefArray koef;
-    filter::IsIndArray isInd;
-    int16_t n = 0;
-    bool lowPass = true;
-};
+using testsupport::Ladder;
 
+// At 75 ohms and 50 kHz, the series element first.
 Ladder design(bool lowPass, bool butterworth, int16_t n)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.lowPass = lowPass;
-    in.inductorFirst = lowPass;
-    in.butterworth = butterworth;
-    in.ripple = 1;
-    in.r = 75;
-    in.f = 50;
-    in.unit = 1;
-    Ladder l;
-    l.n = n;
-    l.lowPass = lowPass;
-    filter::Calculate(in, l.koef, l.isInd);
-    return l;
+    return testsupport::calculateLadder(testsupport::inputs(lowPass, butterworth, lowPass, n, 1, 50, 1, 75));
 }
 
 CurveSpan spanOf(bool lowPass, int width, double from, double to, double depth)

@@ -10,7 +10,7 @@
 #include "scheme/frmpar.h"
 #include "schemefixture.h"
 
-#include "../platform/fullfilesystem.h"
+#include "fullfilesystem.h"
 
 #include <QApplication>
 #include <QComboBox>

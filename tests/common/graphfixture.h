@@ -1,12 +1,12 @@
 #pragma once
 // What the graph tests share: a process with its own settings and temporary folders and the
 // program's font, a design entered into the main dialog, and the close sequence.
-#include "../common/wiredwindows.h"
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
 #include "platform/twips.h"
+#include "wiredwindows.h"
 
 #include <QApplication>
 #include <QComboBox>

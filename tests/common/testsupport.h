@@ -2,7 +2,7 @@
 // Shared by the core's tests: comparing with a value written to a given number of digits,
 // running one test class under a decimal-comma and under a decimal-point locale, and a
 // designed ladder at R = 50 ohms and 15 kHz.
-#include "filter/ladder.h"
+#include "designbuilder.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -58,35 +58,10 @@ template <class Test> int runUnderEachLocale(int argc, char **argv)
     return status;
 }
 
-// A designed ladder with what AttenDb needs besides the frequency.
-struct Ladder {
-    filter::KoefArray koef;
-    filter::IsIndArray isInd;
-    int16_t n = 0;
-    bool lowPass = true;
-    double cutoff = 0; // rad/s
-
-    double atten(double w) const { return filter::AttenDb(w, n, lowPass, koef, isInd); }
-};
-
+// A designed ladder at R = 50 ohms and 15 kHz.
 inline Ladder makeLadder(int16_t n, bool butterworth, bool lowPass, bool inductorFirst, float ripple = 1)
 {
-    filter::DesignInputs in;
-    in.n = n;
-    in.butterworth = butterworth;
-    in.lowPass = lowPass;
-    in.inductorFirst = inductorFirst;
-    in.ripple = ripple;
-    in.r = 50;
-    in.f = 15;
-    in.unit = 1;
-    Ladder l;
-    if (!filter::Calculate(in, l.koef, l.isInd))
-        qFatal("no design");
-    l.n = n;
-    l.lowPass = lowPass;
-    l.cutoff = filter::Omega(in.f, in.unit);
-    return l;
+    return calculateLadder(inputs(lowPass, butterworth, inductorFirst, n, ripple, 15, 1, 50));
 }
 
 } // namespace testsupport

@@ -1,8 +1,9 @@
 // Cost of one scroll step of the component values window (clear and redraw of the visible
 // part) for short and very long ladders. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/dev/bench/bench_scheme
-#include "branchdesigns.h"
 #include "../tests/scheme/schemefixture.h"
+#include "branchdesigns.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "platform/appfont.h"
 #include "scheme/frmpar.h"
@@ -37,7 +38,7 @@ void measure(int n, bool bandPass)
     opening.start();
     frmPar *par = bandPass ? openBandPass(n) : schemetest::OpenValuesWindow({true, true, n, false});
     const double openMs = double(opening.nsecsElapsed()) / 1e6;
-    QScrollBar *bar = par->HScroll1;
+    QScrollBar *bar = Ctl<QScrollBar>(par, "HScroll1");
     const int max = bar->maximum();
     // the best of several rounds: the machine may be busy with other work
     const int steps = 400;

@@ -241,6 +241,38 @@ frmAnalysis::frmAnalysis(model::DesignModel &model) : m_model(model)
     connect(&m_poll, &QTimer::timeout, this, [this] { PollTolerance(); });
     connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
     connect(&m_model, &model::DesignModel::seriesChanged, this, [this] { FollowSeries(); });
+    NameControls({{Tabs, "Tabs"},
+                  {LabelDesign, "LabelDesign"},
+                  {LabelMessage, "LabelMessage"},
+                  {LabelReadout, "LabelReadout"},
+                  {txtFrom, "txtFrom"},
+                  {txtTo, "txtTo"},
+                  {ComboFrom, "ComboFrom"},
+                  {ComboTo, "ComboTo"},
+                  {CheckLog, "CheckLog"},
+                  {MarkerTable, "MarkerTable"},
+                  {RemoveMarkerButton, "RemoveMarkerButton"},
+                  {ResetZoomButton, "ResetZoomButton"},
+                  {CsvButton, "CsvButton"},
+                  {PngButton, "PngButton"},
+                  {CopyButton, "CopyButton"},
+                  {S2pButton, "S2pButton"},
+                  {txtTolL, "txtTolL"},
+                  {txtTolC, "txtTolC"},
+                  {txtTrials, "txtTrials"},
+                  {txtSeed, "txtSeed"},
+                  {txtPassLimit, "txtPassLimit"},
+                  {txtStopF, "txtStopF"},
+                  {txtStopMin, "txtStopMin"},
+                  {ComboSpread, "ComboSpread"},
+                  {ComboStopUnit, "ComboStopUnit"},
+                  {PartTable, "PartTable"},
+                  {SensitivityChart, "SensitivityChart"},
+                  {RunButton, "RunButton"},
+                  {CancelButton, "CancelButton"},
+                  {Progress, "Progress"},
+                  {LabelYield, "LabelYield"},
+                  {LabelCriteria, "LabelCriteria"}});
 }
 
 frmAnalysis::~frmAnalysis()

@@ -53,28 +53,6 @@ class frmAnalysis : public Form
     void Place();
     QSize MinimumClientSize() const;
 
-    QTabWidget *Tabs = nullptr;
-    QLabel *LabelDesign = nullptr, *LabelMessage = nullptr, *LabelReadout = nullptr;
-    QLineEdit *txtFrom = nullptr, *txtTo = nullptr;
-    QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
-    QCheckBox *CheckLog = nullptr;
-    QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
-    QPushButton *RemoveMarkerButton = nullptr;
-    QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
-    QPushButton *S2pButton = nullptr; // the calculated design's S-parameters over the range
-    // tolerance inputs
-    QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
-    QLineEdit *txtPassLimit = nullptr, *txtStopF = nullptr, *txtStopMin = nullptr;
-    QComboBox *ComboSpread = nullptr, *ComboStopUnit = nullptr;
-    // One row per part, "L1", "C1"…, with its tolerance in %: filled from the L and C fields,
-    // editable one by one; the run takes these.
-    QTableWidget *PartTable = nullptr;
-    QChartView *SensitivityChart = nullptr; // after a run: the parts that matter most
-    QPushButton *RunButton = nullptr, *CancelButton = nullptr;
-    QProgressBar *Progress = nullptr;
-    QLabel *LabelYield = nullptr;
-    QLabel *LabelCriteria = nullptr; // the pass and stop bands of the yield, in words
-
     analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
     const analysis::ViewData &Data(int view) const { return m_data[size_t(view)]; }
     // The range the curves were drawn over, in Hz.
@@ -111,6 +89,29 @@ class frmAnalysis : public Form
     void Framed() override;
 
   private:
+    // Controls, named as the program knows them; tests find them by these names.
+    QTabWidget *Tabs = nullptr;
+    QLabel *LabelDesign = nullptr, *LabelMessage = nullptr, *LabelReadout = nullptr;
+    QLineEdit *txtFrom = nullptr, *txtTo = nullptr;
+    QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
+    QCheckBox *CheckLog = nullptr;
+    QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
+    QPushButton *RemoveMarkerButton = nullptr;
+    QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
+    QPushButton *S2pButton = nullptr; // the calculated design's S-parameters over the range
+    // tolerance inputs
+    QLineEdit *txtTolL = nullptr, *txtTolC = nullptr, *txtTrials = nullptr, *txtSeed = nullptr;
+    QLineEdit *txtPassLimit = nullptr, *txtStopF = nullptr, *txtStopMin = nullptr;
+    QComboBox *ComboSpread = nullptr, *ComboStopUnit = nullptr;
+    // One row per part, "L1", "C1"…, with its tolerance in %: filled from the L and C fields,
+    // editable one by one; the run takes these.
+    QTableWidget *PartTable = nullptr;
+    QChartView *SensitivityChart = nullptr; // after a run: the parts that matter most
+    QPushButton *RunButton = nullptr, *CancelButton = nullptr;
+    QProgressBar *Progress = nullptr;
+    QLabel *LabelYield = nullptr;
+    QLabel *LabelCriteria = nullptr; // the pass and stop bands of the yield, in words
+
     struct Job;
 
     void CreateControls();

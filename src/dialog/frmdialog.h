@@ -34,35 +34,6 @@ class frmDialog : public Form
     // Restores the eight inputs and brings the options into a consistent state.
     void Load() override;
 
-    // Controls, named as the program knows them.
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr;
-    QRadioButton *optNiz = nullptr, *optVerh = nullptr;
-    QRadioButton *optInd = nullptr, *optCap = nullptr;
-    QRadioButton *optBat = nullptr, *optCheb = nullptr;
-    QLineEdit *txtPuls = nullptr, *txtN = nullptr, *txtFgran = nullptr, *txtR = nullptr;
-    QComboBox *comboxK = nullptr;
-    QPushButton *NominalButton = nullptr, *SetACHButton = nullptr, *WievACHButton = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
-    QLabel *labPuls1 = nullptr, *labPuls2 = nullptr, *LabelOut = nullptr;
-
-    // The extension below the classic controls (extension.cpp): the band types, the Bessel
-    // and elliptic responses, the band, the stop-band loss, the load and the parts' Q.
-    // ExtButton opens and closes it; closed, the dialog is the classic one.
-    QPushButton *ExtButton = nullptr;
-    QWidget *Extension = nullptr;
-    QGroupBox *Frame4 = nullptr, *Frame5 = nullptr;
-    QRadioButton *optPolos = nullptr, *optRezh = nullptr;
-    QRadioButton *optBes = nullptr, *optEll = nullptr;
-    QLabel *labCentr = nullptr, *labShirina = nullptr, *labShirinaUnit = nullptr;
-    QLineEdit *txtFcentr = nullptr, *txtShirina = nullptr;
-    QComboBox *comboxPolosa = nullptr;
-    QLabel *labZat = nullptr, *labZat2 = nullptr;
-    QLineEdit *txtZat = nullptr;
-    QLabel *labRnagr = nullptr, *labRnagr2 = nullptr;
-    QLineEdit *txtRnagr = nullptr;
-    QLabel *labQ = nullptr, *labQL = nullptr, *labQC = nullptr;
-    QLineEdit *txtQL = nullptr, *txtQC = nullptr;
-
     bool ExtensionOpen() const { return m_extensionOpen; }
     void SetExtensionOpen(bool open);
     // The choice as the calculation reads it; closed, the classic options alone.
@@ -119,6 +90,35 @@ class frmDialog : public Form
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // Controls, named as the program knows them; tests find them by these names.
+    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr;
+    QRadioButton *optNiz = nullptr, *optVerh = nullptr;
+    QRadioButton *optInd = nullptr, *optCap = nullptr;
+    QRadioButton *optBat = nullptr, *optCheb = nullptr;
+    QLineEdit *txtPuls = nullptr, *txtN = nullptr, *txtFgran = nullptr, *txtR = nullptr;
+    QComboBox *comboxK = nullptr;
+    QPushButton *NominalButton = nullptr, *SetACHButton = nullptr, *WievACHButton = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLabel *labPuls1 = nullptr, *labPuls2 = nullptr, *LabelOut = nullptr;
+
+    // The extension below the classic controls (extension.cpp): the band types, the Bessel
+    // and elliptic responses, the band, the stop-band loss, the load and the parts' Q.
+    // ExtButton opens and closes it; closed, the dialog is the classic one.
+    QPushButton *ExtButton = nullptr;
+    QWidget *Extension = nullptr;
+    QGroupBox *Frame4 = nullptr, *Frame5 = nullptr;
+    QRadioButton *optPolos = nullptr, *optRezh = nullptr;
+    QRadioButton *optBes = nullptr, *optEll = nullptr;
+    QLabel *labCentr = nullptr, *labShirina = nullptr, *labShirinaUnit = nullptr;
+    QLineEdit *txtFcentr = nullptr, *txtShirina = nullptr;
+    QComboBox *comboxPolosa = nullptr;
+    QLabel *labZat = nullptr, *labZat2 = nullptr;
+    QLineEdit *txtZat = nullptr;
+    QLabel *labRnagr = nullptr, *labRnagr2 = nullptr;
+    QLineEdit *txtRnagr = nullptr;
+    QLabel *labQ = nullptr, *labQL = nullptr, *labQC = nullptr;
+    QLineEdit *txtQL = nullptr, *txtQC = nullptr;
+
     void CreateControls();
     // extension.cpp
     void CreateExtension();

@@ -138,6 +138,14 @@ frmGraf::frmGraf(model::DesignModel &model)
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
     connect(&m_model, &model::DesignModel::seriesChanged, this, &frmGraf::SeriesChosen);
     connect(&m_model, &model::DesignModel::inputsValidChanged, this, &frmGraf::SetRefreshEnabled);
+    NameControls({{Label1, "Label1"},
+                  {Label2, "Label2"},
+                  {Label3, "Label3"},
+                  {LabelStd, "LabelStd"},
+                  {Text_F, "Text_F"},
+                  {ComboK, "ComboK"},
+                  {mnuForm, "mnuForm"},
+                  {mnuRef, "mnuRef"}});
 }
 
 void frmGraf::Load()

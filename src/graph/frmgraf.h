@@ -44,14 +44,6 @@ class frmGraf : public Form
     // x a pixel column, or 0: the frequency typed in Text_F.
     void SetCursor(double x);
 
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
-    // The standard-value ladder's K at the cursor ("E12: -1,2 дБ"); hidden while the values
-    // are the calculated ones.
-    QLabel *LabelStd = nullptr;
-    QLineEdit *Text_F = nullptr;
-    QComboBox *ComboK = nullptr;
-    QMenu *mnuForm = nullptr;
-    QAction *mnuRef = nullptr;
     QTimer Timer1;
 
     // The cursor line, in pixels.
@@ -77,6 +69,16 @@ class frmGraf : public Form
     void mouseReleaseEvent(QMouseEvent *event) override;
 
   private:
+    // Controls, named as the program knows them; tests find them by these names.
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    // The standard-value ladder's K at the cursor ("E12: -1,2 дБ"); hidden while the values
+    // are the calculated ones.
+    QLabel *LabelStd = nullptr;
+    QLineEdit *Text_F = nullptr;
+    QComboBox *ComboK = nullptr;
+    QMenu *mnuForm = nullptr;
+    QAction *mnuRef = nullptr;
+
     void Handshake();
     void Timer1_Timer();
     void mnuRef_Click();

@@ -88,6 +88,18 @@ frmParGraf::frmParGraf(model::DesignModel &model)
         auto handler = c == ComboOt ? &frmParGraf::ComboOt_Click : &frmParGraf::ComboDo_Click;
         connect(c, &QComboBox::currentIndexChanged, this, handler);
     }
+    NameControls({{Frame1, "Frame1"},
+                  {Frame2, "Frame2"},
+                  {Label1, "Label1"},
+                  {Label2, "Label2"},
+                  {Label3, "Label3"},
+                  {Label4, "Label4"},
+                  {txtOt, "txtOt"},
+                  {txtDo, "txtDo"},
+                  {txtGlub, "txtGlub"},
+                  {ComboOt, "ComboOt"},
+                  {ComboDo, "ComboDo"},
+                  {CheckAuto, "CheckAuto"}});
 }
 
 void frmParGraf::Load()

@@ -28,12 +28,6 @@ class frmParGraf : public Form
     void Load() override;
     QString Tag; // "Unload" is its only permission to unload
 
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
-    QLineEdit *txtOt = nullptr, *txtDo = nullptr, *txtGlub = nullptr;
-    QComboBox *ComboOt = nullptr, *ComboDo = nullptr;
-    QCheckBox *CheckAuto = nullptr;
-
     // Automatic range from the main dialog's cut-off, or the user's range made editable.
     void CheckAuto_Click();
     // Tells the main dialog whether the range (and the depth) allow a plot.
@@ -62,6 +56,13 @@ class frmParGraf : public Form
     void Framed() override;
 
   private:
+    // Controls, named as the program knows them; tests find them by these names.
+    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    QLineEdit *txtOt = nullptr, *txtDo = nullptr, *txtGlub = nullptr;
+    QComboBox *ComboOt = nullptr, *ComboDo = nullptr;
+    QCheckBox *CheckAuto = nullptr;
+
     void PublishRange();
     void SetBandRange(const model::DialogInputs &shown);
 

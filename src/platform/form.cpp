@@ -120,3 +120,10 @@ void Form::SetPopupKeys(const std::function<void()> &open)
         connect(shortcut, &QShortcut::activated, this, open);
     }
 }
+
+void Form::NameControls(std::initializer_list<std::pair<QObject *, const char *>> controls)
+{
+    for (const auto &[control, name] : controls)
+        if (control)
+            control->setObjectName(QLatin1String(name));
+}

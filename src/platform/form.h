@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 class Form : public QWidget
@@ -40,6 +41,9 @@ class Form : public QWidget
     // The context-menu key and Shift+F10 open the window's pop-up menu, also while a text
     // box has the focus; the function opens it at the window's focus point.
     void SetPopupKeys(const std::function<void()> &open);
+    // Gives each control its program name as objectName, so that it can be found by it
+    // (the controls themselves stay private to their window).
+    static void NameControls(std::initializer_list<std::pair<QObject *, const char *>> controls);
 
   private:
     void CheckFrame();

@@ -128,6 +128,14 @@ frmPar::frmPar(model::DesignModel &model)
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *focused) { UnloadWhenOtherWindowActive(focused); });
+    NameControls({{HScroll1, "HScroll1"},
+                  {LabelInp, "LabelInp"},
+                  {mnuForm, "mnuForm"},
+                  {mnuS_P, "mnuS_P"},
+                  {mnuHTML, "mnuHTML"},
+                  {mnuSpice, "mnuSpice"},
+                  {mnuSeries, "mnuSeries"},
+                  {mnuSeriesItems, "mnuSeriesItems"}});
 }
 
 bool frmPar::lowPass() const

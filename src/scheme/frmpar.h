@@ -36,15 +36,6 @@ class frmPar : public Form
     explicit frmPar(model::DesignModel &model);
     void Load() override;
 
-    QScrollBar *HScroll1 = nullptr;
-    QLabel *LabelInp = nullptr;
-    QMenu *mnuForm = nullptr;
-    QAction *mnuS_P = nullptr;
-    QAction *mnuHTML = nullptr;
-    QAction *mnuSpice = nullptr;
-    QMenu *mnuSeries = nullptr;             // "Стандартные номиналы"
-    QActionGroup *mnuSeriesItems = nullptr; // one item per series, in SeriesNames() order
-
     int16_t RailY = scheme::RailYPlain;
     float SchemeWidth = 0;
 
@@ -105,6 +96,16 @@ class frmPar : public Form
     bool event(QEvent *event) override;
 
   private:
+    // Controls, named as the program knows them; tests find them by these names.
+    QScrollBar *HScroll1 = nullptr;
+    QLabel *LabelInp = nullptr;
+    QMenu *mnuForm = nullptr;
+    QAction *mnuS_P = nullptr;
+    QAction *mnuHTML = nullptr;
+    QAction *mnuSpice = nullptr;
+    QMenu *mnuSeries = nullptr;             // "Стандартные номиналы"
+    QActionGroup *mnuSeriesItems = nullptr; // one item per series, in SeriesNames() order
+
     scheme::Ladder currentLadder(bool lowPass) const;
     bool lowPass() const;
     // The scroll bar's step: the classic pitch, or 60 for a design drawn by its branches.

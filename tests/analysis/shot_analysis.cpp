@@ -5,6 +5,7 @@
 // table. Not a test: run it by hand.
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
+#include "controls.h"
 #include "platform/appfont.h"
 
 #include <QApplication>
@@ -41,10 +42,10 @@ int main(int argc, char **argv)
     w->move(0, 0);
     const bool log = argc > 2 && QByteArray(argv[2]) == "log";
     const bool zoom = argc > 3 && QByteArray(argv[3]) == "zoom";
-    w->CheckLog->setChecked(log);
+    Ctl<QCheckBox>(w, "CheckLog")->setChecked(log);
     const char *names[] = {"attenuation", "match", "phase", "tolerance"};
     for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
-        w->Tabs->setCurrentIndex(v);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(v);
         QTest::qWait(400);
         for (int wait = 0; wait < 200 && w->ToleranceRunning(); ++wait)
             QTest::qWait(100);

@@ -3,6 +3,7 @@
 // the dialog's close sequence that closes it.
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
+#include "controls.h"
 #include "designbuilder.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
@@ -100,13 +101,14 @@ class tst_frmanalysis : public QObject
         frmAnalysis *w = open(makeDesign(5));
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Анализ"));
-        QCOMPARE(w->Tabs->count(), 4);
+        QCOMPARE(Ctl<QTabWidget>(w, "Tabs")->count(), 4);
         const QStringList names{QStringLiteral("Затухание"), QStringLiteral("Согласование"),
                                 QStringLiteral("Фаза и задержка"), QStringLiteral("Допуски")};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(w->Tabs->tabText(i), names[i]);
-        QVERIFY(
-            w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5")));
+            QCOMPARE(Ctl<QTabWidget>(w, "Tabs")->tabText(i), names[i]);
+        QVERIFY(Ctl<QLabel>(w, "LabelDesign")
+                    ->text()
+                    .startsWith(QStringLiteral("ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5")));
     }
 
     // Every view shows the standard-value design beside the calculated one when a series is chosen.
@@ -124,7 +126,7 @@ class tst_frmanalysis : public QObject
         QFETCH(int, designs);
         const filter::DesignPtr d = makeDesign(5);
         frmAnalysis *w = open(d, filter::Series(series));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance); // starts the run
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance); // starts the run
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
         // attenuation 1, match and phase 2 each, tolerance 4 (median, band, min, max) per design
         const int perDesign[] = {1, 2, 2, 4};
@@ -142,31 +144,32 @@ class tst_frmanalysis : public QObject
             QVERIFY(std::fabs(att.curves[1].y[500] - attenAt(*standard, att.hz[500])) < 1e-9);
             QVERIFY(att.curves[1].y != att.curves[0].y);
             QVERIFY(att.curves[1].name.endsWith(filter::SeriesName(filter::Series(series))));
-            QVERIFY(w->LabelDesign->text().contains(filter::SeriesName(filter::Series(series))));
+            QVERIFY(
+                Ctl<QLabel>(w, "LabelDesign")->text().contains(filter::SeriesName(filter::Series(series))));
         }
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("%")));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("%")));
     }
 
     void defaultRange()
     {
         // the graph's automatic range when the range window is not loaded
         frmAnalysis *w = open(makeDesign(5));
-        QCOMPARE(w->txtFrom->text(), QStringLiteral("0,15"));
-        QCOMPARE(w->txtTo->text(), QStringLiteral("30"));
-        QCOMPARE(w->ComboFrom->currentIndex(), 1);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtFrom")->text(), QStringLiteral("0,15"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtTo")->text(), QStringLiteral("30"));
+        QCOMPARE(Ctl<QComboBox>(w, "ComboFrom")->currentIndex(), 1);
         QCOMPARE(w->FromHz(), 150.0);
         QCOMPARE(w->ToHz(), 30000.0);
         AnalysisRef::unload();
         // the range window's own values when it is loaded
         frmParGraf *range = ParGrafRef::get();
-        range->CheckAuto->setChecked(false);
-        range->txtOt->setText(QStringLiteral("2"));
-        range->ComboOt->setCurrentIndex(2);
-        range->txtDo->setText(QStringLiteral("0,1"));
-        range->ComboDo->setCurrentIndex(0);
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(range, "txtOt")->setText(QStringLiteral("2"));
+        Ctl<QComboBox>(range, "ComboOt")->setCurrentIndex(2);
+        Ctl<QLineEdit>(range, "txtDo")->setText(QStringLiteral("0,1"));
+        Ctl<QComboBox>(range, "ComboDo")->setCurrentIndex(0);
         w = open(makeDesign(5));
-        QCOMPARE(w->txtFrom->text(), QStringLiteral("2"));
-        QCOMPARE(w->txtTo->text(), QStringLiteral("0,1"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtFrom")->text(), QStringLiteral("2"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtTo")->text(), QStringLiteral("0,1"));
         QCOMPARE(w->FromHz(), 2.0);
         QCOMPARE(w->ToHz(), 100000.0);
     }
@@ -210,16 +213,16 @@ class tst_frmanalysis : public QObject
         frmAnalysis *w = open(makeDesign(5));
         const analysis::ViewData before = w->Data(frmAnalysis::Attenuation);
         {
-            const QSignalBlocker quiet(w->CheckLog);
-            w->CheckLog->setChecked(log);
+            const QSignalBlocker quiet(Ctl<QCheckBox>(w, "CheckLog"));
+            Ctl<QCheckBox>(w, "CheckLog")->setChecked(log);
         }
-        w->txtFrom->setText(from);
-        w->ComboFrom->setCurrentIndex(fromUnit);
-        w->txtTo->setText(to);
+        Ctl<QLineEdit>(w, "txtFrom")->setText(from);
+        Ctl<QComboBox>(w, "ComboFrom")->setCurrentIndex(fromUnit);
+        Ctl<QLineEdit>(w, "txtTo")->setText(to);
         const bool accepted = w->ApplyRange();
         QCOMPARE(accepted, fromHz >= 0);
-        QCOMPARE(w->LabelMessage->text(), message);
-        QCOMPARE(w->LabelMessage->isVisibleTo(w), !message.isEmpty());
+        QCOMPARE(Ctl<QLabel>(w, "LabelMessage")->text(), message);
+        QCOMPARE(Ctl<QLabel>(w, "LabelMessage")->isVisibleTo(w), !message.isEmpty());
         const analysis::ViewData &after = w->Data(frmAnalysis::Attenuation);
         if (!accepted) {
             QCOMPARE(w->FromHz(), 150.0);
@@ -249,7 +252,7 @@ class tst_frmanalysis : public QObject
             [&] { QCOMPARE(r.defaultName, QStringLiteral("Затухание.csv")); }();
             return path;
         });
-        w->CsvButton->click();
+        Ctl<QPushButton>(w, "CsvButton")->click();
         platform::SetSaveDialog(previous);
         const QList<QByteArray> lines = afterHeader(path);
         QCOMPARE(lines.size(), frmAnalysis::Points + 2); // header, rows, the empty piece after the last "\n"
@@ -269,7 +272,7 @@ class tst_frmanalysis : public QObject
     void pictureAndClipboard()
     {
         frmAnalysis *w = open(makeDesign(5));
-        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Match);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("m.png"));
         QVERIFY(w->SavePng(path));
@@ -287,7 +290,7 @@ class tst_frmanalysis : public QObject
                 dark += qGray(saved.pixel(x, y)) < 100;
         QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
         QGuiApplication::clipboard()->clear();
-        w->CopyButton->click();
+        Ctl<QPushButton>(w, "CopyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), saved);
         // a folder that does not exist: a message, no file
         QVERIFY(!w->SavePng(dir.filePath(QStringLiteral("no/such/m.png"))));
@@ -306,7 +309,7 @@ class tst_frmanalysis : public QObject
         const QRectF area = chart->plotArea();
         chart->zoomIn(QRectF(area.center(), area.size() / 4)); // what the rubber band does
         QVERIFY(x->min() > 10 && x->max() < 25);
-        w->ResetZoomButton->click();
+        Ctl<QPushButton>(w, "ResetZoomButton")->click();
         QCOMPARE(x->min(), 0.15);
         QCOMPARE(x->max(), 30.0);
     }
@@ -331,53 +334,56 @@ class tst_frmanalysis : public QObject
     void toleranceRun()
     {
         frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
         // tolerance 0: no spread, and the default limits hold for the design itself
-        w->txtTolL->setText(QStringLiteral("0"));
-        w->txtTolC->setText(QStringLiteral("0"));
-        w->txtTrials->setText(QStringLiteral("10"));
-        w->RunButton->click();
+        Ctl<QLineEdit>(w, "txtTolL")->setText(QStringLiteral("0"));
+        Ctl<QLineEdit>(w, "txtTolC")->setText(QStringLiteral("0"));
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("10"));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
-        QCOMPARE(w->LabelYield->text(),
+        QCOMPARE(Ctl<QLabel>(w, "LabelYield")->text(),
                  QStringLiteral("Выход годных (10 испытаний):\n100,0 % — расчётные\n") +
-                     w->LabelYield->text().section(u'\n', 2));
+                     Ctl<QLabel>(w, "LabelYield")->text().section(u'\n', 2));
         const analysis::ViewData &t = w->Data(frmAnalysis::Tolerance);
         QCOMPARE(t.curves[1].y, t.curves[2].y); // 5 % and 95 %
         QCOMPARE(t.curves[3].y, t.curves[4].y); // min and max
         // a stop-band demand beyond the design: nothing passes
-        w->txtStopMin->setText(QStringLiteral("1000"));
-        w->RunButton->click();
+        Ctl<QLineEdit>(w, "txtStopMin")->setText(QStringLiteral("1000"));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("0,0 % — расчётные")));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("0,0 % — расчётные")));
         // inputs outside their rules start nothing and say why
-        w->txtTolL->setText(QStringLiteral("60"));
-        w->RunButton->click();
+        Ctl<QLineEdit>(w, "txtTolL")->setText(QStringLiteral("60"));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QVERIFY(!w->ToleranceRunning());
-        QCOMPARE(w->LabelMessage->text(), QStringLiteral("Допуск должен быть числом от 0 до 50 %"));
-        w->txtTolL->setText(QStringLiteral("5"));
-        w->txtTrials->setText(QStringLiteral("2,5"));
-        w->RunButton->click();
+        QCOMPARE(Ctl<QLabel>(w, "LabelMessage")->text(),
+                 QStringLiteral("Допуск должен быть числом от 0 до 50 %"));
+        Ctl<QLineEdit>(w, "txtTolL")->setText(QStringLiteral("5"));
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("2,5"));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QVERIFY(!w->ToleranceRunning());
-        QVERIFY(w->LabelMessage->text().startsWith(QStringLiteral("Число испытаний должно быть целым")));
+        QVERIFY(Ctl<QLabel>(w, "LabelMessage")
+                    ->text()
+                    .startsWith(QStringLiteral("Число испытаний должно быть целым")));
     }
 
     void longRunShowsProgressAndCancels()
     {
         frmAnalysis *w = open(makeDesign(400));
-        w->txtTrials->setText(QString::number(filter::MaxTrials));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QString::number(filter::MaxTrials));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QVERIFY(w->ToleranceRunning());
-        QVERIFY(w->Progress->isHidden()); // not for the first fraction of a second
-        QTRY_VERIFY(w->CancelButton->isVisible());
-        QVERIFY(w->Progress->isVisible());
+        QVERIFY(Ctl<QProgressBar>(w, "Progress")->isHidden()); // not for the first fraction of a second
+        QTRY_VERIFY(Ctl<QPushButton>(w, "CancelButton")->isVisible());
+        QVERIFY(Ctl<QProgressBar>(w, "Progress")->isVisible());
         QElapsedTimer timer;
         timer.start();
-        w->CancelButton->click();
+        Ctl<QPushButton>(w, "CancelButton")->click();
         QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!w->ToleranceRunning());
-        QVERIFY(w->CancelButton->isHidden());
-        QCOMPARE(w->LabelYield->text(), QStringLiteral("Расчёт прерван"));
+        QVERIFY(Ctl<QPushButton>(w, "CancelButton")->isHidden());
+        QCOMPARE(Ctl<QLabel>(w, "LabelYield")->text(), QStringLiteral("Расчёт прерван"));
         QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
     }
 
@@ -385,9 +391,9 @@ class tst_frmanalysis : public QObject
     {
         frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
         analysis::ChartView *chart = w->Chart(frmAnalysis::Phase);
-        w->Tabs->setCurrentIndex(frmAnalysis::Phase);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Phase);
         QTest::mouseMove(chart->viewport(), QPoint(chart->ColumnOf(15000), chart->height() / 2));
-        const QString text = w->LabelReadout->text();
+        const QString text = Ctl<QLabel>(w, "LabelReadout")->text();
         // the frequency of the pointer's column: 15 kHz within one column of the plot
         const QString kHz = text.section(QStringLiteral("f = "), 1).section(QStringLiteral(" кГц"), 0, 0);
         const double columnKHz = 30.0 / chart->chart()->plotArea().width();
@@ -397,7 +403,7 @@ class tst_frmanalysis : public QObject
         QVERIFY(text.contains(QStringLiteral("Групповая задержка — расчётные: 11")));
         QVERIFY(text.contains(QStringLiteral(" мкс")));
         QTest::mouseMove(chart->viewport(), QPoint(2, 2)); // outside the plot area
-        QVERIFY(w->LabelReadout->text().isEmpty());
+        QVERIFY(Ctl<QLabel>(w, "LabelReadout")->text().isEmpty());
     }
 
     // A new design reaches the window when it becomes active again, a series at once; the range
@@ -408,17 +414,18 @@ class tst_frmanalysis : public QObject
         TestModel().setDesign(makeDesign(7, false, true, 20));
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(w, &activate);
-        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФВЧ Батерворта, N = 7")));
+        QVERIFY(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(QStringLiteral("ФВЧ Батерворта, N = 7")));
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 1);
         QCOMPARE(w->ToHz(), 40000.0);
-        QCOMPARE(w->txtStopF->text(), QStringLiteral("10")); // an octave below a high-pass cut-off
-        QCOMPARE(w->txtPassLimit->text(), QStringLiteral("3,5"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtStopF")->text(),
+                 QStringLiteral("10")); // an octave below a high-pass cut-off
+        QCOMPARE(Ctl<QLineEdit>(w, "txtPassLimit")->text(), QStringLiteral("3,5"));
         TestModel().setSeries(filter::Series::E12); // as the values window's menu does
         QCOMPARE(w->Chart(frmAnalysis::Attenuation)->chart()->series().size(), 2);
         // a range typed in the window stays for the next design
-        w->txtTo->setText(QStringLiteral("50"));
-        w->txtTo->setModified(true);
-        emit w->txtTo->editingFinished();
+        Ctl<QLineEdit>(w, "txtTo")->setText(QStringLiteral("50"));
+        Ctl<QLineEdit>(w, "txtTo")->setModified(true);
+        emit Ctl<QLineEdit>(w, "txtTo")->editingFinished();
         QCOMPARE(w->ToHz(), 50000.0);
         TestModel().setDesign(makeDesign(7, false, true, 20));
         QCoreApplication::sendEvent(w, &activate);
@@ -427,7 +434,7 @@ class tst_frmanalysis : public QObject
         TestModel().setDesign(makeDesign(5));
         QCoreApplication::sendEvent(w, &activate);
         QCOMPARE(w->ToHz(), 30000.0);
-        QVERIFY(w->LabelDesign->text().startsWith(QStringLiteral("ФНЧ")));
+        QVERIFY(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(QStringLiteral("ФНЧ")));
     }
 
     // The open window follows each new design as it is calculated, without being activated:
@@ -457,7 +464,8 @@ class tst_frmanalysis : public QObject
         const analysis::ViewData before = w->Data(frmAnalysis::Attenuation);
         const filter::DesignPtr next = makeDesign(int16_t(order), lowPass, false, cutoff);
         TestModel().setDesign(next);
-        QVERIFY2(w->LabelDesign->text().startsWith(title), qPrintable(w->LabelDesign->text()));
+        QVERIFY2(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(title),
+                 qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
         QCOMPARE(w->ToHz(), toHz);
         QCOMPARE(w->FromHz(), toHz / 200);
         const analysis::ViewData &after = w->Data(frmAnalysis::Attenuation);
@@ -470,9 +478,9 @@ class tst_frmanalysis : public QObject
     void typedRangeKeptUntilNewCutoff()
     {
         frmAnalysis *w = open(makeDesign(5));
-        w->txtTo->setText(QStringLiteral("50"));
-        w->txtTo->setModified(true);
-        emit w->txtTo->editingFinished();
+        Ctl<QLineEdit>(w, "txtTo")->setText(QStringLiteral("50"));
+        Ctl<QLineEdit>(w, "txtTo")->setModified(true);
+        emit Ctl<QLineEdit>(w, "txtTo")->editingFinished();
         QCOMPARE(w->ToHz(), 50000.0);
         TestModel().setSeries(filter::Series::E12);
         QCOMPARE(w->ToHz(), 50000.0);
@@ -490,19 +498,21 @@ class tst_frmanalysis : public QObject
     void cancelAndCloseDoNotWait()
     {
         frmAnalysis *w = open(makeDesign(10));
-        w->txtTrials->setText(QString::number(filter::MaxTrials));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QString::number(filter::MaxTrials));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QVERIFY(w->ToleranceRunning());
         // every trial counted: the run is in its percentile phase
-        QTRY_VERIFY_WITH_TIMEOUT(w->Progress->value() == w->Progress->maximum() || !w->ToleranceRunning(),
+        QTRY_VERIFY_WITH_TIMEOUT(Ctl<QProgressBar>(w, "Progress")->value() ==
+                                         Ctl<QProgressBar>(w, "Progress")->maximum() ||
+                                     !w->ToleranceRunning(),
                                  60000);
         QVERIFY(w->ToleranceRunning());
         QElapsedTimer timer;
         timer.start();
         w->CancelTolerance();
         QVERIFY2(timer.elapsed() < analysistest::CancelMs, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(w->LabelYield->text(), QStringLiteral("Расчёт прерван"));
-        w->RunButton->click();
+        QCOMPARE(Ctl<QLabel>(w, "LabelYield")->text(), QStringLiteral("Расчёт прерван"));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QVERIFY(w->ToleranceRunning());
         timer.start();
         QVERIFY(AnalysisRef::unload());
@@ -547,25 +557,26 @@ class tst_frmanalysis : public QObject
     void captionNamesLineStyles()
     {
         frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
-        QVERIFY2(w->LabelDesign->text().endsWith(
-                     QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд E24.")),
-                 qPrintable(w->LabelDesign->text()));
+        QVERIFY2(Ctl<QLabel>(w, "LabelDesign")
+                     ->text()
+                     .endsWith(QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд E24.")),
+                 qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
     }
 
     // Deep in the stop band |Γ| rounds to 1: the CSV still holds numbers only.
     void csvFiniteWhereTheLossIsHuge()
     {
         frmAnalysis *w = open(makeDesign(9));
-        w->txtFrom->setText(QStringLiteral("1"));
-        w->txtTo->setText(QStringLiteral("5000"));
+        Ctl<QLineEdit>(w, "txtFrom")->setText(QStringLiteral("1"));
+        Ctl<QLineEdit>(w, "txtTo")->setText(QStringLiteral("5000"));
         QVERIFY(w->ApplyRange());
         const auto &loss = w->Data(frmAnalysis::Attenuation).curves.front().y;
         QVERIFY(*std::max_element(loss.begin(), loss.end()) > 300);
         QTemporaryDir dir;
-        w->txtTrials->setText(QStringLiteral("50"));
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("50"));
         for (int v :
              {frmAnalysis::Attenuation, frmAnalysis::Match, frmAnalysis::Phase, frmAnalysis::Tolerance}) {
-            w->Tabs->setCurrentIndex(v);
+            Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(v);
             QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 30000);
             const QString path = dir.filePath(QStringLiteral("%1.csv").arg(v));
             QVERIFY(w->SaveCsv(path));
@@ -609,49 +620,51 @@ class tst_frmanalysis : public QObject
         const auto d = std::make_shared<filter::Design>(
             testsupport::makeDesign(true, false, true, n, ripple, 15, 1, 50));
         frmAnalysis *w = open(d);
-        QCOMPARE(w->txtPassLimit->text(), passLimit);
-        QCOMPARE(w->txtStopF->text(), QStringLiteral("30"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtPassLimit")->text(), passLimit);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtStopF")->text(), QStringLiteral("30"));
         const double loss = filter::ComputeResponse(*d, {30000}).lossDb.front();
-        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        const double stopMin = QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopMin")->text());
         QVERIFY2(stopMin >= 1 && stopMin <= loss && stopMin > std::min(loss, 1e6) - 1,
-                 qPrintable(w->txtStopMin->text()));
-        QVERIFY(!w->txtStopMin->text().contains(u'e') && !w->txtStopMin->text().contains(u'E'));
+                 qPrintable(Ctl<QLineEdit>(w, "txtStopMin")->text()));
+        QVERIFY(!Ctl<QLineEdit>(w, "txtStopMin")->text().contains(u'e') &&
+                !Ctl<QLineEdit>(w, "txtStopMin")->text().contains(u'E'));
     }
 
     // Tolerance results never outlive their inputs; Return runs; the focus stays put.
     void toleranceInputsAndKeys()
     {
         frmAnalysis *w = open(makeDesign(5));
-        w->txtTrials->setText(QStringLiteral("50"));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("50"));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
         QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
-        QTest::keyClick(w->txtTolL, Qt::Key_7);
+        QTest::keyClick(Ctl<QLineEdit>(w, "txtTolL"), Qt::Key_7);
         QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("изменены")));
-        QTest::keyClick(w->txtTolL, Qt::Key_Backspace);
-        QCOMPARE(w->txtTolL->text(), QStringLiteral("5"));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("изменены")));
+        QTest::keyClick(Ctl<QLineEdit>(w, "txtTolL"), Qt::Key_Backspace);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtTolL")->text(), QStringLiteral("5"));
         w->activateWindow();
-        w->txtTrials->setFocus();
-        QTest::keyClick(w->txtTrials, Qt::Key_Return);
+        Ctl<QLineEdit>(w, "txtTrials")->setFocus();
+        QTest::keyClick(Ctl<QLineEdit>(w, "txtTrials"), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
         QVERIFY(!w->Data(frmAnalysis::Tolerance).curves.empty());
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("50 испытаний")));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtTrials));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("50 испытаний")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(w, "txtTrials")));
         // Рассчитать by the keyboard keeps the focus on the button
-        w->RunButton->setFocus();
-        QTest::keyClick(w->RunButton, Qt::Key_Space);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        Ctl<QPushButton>(w, "RunButton")->setFocus();
+        QTest::keyClick(Ctl<QPushButton>(w, "RunButton"), Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QPushButton>(w, "RunButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->RunButton));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QPushButton>(w, "RunButton")));
         // the range row's tab order reads as the row does
         QList<QWidget *> order;
-        for (QWidget *x = w->txtFrom; order.size() < 4; x = x->nextInFocusChain())
+        for (QWidget *x = Ctl<QLineEdit>(w, "txtFrom"); order.size() < 4; x = x->nextInFocusChain())
             if (x->focusPolicy() & Qt::TabFocus)
                 order << x;
-        QCOMPARE(order, (QList<QWidget *>{w->txtFrom, w->ComboFrom, w->txtTo, w->ComboTo}));
-        QVERIFY(w->txtFrom->minimumWidth() >=
-                w->txtFrom->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")));
+        QCOMPARE(order, (QList<QWidget *>{Ctl<QLineEdit>(w, "txtFrom"), Ctl<QComboBox>(w, "ComboFrom"),
+                                          Ctl<QLineEdit>(w, "txtTo"), Ctl<QComboBox>(w, "ComboTo")}));
+        QVERIFY(Ctl<QLineEdit>(w, "txtFrom")->minimumWidth() >=
+                Ctl<QLineEdit>(w, "txtFrom")->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")));
     }
 
     // The markers' table and CSV block give the response itself at the markers' frequencies.
@@ -659,12 +672,12 @@ class tst_frmanalysis : public QObject
     {
         const filter::DesignPtr d = makeDesign(5);
         frmAnalysis *w = open(d, filter::Series::E24);
-        w->Tabs->setCurrentIndex(frmAnalysis::Match);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Match);
         const std::vector<double> hz{10000.3, 17000.7};
         for (double f : hz)
             QVERIFY(w->AddMarker(f));
-        QCOMPARE(w->MarkerTable->rowCount(), 3); // two markers and Δ 2−1
-        QVERIFY(w->MarkerTable->isVisibleTo(w));
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->rowCount(), 3); // two markers and Δ 2−1
+        QVERIFY(Ctl<QTableWidget>(w, "MarkerTable")->isVisibleTo(w));
         const filter::Response calc = filter::ComputeResponse(*d, hz);
         const filter::Response standard =
             filter::ComputeResponse(*filter::StandardDesign(*d, filter::Series::E24), hz);
@@ -673,9 +686,9 @@ class tst_frmanalysis : public QObject
             {calc.returnLossDb[0], calc.vswr[0], standard.returnLossDb[0], standard.vswr[0]},
             {calc.returnLossDb[1], calc.vswr[1], standard.returnLossDb[1], standard.vswr[1]}};
         for (int r = 0; r < 2; ++r)
-            QCOMPARE(w->MarkerTable->item(r, 2)->text(),
+            QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(r, 2)->text(),
                      QLocale().toString(expected[size_t(r)][0], 'f', 3) + QStringLiteral(" дБ"));
-        QCOMPARE(w->MarkerTable->item(2, 2)->text(),
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(2, 2)->text(),
                  QLocale().toString(expected[1][0] - expected[0][0], 'f', 3) + QStringLiteral(" дБ"));
         // the CSV's comment block, with every digit
         QTemporaryDir dir;
@@ -698,9 +711,9 @@ class tst_frmanalysis : public QObject
         QVERIFY(lines[3].startsWith("# Δ 2−1"));
         QVERIFY(lines[4].startsWith("\"Частота, Гц\""));
         // the other tabs keep their own markers
-        w->Tabs->setCurrentIndex(frmAnalysis::Attenuation);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Attenuation);
         QVERIFY(w->Markers(frmAnalysis::Attenuation).empty());
-        QVERIFY(w->MarkerTable->isHidden());
+        QVERIFY(Ctl<QTableWidget>(w, "MarkerTable")->isHidden());
     }
 
     // Placed by a click, dragged, typed, removed; at most four.
@@ -729,23 +742,23 @@ class tst_frmanalysis : public QObject
         QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
         QVERIFY(std::fabs(w->Markers(frmAnalysis::Attenuation)[0] - 20000) < 100);
         // typed
-        w->MarkerTable->item(0, 1)->setText(QStringLiteral("12,5 кГц"));
+        Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->setText(QStringLiteral("12,5 кГц"));
         QTRY_COMPARE(w->Markers(frmAnalysis::Attenuation)[0], 12500.0);
-        QCOMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
-        w->MarkerTable->item(0, 1)->setText(QStringLiteral("abc"));
-        QVERIFY(w->LabelMessage->text().startsWith(QStringLiteral("Частота маркера")));
-        QTRY_COMPARE(w->MarkerTable->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
+        Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->setText(QStringLiteral("abc"));
+        QVERIFY(Ctl<QLabel>(w, "LabelMessage")->text().startsWith(QStringLiteral("Частота маркера")));
+        QTRY_COMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
         // four at most
         for (double f : {1000.0, 2000.0, 3000.0})
             QVERIFY(w->AddMarker(f));
         QVERIFY(!w->AddMarker(4000));
-        QCOMPARE(w->MarkerTable->rowCount(), 5);
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->rowCount(), 5);
         // removed: the selected one, else the last
-        w->MarkerTable->setCurrentCell(0, 0);
-        w->RemoveMarkerButton->click();
+        Ctl<QTableWidget>(w, "MarkerTable")->setCurrentCell(0, 0);
+        Ctl<QPushButton>(w, "RemoveMarkerButton")->click();
         QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000, 3000}));
-        w->MarkerTable->setCurrentCell(-1, -1);
-        w->RemoveMarkerButton->click();
+        Ctl<QTableWidget>(w, "MarkerTable")->setCurrentCell(-1, -1);
+        Ctl<QPushButton>(w, "RemoveMarkerButton")->click();
         QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000}));
     }
 
@@ -754,14 +767,14 @@ class tst_frmanalysis : public QObject
     void limitMasks()
     {
         frmAnalysis *w = open(makeDesign(5));
-        w->txtTo->setText(QStringLiteral("60"));
+        Ctl<QLineEdit>(w, "txtTo")->setText(QStringLiteral("60"));
         QVERIFY(w->ApplyRange());
-        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
+        const double stopMin = QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopMin")->text());
         QVERIFY(stopMin > 10);
-        QCOMPARE(w->LabelCriteria->text(),
+        QCOMPARE(Ctl<QLabel>(w, "LabelCriteria")->text(),
                  QStringLiteral("Полоса пропускания: 75 Гц – 15 кГц, затухание не более 1 дБ.\n"
                                 "Полоса задерживания: затухание не менее %1 дБ на частоте 30 кГц.")
-                     .arg(w->txtStopMin->text()));
+                     .arg(Ctl<QLineEdit>(w, "txtStopMin")->text()));
         analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
         auto tinted = [chart](double hz, double db) {
             const QImage image = chart->grab().toImage();
@@ -773,11 +786,12 @@ class tst_frmanalysis : public QObject
         QVERIFY(tinted(45100, stopMin / 2));            // beyond the stop frequency, below the demand
         QVERIFY(!tinted(22100, passAbove));             // between the bands: no limit
         // the masks follow the inputs
-        w->txtPassLimit->setText(QString());
+        Ctl<QLineEdit>(w, "txtPassLimit")->setText(QString());
         QVERIFY(!tinted(7400, passAbove));
-        w->txtStopF->setText(QString());
+        Ctl<QLineEdit>(w, "txtStopF")->setText(QString());
         QVERIFY(!tinted(45100, stopMin / 2));
-        QCOMPARE(w->LabelCriteria->text(), QStringLiteral("Полоса задерживания не проверяется."));
+        QCOMPARE(Ctl<QLabel>(w, "LabelCriteria")->text(),
+                 QStringLiteral("Полоса задерживания не проверяется."));
     }
 
     // A design of any kind, with losses: beside it the same ladder without them (solid), it
@@ -796,9 +810,10 @@ class tst_frmanalysis : public QObject
         QVERIFY2(made.design, qPrintable(made.error));
         const auto d = std::make_shared<filter::Design>(*made.design);
         frmAnalysis *w = open(d, filter::Series::E24);
-        QVERIFY2(w->LabelDesign->text().startsWith(QStringLiteral("Полосовой фильтр Чебышева")),
-                 qPrintable(w->LabelDesign->text()));
-        QVERIFY(w->LabelDesign->text().contains(QStringLiteral("Q катушек = 50")));
+        QVERIFY2(
+            Ctl<QLabel>(w, "LabelDesign")->text().startsWith(QStringLiteral("Полосовой фильтр Чебышева")),
+            qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
+        QVERIFY(Ctl<QLabel>(w, "LabelDesign")->text().contains(QStringLiteral("Q катушек = 50")));
         const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
         QCOMPARE(int(att.curves.size()), 3);
         QCOMPARE(att.curves[0].design, 0);
@@ -817,7 +832,7 @@ class tst_frmanalysis : public QObject
     void csvHeaderNamesDesignAndCriteria()
     {
         frmAnalysis *w = open(makeDesign(5), filter::Series::E24);
-        w->PartTable->item(1, 1)->setText(QStringLiteral("2,5"));
+        Ctl<QTableWidget>(w, "PartTable")->item(1, 1)->setText(QStringLiteral("2,5"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("h.csv"));
         QVERIFY(w->SaveCsv(path));
@@ -839,7 +854,8 @@ class tst_frmanalysis : public QObject
                                    "# Полоса пропускания, Гц = 75 … 15000",
                                    "# Потери в полосе пропускания не более, дБ = 1",
                                    "# Частота задерживания, Гц = 30000",
-                                   "# Затухание на ней не менее, дБ = " + w->txtStopMin->text(),
+                                   "# Затухание на ней не менее, дБ = " +
+                                       Ctl<QLineEdit>(w, "txtStopMin")->text(),
                                    "# Распределение = равномерное",
                                    "# Испытаний = 1000",
                                    "# Начальное число = 1",
@@ -878,7 +894,7 @@ class tst_frmanalysis : public QObject
     {
         const filter::DesignPtr d = makeDesign(5);
         frmAnalysis *w = open(d);
-        w->CheckLog->setChecked(true);
+        Ctl<QCheckBox>(w, "CheckLog")->setChecked(true);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("f.s2p"));
         platform::SaveDialogRequest asked;
@@ -886,7 +902,7 @@ class tst_frmanalysis : public QObject
             asked = r;
             return path;
         });
-        w->S2pButton->click();
+        Ctl<QPushButton>(w, "S2pButton")->click();
         platform::SetSaveDialog(previous);
         QCOMPARE(asked.defaultName, scheme::DefaultName(*d) + QStringLiteral(".s2p"));
         QVERIFY(asked.filter.contains(QStringLiteral("(*.s2p)")));
@@ -901,7 +917,7 @@ class tst_frmanalysis : public QObject
     void partTolerancesAndSensitivity()
     {
         frmAnalysis *w = open(makeDesign(5));
-        QTableWidget *parts = w->PartTable;
+        QTableWidget *parts = Ctl<QTableWidget>(w, "PartTable");
         QCOMPARE(parts->rowCount(), 5);
         QStringList names, tolerances;
         for (int r = 0; r < 5; ++r) {
@@ -910,28 +926,29 @@ class tst_frmanalysis : public QObject
         }
         QCOMPARE(names, (QStringList{"L1", "C1", "L2", "C2", "L3"}));
         QCOMPARE(tolerances, (QStringList{"5", "5", "5", "5", "5"}));
-        w->txtTolL->setText(QStringLiteral("0,1"));
-        w->txtTolC->setText(QStringLiteral("0,1"));
+        Ctl<QLineEdit>(w, "txtTolL")->setText(QStringLiteral("0,1"));
+        Ctl<QLineEdit>(w, "txtTolC")->setText(QStringLiteral("0,1"));
         QCOMPARE(parts->item(0, 1)->text(), QStringLiteral("0,1"));
         QCOMPARE(parts->item(1, 1)->text(), QStringLiteral("0,1"));
         parts->item(3, 1)->setText(QStringLiteral("20")); // C2
-        w->txtTrials->setText(QStringLiteral("200"));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("200"));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
         const filter::SensitivityResult &s = w->Sensitivity();
         QCOMPARE(int(s.ranking.size()), 5);
         QCOMPARE(s.ranking.front().part, 4);
         QVERIFY(s.ranking.front().yieldDrop > 0);
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("Сильнее всего влияет C2")));
-        QVERIFY(w->SensitivityChart->isVisibleTo(w));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("Сильнее всего влияет C2")));
+        QVERIFY(Ctl<QChartView>(w, "SensitivityChart")->isVisibleTo(w));
         // the spread is C2's alone: far less than 100 % pass, where 0.1 % everywhere would all pass
-        QVERIFY(w->LabelYield->text().section(u'\n', 1, 1).section(u' ', 0, 0) != QStringLiteral("100,0"));
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().section(u'\n', 1, 1).section(u' ', 0, 0) !=
+                QStringLiteral("100,0"));
         // the bars name the parts, the largest on top
-        const auto *bars =
-            qobject_cast<QHorizontalBarSeries *>(w->SensitivityChart->chart()->series().value(0));
+        const auto *bars = qobject_cast<QHorizontalBarSeries *>(
+            Ctl<QChartView>(w, "SensitivityChart")->chart()->series().value(0));
         QVERIFY(bars);
-        auto *categories =
-            qobject_cast<QBarCategoryAxis *>(w->SensitivityChart->chart()->axes(Qt::Vertical).value(0));
+        auto *categories = qobject_cast<QBarCategoryAxis *>(
+            Ctl<QChartView>(w, "SensitivityChart")->chart()->axes(Qt::Vertical).value(0));
         QVERIFY(categories);
         QCOMPARE(categories->categories().last(), QStringLiteral("C2"));
         QCOMPARE(bars->barSets().front()->at(4), s.ranking.front().yieldDrop);
@@ -953,11 +970,12 @@ class tst_frmanalysis : public QObject
         parts->item(0, 1)->setText(QStringLiteral("60"));
         QVERIFY(w->Data(frmAnalysis::Tolerance).curves.empty());
         QVERIFY(w->Sensitivity().ranking.empty());
-        QVERIFY(w->SensitivityChart->isHidden());
-        QVERIFY(w->LabelYield->text().contains(QStringLiteral("изменены")));
-        w->RunButton->click();
+        QVERIFY(Ctl<QChartView>(w, "SensitivityChart")->isHidden());
+        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("изменены")));
+        Ctl<QPushButton>(w, "RunButton")->click();
         QVERIFY(!w->ToleranceRunning());
-        QCOMPARE(w->LabelMessage->text(), QStringLiteral("Допуск L1 должен быть числом от 0 до 50 %"));
+        QCOMPARE(Ctl<QLabel>(w, "LabelMessage")->text(),
+                 QStringLiteral("Допуск L1 должен быть числом от 0 до 50 %"));
         // Return in the table runs, the focus stays in it
         parts->item(0, 1)->setText(QStringLiteral("1"));
         w->activateWindow();
@@ -1017,7 +1035,8 @@ class tst_frmanalysis : public QObject
         QVERIFY2(made.design, qPrintable(made.error));
         const auto d = std::make_shared<filter::Design>(*made.design);
         frmAnalysis *w = open(d, filter::Series::E24);
-        QVERIFY2(w->LabelDesign->text().startsWith(title), qPrintable(w->LabelDesign->text()));
+        QVERIFY2(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(title),
+                 qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
         const analysis::ViewData &att = w->Data(frmAnalysis::Attenuation);
         const int designs = q > 0 ? 3 : 2;
         QCOMPARE(int(att.curves.size()), designs);
@@ -1032,18 +1051,18 @@ class tst_frmanalysis : public QObject
             QVERIFY(std::fabs(w->ToHz() - (info.centerHz + 2 * width)) < 1e-5 * info.centerHz);
         }
         // the stop-band requirement is one the design meets, and tests something
-        const double stopMin = QLocale().toDouble(w->txtStopMin->text());
-        const double stopHz = filter::FreqHz(QLocale().toDouble(w->txtStopF->text()),
-                                             int16_t(w->ComboStopUnit->currentIndex()));
-        QVERIFY2(stopMin >= 1, qPrintable(w->txtStopMin->text()));
+        const double stopMin = QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopMin")->text());
+        const double stopHz = filter::FreqHz(QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopF")->text()),
+                                             int16_t(Ctl<QComboBox>(w, "ComboStopUnit")->currentIndex()));
+        QVERIFY2(stopMin >= 1, qPrintable(Ctl<QLineEdit>(w, "txtStopMin")->text()));
         QVERIFY(filter::ComputeResponse(*d, {stopHz}).lossDb.front() >= stopMin);
-        w->txtTrials->setText(QStringLiteral("100"));
-        w->Tabs->setCurrentIndex(frmAnalysis::Tolerance);
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("100"));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 30000);
         QCOMPARE(int(w->Sensitivity().ranking.size()), d->partCount());
-        QCOMPARE(w->PartTable->rowCount(), d->partCount());
-        QVERIFY2(w->LabelYield->text().contains(QStringLiteral("% — E24")),
-                 qPrintable(w->LabelYield->text()));
+        QCOMPARE(Ctl<QTableWidget>(w, "PartTable")->rowCount(), d->partCount());
+        QVERIFY2(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("% — E24")),
+                 qPrintable(Ctl<QLabel>(w, "LabelYield")->text()));
         // the CSV's header says the band and the parts' Q
         QTemporaryDir dir;
         QVERIFY(w->SaveCsv(dir.filePath(QStringLiteral("d.csv"))));
@@ -1066,17 +1085,19 @@ class tst_frmanalysis : public QObject
         frmDialog *dialog = EnterDesign(Design());
         QVERIFY(dialog->sub_Raschet());
         frmGraf *graf = GrafRef::get();
-        QAction *item = analysisItem(graf->mnuForm);
+        QAction *item = analysisItem(Ctl<QMenu>(graf, "mnuForm"));
         QVERIFY(item);
         item->trigger();
         QVERIFY(AnalysisRef::loaded());
         QVERIFY(AnalysisRef::get()->isVisible());
-        QCOMPARE(AnalysisRef::get()->LabelDesign->text().left(22), QStringLiteral("ФНЧ Чебышева, неравном"));
+        QCOMPARE(Ctl<QLabel>(AnalysisRef::get(), "LabelDesign")->text().left(22),
+                 QStringLiteral("ФНЧ Чебышева, неравном"));
         AnalysisRef::unload();
         frmPar *par = ParRef::get();
-        item = analysisItem(par->mnuForm);
+        item = analysisItem(Ctl<QMenu>(par, "mnuForm"));
         QVERIFY(item);
-        QCOMPARE(par->mnuForm->actions().indexOf(item), par->mnuForm->actions().size() - 1);
+        QCOMPARE(Ctl<QMenu>(par, "mnuForm")->actions().indexOf(item),
+                 Ctl<QMenu>(par, "mnuForm")->actions().size() - 1);
         item->trigger();
         QVERIFY(AnalysisRef::loaded());
     }
@@ -1087,7 +1108,8 @@ class tst_frmanalysis : public QObject
         QVERIFY(dialog->sub_Raschet());
         TestModel().requestAnalysis();
         QVERIFY(AnalysisRef::loaded());
-        AnalysisRef::get()->Tabs->setCurrentIndex(frmAnalysis::Tolerance); // a run under way
+        Ctl<QTabWidget>(AnalysisRef::get(), "Tabs")
+            ->setCurrentIndex(frmAnalysis::Tolerance); // a run under way
         QVERIFY(DialogRef::unload());
         QVERIFY(!AnalysisRef::loaded());
     }

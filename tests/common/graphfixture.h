@@ -1,6 +1,7 @@
 #pragma once
 // What the graph tests share: a process with its own settings and temporary folders and the
 // program's font, a design entered into the main dialog, and the close sequence.
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
@@ -29,15 +30,17 @@ struct Design {
 inline frmDialog *EnterDesign(const Design &d)
 {
     frmDialog *dialog = DialogRef::get();
-    (d.lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
-    (d.chebyshev ? dialog->optCheb : dialog->optBat)->setChecked(true);
+    (d.lowPass ? Ctl<QRadioButton>(dialog, "optNiz") : Ctl<QRadioButton>(dialog, "optVerh"))
+        ->setChecked(true);
+    (d.chebyshev ? Ctl<QRadioButton>(dialog, "optCheb") : Ctl<QRadioButton>(dialog, "optBat"))
+        ->setChecked(true);
     // A Chebyshev ladder starts with its series element.
-    (d.lowPass ? dialog->optInd : dialog->optCap)->setChecked(true);
-    dialog->txtPuls->setText(d.ripple);
-    dialog->txtN->setText(d.order);
-    dialog->txtFgran->setText(d.cutoff);
-    dialog->comboxK->setCurrentIndex(d.unit);
-    dialog->txtR->setText(d.resistance);
+    (d.lowPass ? Ctl<QRadioButton>(dialog, "optInd") : Ctl<QRadioButton>(dialog, "optCap"))->setChecked(true);
+    Ctl<QLineEdit>(dialog, "txtPuls")->setText(d.ripple);
+    Ctl<QLineEdit>(dialog, "txtN")->setText(d.order);
+    Ctl<QLineEdit>(dialog, "txtFgran")->setText(d.cutoff);
+    Ctl<QComboBox>(dialog, "comboxK")->setCurrentIndex(d.unit);
+    Ctl<QLineEdit>(dialog, "txtR")->setText(d.resistance);
     return dialog;
 }
 

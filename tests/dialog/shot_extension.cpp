@@ -2,6 +2,7 @@
 // screenshot under Xvfb. Not a test: run it by hand with the design's name (bandpass5,
 // bandstop4, elliptic7 or none) and the seconds to stay open.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
@@ -27,27 +28,27 @@ int main(int argc, char **argv)
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
     frmDialog *d = DialogRef::get();
     d->Show();
-    d->ExtButton->click();
+    Ctl<QPushButton>(d, "ExtButton")->click();
     if (kind == u"bandpass5" || kind == u"bandstop4") {
-        (kind == u"bandpass5" ? d->optPolos : d->optRezh)->click();
-        d->optCheb->click();
-        d->txtPuls->setText(QStringLiteral("0,5"));
-        d->txtN->setText(kind == u"bandpass5" ? QStringLiteral("5") : QStringLiteral("4"));
-        d->txtFcentr->setText(QStringLiteral("10"));
-        d->txtShirina->setText(QStringLiteral("2"));
-        d->comboxPolosa->setCurrentIndex(0);
+        (kind == u"bandpass5" ? Ctl<QRadioButton>(d, "optPolos") : Ctl<QRadioButton>(d, "optRezh"))->click();
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtN")->setText(kind == u"bandpass5" ? QStringLiteral("5") : QStringLiteral("4"));
+        Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
+        Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("2"));
+        Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
     } else if (kind == u"elliptic7") {
-        d->optNiz->click();
-        d->optEll->click();
-        d->txtPuls->setText(QStringLiteral("0,5"));
-        d->txtN->setText(QStringLiteral("7"));
-        d->txtZat->setText(QStringLiteral("60"));
-        d->txtFgran->setText(QStringLiteral("10"));
-        d->comboxK->setCurrentIndex(0);
+        Ctl<QRadioButton>(d, "optNiz")->click();
+        Ctl<QRadioButton>(d, "optEll")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("7"));
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("60"));
+        Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("10"));
+        Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(0);
     }
     if (kind != u"none") {
-        QTimer::singleShot(300, d, [d] { d->SetACHButton->click(); });
-        QTimer::singleShot(600, d, [d] { d->WievACHButton->click(); });
+        QTimer::singleShot(300, d, [d] { Ctl<QPushButton>(d, "SetACHButton")->click(); });
+        QTimer::singleShot(600, d, [d] { Ctl<QPushButton>(d, "WievACHButton")->click(); });
     }
     QTimer::singleShot(seconds * 1000, &app, [] {
         DialogRef::unload();

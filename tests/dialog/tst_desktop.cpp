@@ -2,6 +2,7 @@
 // with 2 pixels on every side once shown): placement by outer rectangles inside the screen
 // area, windows brought back from minimised, and the keyboard.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "dialogfixture.h"
 #include "graph/frmgraf.h"
@@ -125,7 +126,7 @@ class TestDesktop : public QObject
         SetACHButton_Click(); // minimised counts as hidden: shown again, not hidden
         QVERIFY(range->isVisible());
         QVERIFY(!range->isMinimized());
-        QCOMPARE(dialog->SetACHButton->text(), QStringLiteral("<<<<"));
+        QCOMPARE(Ctl<QPushButton>(dialog, "SetACHButton")->text(), QStringLiteral("<<<<"));
 
         dialog->WievACHButton_Click();
         frmGraf *g = GrafRef::get();
@@ -145,20 +146,23 @@ class TestDesktop : public QObject
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        dialog->SetACHButton->setFocus();
-        QTest::keyClick(dialog->SetACHButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(dialog->SetACHButton->text(), QStringLiteral("<<<<"));
+        Ctl<QPushButton>(dialog, "SetACHButton")->setFocus();
+        QTest::keyClick(Ctl<QPushButton>(dialog, "SetACHButton"), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Ctl<QPushButton>(dialog, "SetACHButton")->text(), QStringLiteral("<<<<"));
         dialog->activateWindow();
-        dialog->SetACHButton->setFocus();
-        QTest::keyClick(dialog->SetACHButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(dialog->SetACHButton->text(), QStringLiteral(">>>>"));
+        Ctl<QPushButton>(dialog, "SetACHButton")->setFocus();
+        QTest::keyClick(Ctl<QPushButton>(dialog, "SetACHButton"), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Ctl<QPushButton>(dialog, "SetACHButton")->text(), QStringLiteral(">>>>"));
         // A disabled button stays unpressed; Return in a text box presses nothing.
-        QSignalSpy pressed(dialog->NominalButton, &QPushButton::clicked);
-        dialog->txtN->setFocus();
-        QTest::keyClick(dialog->txtN, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        dialog->NominalButton->setFocus();
-        dialog->txtN->setText(QStringLiteral("x"));
-        QTest::keyClick(dialog->NominalButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QSignalSpy pressed(Ctl<QPushButton>(dialog, "NominalButton"), &QPushButton::clicked);
+        Ctl<QLineEdit>(dialog, "txtN")->setFocus();
+        QTest::keyClick(Ctl<QLineEdit>(dialog, "txtN"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        Ctl<QPushButton>(dialog, "NominalButton")->setFocus();
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("x"));
+        QTest::keyClick(Ctl<QPushButton>(dialog, "NominalButton"), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
         QCOMPARE(pressed.count(), 0);
         QVERIFY(!ParRef::loaded());
     }
@@ -183,13 +187,13 @@ class TestDesktop : public QObject
         if (graph) {
             dialog->WievACHButton_Click();
             frmGraf *g = GrafRef::get();
-            g->Text_F->setFocus(); // the text box's own menu does not stand in the way
+            Ctl<QLineEdit>(g, "Text_F")->setFocus(); // the text box's own menu does not stand in the way
             window = g;
-            expected = g->mnuForm;
+            expected = Ctl<QMenu>(g, "mnuForm");
         } else {
             dialog->NominalButton_Click();
             window = ParRef::get();
-            expected = ParRef::get()->mnuForm;
+            expected = Ctl<QMenu>(ParRef::get(), "mnuForm");
         }
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));

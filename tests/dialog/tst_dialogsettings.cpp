@@ -1,6 +1,7 @@
 // The eight saved inputs: restored in order at load with their defaults, whatever the file
 // holds, and saved as they stand at the end of the close sequence.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialogfixture.h"
 
 #include "fullfilesystem.h"
@@ -31,25 +32,35 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 // The relations that hold after loading, whatever was stored.
 void VerifyConsistent(const frmDialog *d)
 {
-    QCOMPARE(int(d->optNiz->isChecked()) + int(d->optVerh->isChecked()), 1);
-    QCOMPARE(int(d->optInd->isChecked()) + int(d->optCap->isChecked()), 1);
-    QCOMPARE(int(d->optBat->isChecked()) + int(d->optCheb->isChecked()), 1);
-    const bool cheb = d->optCheb->isChecked();
-    for (const QWidget *w :
-         {static_cast<const QWidget *>(d->txtPuls), static_cast<const QWidget *>(d->labPuls1),
-          static_cast<const QWidget *>(d->labPuls2), static_cast<const QWidget *>(d->LabelOut)})
+    QCOMPARE(int(Ctl<QRadioButton>(d, "optNiz")->isChecked()) +
+                 int(Ctl<QRadioButton>(d, "optVerh")->isChecked()),
+             1);
+    QCOMPARE(int(Ctl<QRadioButton>(d, "optInd")->isChecked()) +
+                 int(Ctl<QRadioButton>(d, "optCap")->isChecked()),
+             1);
+    QCOMPARE(int(Ctl<QRadioButton>(d, "optBat")->isChecked()) +
+                 int(Ctl<QRadioButton>(d, "optCheb")->isChecked()),
+             1);
+    const bool cheb = Ctl<QRadioButton>(d, "optCheb")->isChecked();
+    for (const QWidget *w : {static_cast<const QWidget *>(Ctl<QLineEdit>(d, "txtPuls")),
+                             static_cast<const QWidget *>(Ctl<QLabel>(d, "labPuls1")),
+                             static_cast<const QWidget *>(Ctl<QLabel>(d, "labPuls2")),
+                             static_cast<const QWidget *>(Ctl<QLabel>(d, "LabelOut"))})
         QCOMPARE(w->isVisibleTo(d), cheb);
-    QCOMPARE(d->optInd->isEnabled(), !cheb);
-    QCOMPARE(d->optCap->isEnabled(), !cheb);
+    QCOMPARE(Ctl<QRadioButton>(d, "optInd")->isEnabled(), !cheb);
+    QCOMPARE(Ctl<QRadioButton>(d, "optCap")->isEnabled(), !cheb);
     if (cheb)
-        QCOMPARE(d->optInd->isChecked(), d->optNiz->isChecked());
-    QVERIFY(d->LabelOut->text().isEmpty());
-    QVERIFY(d->comboxK->currentIndex() >= 0 && d->comboxK->currentIndex() < 3);
-    QCOMPARE(d->SetACHButton->text(), QStringLiteral(">>>>"));
-    QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
-    QCOMPARE(d->SetACHButton->isEnabled(), d->NominalButton->isEnabled());
-    QCOMPARE(d->WievACHButton->isEnabled(), d->NominalButton->isEnabled());
-    QCOMPARE(d->NominalButton->isEnabled(), d->InputValid());
+        QCOMPARE(Ctl<QRadioButton>(d, "optInd")->isChecked(), Ctl<QRadioButton>(d, "optNiz")->isChecked());
+    QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
+    QVERIFY(Ctl<QComboBox>(d, "comboxK")->currentIndex() >= 0 &&
+            Ctl<QComboBox>(d, "comboxK")->currentIndex() < 3);
+    QCOMPARE(Ctl<QPushButton>(d, "SetACHButton")->text(), QStringLiteral(">>>>"));
+    QCOMPARE(Ctl<QPushButton>(d, "WievACHButton")->text(), QStringLiteral("Посмотреть АЧХ"));
+    QCOMPARE(Ctl<QPushButton>(d, "SetACHButton")->isEnabled(),
+             Ctl<QPushButton>(d, "NominalButton")->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(d, "WievACHButton")->isEnabled(),
+             Ctl<QPushButton>(d, "NominalButton")->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(d, "NominalButton")->isEnabled(), d->InputValid());
 }
 
 // Records the order in which windows are hidden, and whether the order "7" had already been
@@ -125,16 +136,16 @@ class tst_DialogSettings : public QObject
         QLocale::setDefault(locale);
         frmDialog *d = OpenDialog();
         VerifyConsistent(d);
-        QVERIFY(d->optNiz->isChecked());
-        QVERIFY(d->optInd->isChecked());
-        QVERIFY(d->optBat->isChecked());
-        QVERIFY(!d->txtPuls->isVisibleTo(d));
-        QCOMPARE(d->txtPuls->text(), QStringLiteral("1"));
-        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
-        QCOMPARE(d->txtFgran->text(), QStringLiteral("15"));
-        QCOMPARE(d->comboxK->currentText(), QStringLiteral("кГц"));
-        QCOMPARE(d->txtR->text(), QStringLiteral("50"));
-        QVERIFY(d->NominalButton->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optNiz")->isChecked());
+        QVERIFY(Ctl<QRadioButton>(d, "optInd")->isChecked());
+        QVERIFY(Ctl<QRadioButton>(d, "optBat")->isChecked());
+        QVERIFY(!Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtPuls")->text(), QStringLiteral("1"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("3"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), QStringLiteral("15"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentText(), QStringLiteral("кГц"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtR")->text(), QStringLiteral("50"));
+        QVERIFY(Ctl<QPushButton>(d, "NominalButton")->isEnabled());
         QVERIFY(!TestModel().plotPending());
     }
 
@@ -216,14 +227,16 @@ class tst_DialogSettings : public QObject
         VerifyConsistent(d);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(d->optNiz->isChecked(), expected.lowPass);
-        QCOMPARE(d->optInd->isChecked(), expected.inductor);
-        QCOMPARE(d->optBat->isChecked(), expected.butterworth);
-        QCOMPARE(d->NominalButton->isEnabled(), expected.buttons);
-        QCOMPARE(d->comboxK->currentIndex(), expected.unit);
+        QCOMPARE(Ctl<QRadioButton>(d, "optNiz")->isChecked(), expected.lowPass);
+        QCOMPARE(Ctl<QRadioButton>(d, "optInd")->isChecked(), expected.inductor);
+        QCOMPARE(Ctl<QRadioButton>(d, "optBat")->isChecked(), expected.butterworth);
+        QCOMPARE(Ctl<QPushButton>(d, "NominalButton")->isEnabled(), expected.buttons);
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentIndex(), expected.unit);
         // The four texts come back unchanged (a text box holds at most 32767 characters).
-        const std::pair<const char *, QLineEdit *> boxes[] = {
-            {"Puls", d->txtPuls}, {"N", d->txtN}, {"Fgran", d->txtFgran}, {"Rvh", d->txtR}};
+        const std::pair<const char *, QLineEdit *> boxes[] = {{"Puls", Ctl<QLineEdit>(d, "txtPuls")},
+                                                              {"N", Ctl<QLineEdit>(d, "txtN")},
+                                                              {"Fgran", Ctl<QLineEdit>(d, "txtFgran")},
+                                                              {"Rvh", Ctl<QLineEdit>(d, "txtR")}};
         for (const auto &[key, box] : boxes)
             if (stored.contains(key))
                 QCOMPARE(box->text(), stored.value(key).left(box->maxLength()));
@@ -247,7 +260,7 @@ class tst_DialogSettings : public QObject
         WriteRawSettings(bytes);
         frmDialog *d = DialogRef::get();
         VerifyConsistent(d);
-        d->txtN->setText(QStringLiteral("8"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
         CloseDialog();
         // Whatever the file held, the close keeps the eight inputs.
         const Stored stored = ReadStored();
@@ -263,7 +276,7 @@ class tst_DialogSettings : public QObject
         QVERIFY(QDir().mkpath(SettingsFile()));
         frmDialog *d = DialogRef::get();
         VerifyConsistent(d);
-        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("3"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
         CloseDialog();
         QVERIFY(!DialogRef::loaded());
@@ -288,14 +301,14 @@ class tst_DialogSettings : public QObject
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not read")));
         frmDialog *d = DialogRef::get();
         VerifyConsistent(d);
-        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("3"));
         QTRY_COMPARE(VisibleBoxes().size(), 1);
         const QString atStart = VisibleBoxes().first()->text();
         QVERIFY(atStart.contains(QDir::toNativeSeparators(SettingsFile())));
         QVERIFY(atStart.contains(QStringLiteral("по умолчанию")));
         VisibleBoxes().first()->close();
 
-        d->txtN->setText(QStringLiteral("8"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
         CloseDialog();
         QCOMPARE(VisibleBoxes().size(), 1);
@@ -317,8 +330,8 @@ class tst_DialogSettings : public QObject
             WriteRawSettings(old);
         REQUIRE_FULL_FILE_SYSTEM(fs, 0);
         frmDialog *d = DialogRef::get();
-        QCOMPARE(d->txtN->text(), QStringLiteral("7"));
-        d->txtN->setText(QStringLiteral("8"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("7"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
         CloseDialog();
         QCOMPARE(VisibleBoxes().size(), 1);
@@ -333,7 +346,7 @@ class tst_DialogSettings : public QObject
     {
         const QString text(100000, u'7');
         frmDialog *d = OpenDialog({{"Fgran", text}});
-        QCOMPARE(d->txtFgran->text(), text);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), text);
         CloseDialog();
         QCOMPARE(ReadStored().value("Fgran"), text);
     }
@@ -351,14 +364,14 @@ class tst_DialogSettings : public QObject
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
         frmDialog *d = OpenDialog();
-        d->optVerh->click();
-        d->optInd->click();
-        d->optCheb->click(); // forces the capacitor
-        d->txtPuls->setText(QStringLiteral("0,5"));
-        d->txtN->setText(QStringLiteral("2.5"));
-        d->txtFgran->setText(QStringLiteral("abc"));
-        d->txtR->setText(QString());
-        d->comboxK->setCurrentIndex(2);
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        Ctl<QRadioButton>(d, "optInd")->click();
+        Ctl<QRadioButton>(d, "optCheb")->click(); // forces the capacitor
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("2.5"));
+        Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("abc"));
+        Ctl<QLineEdit>(d, "txtR")->setText(QString());
+        Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(2);
         CloseDialog();
         const Stored expected{{"Puls", "0,5"}, {"N", "2.5"}, {"Fgran", "abc"},      {"Rvh", ""},
                               {"Findex", "2"}, {"F_N", "0"}, {"Firs_Element", "0"}, {"Har", "0"}};
@@ -367,13 +380,14 @@ class tst_DialogSettings : public QObject
         // And back again, exactly.
         d = DialogRef::get();
         VerifyConsistent(d);
-        QVERIFY(d->optVerh->isChecked() && d->optCap->isChecked() && d->optCheb->isChecked());
-        QCOMPARE(d->txtPuls->text(), QStringLiteral("0,5"));
-        QCOMPARE(d->txtN->text(), QStringLiteral("2.5"));
-        QCOMPARE(d->txtFgran->text(), QStringLiteral("abc"));
-        QCOMPARE(d->txtR->text(), QString());
-        QCOMPARE(d->comboxK->currentIndex(), 2);
-        QVERIFY(!d->NominalButton->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optVerh")->isChecked() && Ctl<QRadioButton>(d, "optCap")->isChecked() &&
+                Ctl<QRadioButton>(d, "optCheb")->isChecked());
+        QCOMPARE(Ctl<QLineEdit>(d, "txtPuls")->text(), QStringLiteral("0,5"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("2.5"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), QStringLiteral("abc"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtR")->text(), QString());
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentIndex(), 2);
+        QVERIFY(!Ctl<QPushButton>(d, "NominalButton")->isEnabled());
     }
 
     void saveDefaults()
@@ -449,11 +463,11 @@ class tst_DialogSettings : public QObject
     {
         QFETCH(QString, text);
         frmDialog *d = OpenDialog();
-        d->txtFgran->setText(text);
+        Ctl<QLineEdit>(d, "txtFgran")->setText(text);
         CloseDialog();
         QCOMPARE(ReadStored().value("Fgran"), text);
         d = DialogRef::get();
-        QCOMPARE(d->txtFgran->text(), text);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), text);
     }
 
     // What QSettings would deserialise is only text here.
@@ -461,9 +475,9 @@ class tst_DialogSettings : public QObject
     {
         WriteRawSettings("[Parametrs]\nN=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\nFgran=1,5\n");
         frmDialog *d = DialogRef::get();
-        QVERIFY(d->txtN->text().startsWith(QStringLiteral("@Variant(")));
-        QCOMPARE(d->txtFgran->text(), QStringLiteral("1,5"));
-        QVERIFY(!d->NominalButton->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtN")->text().startsWith(QStringLiteral("@Variant(")));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), QStringLiteral("1,5"));
+        QVERIFY(!Ctl<QPushButton>(d, "NominalButton")->isEnabled());
     }
 
     // The close sequence: values window, graph window, range window, in this order, and the
@@ -471,12 +485,12 @@ class tst_DialogSettings : public QObject
     void closeSequence()
     {
         frmDialog *d = OpenDialog();
-        d->WievACHButton->click();
-        d->SetACHButton->click();
-        d->NominalButton->click();
+        Ctl<QPushButton>(d, "WievACHButton")->click();
+        Ctl<QPushButton>(d, "SetACHButton")->click();
+        Ctl<QPushButton>(d, "NominalButton")->click();
         QVERIFY(TestModel().graphOpen());
         QVERIFY(ParRef::loaded() && ParGrafRef::loaded());
-        d->txtN->setText(QStringLiteral("7"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("7"));
 
         HideRecorder recorder;
         recorder.Watch(ParRef::get(), "values");
@@ -497,7 +511,7 @@ class tst_DialogSettings : public QObject
     void closeWithoutOtherWindows()
     {
         frmDialog *d = OpenDialog();
-        d->txtFgran->setText(QStringLiteral("abc")); // the automatic range cannot read it
+        Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("abc")); // the automatic range cannot read it
         CloseDialog();
         QVERIFY(!ParGrafRef::loaded());
         QVERIFY(!DialogRef::loaded());

@@ -2,6 +2,7 @@
 // while it is open, the designs it makes (the core's own for the same request), its input
 // checks and option coupling, and its settings.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
@@ -32,13 +33,15 @@ const QLocale Russian(QLocale::Russian, QLocale::Russia);
 
 bool ButtonsEnabled(const frmDialog *d)
 {
-    return d->NominalButton->isEnabled() && d->SetACHButton->isEnabled() && d->WievACHButton->isEnabled();
+    return Ctl<QPushButton>(d, "NominalButton")->isEnabled() &&
+           Ctl<QPushButton>(d, "SetACHButton")->isEnabled() &&
+           Ctl<QPushButton>(d, "WievACHButton")->isEnabled();
 }
 
 frmDialog *OpenExtended(const Stored &stored = {})
 {
     frmDialog *d = OpenDialog(stored);
-    d->ExtButton->click();
+    Ctl<QPushButton>(d, "ExtButton")->click();
     return d;
 }
 
@@ -47,37 +50,37 @@ QMap<QWidget *, QRect> ClassicGeometry(frmDialog *d)
 {
     QMap<QWidget *, QRect> places;
     for (QWidget *w : d->findChildren<QWidget *>())
-        if (w != d->Extension && !d->Extension->isAncestorOf(w))
+        if (w != Ctl<QWidget>(d, "Extension") && !Ctl<QWidget>(d, "Extension")->isAncestorOf(w))
             places.insert(w, QRect(w->mapTo(d, QPoint(0, 0)), w->size()));
     return places;
 }
 
 // What the user types into the dialog for one design, and the core's request for it.
 struct Entry {
-    QRadioButton *frmDialog::*type;
-    QRadioButton *frmDialog::*response;
+    const char *type; // the option buttons' names
+    const char *response;
     QString ripple, order, cutoff, resistance, centre, width, stop, load, qL, qC;
     bool capacitorFirst = false;
 };
 
 void Enter(frmDialog *d, const Entry &e)
 {
-    (d->*(e.type))->click();
-    (d->*(e.response))->click();
-    d->txtPuls->setText(e.ripple);
-    d->txtN->setText(e.order);
-    d->txtFgran->setText(e.cutoff);
-    d->comboxK->setCurrentIndex(1);
-    d->txtR->setText(e.resistance);
-    d->txtFcentr->setText(e.centre);
-    d->txtShirina->setText(e.width);
-    d->comboxPolosa->setCurrentIndex(0);
-    d->txtZat->setText(e.stop);
-    d->txtRnagr->setText(e.load);
-    d->txtQL->setText(e.qL);
-    d->txtQC->setText(e.qC);
+    Ctl<QRadioButton>(d, e.type)->click();
+    Ctl<QRadioButton>(d, e.response)->click();
+    Ctl<QLineEdit>(d, "txtPuls")->setText(e.ripple);
+    Ctl<QLineEdit>(d, "txtN")->setText(e.order);
+    Ctl<QLineEdit>(d, "txtFgran")->setText(e.cutoff);
+    Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(1);
+    Ctl<QLineEdit>(d, "txtR")->setText(e.resistance);
+    Ctl<QLineEdit>(d, "txtFcentr")->setText(e.centre);
+    Ctl<QLineEdit>(d, "txtShirina")->setText(e.width);
+    Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
+    Ctl<QLineEdit>(d, "txtZat")->setText(e.stop);
+    Ctl<QLineEdit>(d, "txtRnagr")->setText(e.load);
+    Ctl<QLineEdit>(d, "txtQL")->setText(e.qL);
+    Ctl<QLineEdit>(d, "txtQC")->setText(e.qC);
     if (e.capacitorFirst) // once the texts have freed it
-        d->optCap->click();
+        Ctl<QRadioButton>(d, "optCap")->click();
 }
 
 // Answers the message box a click brings up; the text it showed, or empty.
@@ -121,12 +124,13 @@ class tst_Extension : public QObject
     {
         frmDialog *d = OpenDialog();
         QVERIFY(!d->ExtensionOpen());
-        QVERIFY(d->Extension->isHidden());
+        QVERIFY(Ctl<QWidget>(d, "Extension")->isHidden());
         QCOMPARE(d->size(), QSize(351, 200));
-        QCOMPARE(d->ExtButton->geometry(), QRect(288, 39, 49, 21)); // right of the order box
-        QCOMPARE(d->ExtButton->text(), QStringLiteral("&Ещё ▸"));
+        QCOMPARE(Ctl<QPushButton>(d, "ExtButton")->geometry(),
+                 QRect(288, 39, 49, 21)); // right of the order box
+        QCOMPARE(Ctl<QPushButton>(d, "ExtButton")->text(), QStringLiteral("&Ещё ▸"));
         // Closed, nothing of the extension takes the focus.
-        for (QWidget *w : d->Extension->findChildren<QWidget *>())
+        for (QWidget *w : Ctl<QWidget>(d, "Extension")->findChildren<QWidget *>())
             QCOMPARE(w->focusPolicy(), Qt::NoFocus);
     }
 
@@ -134,17 +138,17 @@ class tst_Extension : public QObject
     {
         frmDialog *d = OpenDialog();
         const QMap<QWidget *, QRect> before = ClassicGeometry(d);
-        d->ExtButton->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(d->ExtensionOpen());
-        QVERIFY(d->Extension->isVisible() || !d->isVisible());
+        QVERIFY(Ctl<QWidget>(d, "Extension")->isVisible() || !d->isVisible());
         QCOMPARE(d->size(), QSize(351, 331));
-        QCOMPARE(d->ExtButton->text(), QStringLiteral("&Ещё ◂"));
+        QCOMPARE(Ctl<QPushButton>(d, "ExtButton")->text(), QStringLiteral("&Ещё ◂"));
         QCOMPARE(ClassicGeometry(d), before);
         // Nothing of the extension lies over a classic control.
-        const QRect extension(d->Extension->geometry());
+        const QRect extension(Ctl<QWidget>(d, "Extension")->geometry());
         QVERIFY(extension.top() >= 195);
         QVERIFY(QRect(QPoint(0, 0), d->size()).contains(extension));
-        d->ExtButton->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(!d->ExtensionOpen());
         QCOMPARE(d->size(), QSize(351, 200));
         QCOMPARE(ClassicGeometry(d), before);
@@ -153,16 +157,22 @@ class tst_Extension : public QObject
     void openTabOrderFollowsTheViewButton()
     {
         frmDialog *d = OpenExtended();
-        const QList<QWidget *> expected = {d->optPolos,  d->optRezh,      d->optBes,     d->optEll,
-                                           d->txtFcentr, d->comboxPolosa, d->txtShirina, d->txtZat,
-                                           d->txtRnagr,  d->txtQL,        d->txtQC};
+        const QList<QWidget *> expected = {
+            Ctl<QRadioButton>(d, "optPolos"), Ctl<QRadioButton>(d, "optRezh"),
+            Ctl<QRadioButton>(d, "optBes"),   Ctl<QRadioButton>(d, "optEll"),
+            Ctl<QLineEdit>(d, "txtFcentr"),   Ctl<QComboBox>(d, "comboxPolosa"),
+            Ctl<QLineEdit>(d, "txtShirina"),  Ctl<QLineEdit>(d, "txtZat"),
+            Ctl<QLineEdit>(d, "txtRnagr"),    Ctl<QLineEdit>(d, "txtQL"),
+            Ctl<QLineEdit>(d, "txtQC")};
         QList<QWidget *> chain;
-        for (QWidget *w = d->WievACHButton->nextInFocusChain(); w != d->optNiz; w = w->nextInFocusChain())
+        for (QWidget *w = Ctl<QPushButton>(d, "WievACHButton")->nextInFocusChain();
+             w != Ctl<QRadioButton>(d, "optNiz"); w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain.append(w);
         QCOMPARE(chain, expected);
-        QCOMPARE(d->txtQL->accessibleName(), QStringLiteral("Добротность катушек, пусто — идеальные"));
-        QCOMPARE(d->labCentr->buddy(), d->txtFcentr);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtQL")->accessibleName(),
+                 QStringLiteral("Добротность катушек, пусто — идеальные"));
+        QCOMPARE(Ctl<QLabel>(d, "labCentr")->buddy(), Ctl<QLineEdit>(d, "txtFcentr"));
     }
 
     void designsAreTheCores_data()
@@ -182,24 +192,23 @@ class tst_Extension : public QObject
             r.sourceOhms = 50;
             return r;
         };
-        const Entry base{
-            &frmDialog::optNiz, &frmDialog::optBat, "0,5", "5", "15", "50", "10", "2", "40", "", "", ""};
+        const Entry base{"optNiz", "optBat", "0,5", "5", "15", "50", "10", "2", "40", "", "", ""};
 
         Entry e = base;
-        e.type = &frmDialog::optPolos;
-        e.response = &frmDialog::optCheb;
+        e.type = "optPolos";
+        e.response = "optCheb";
         filter::DesignRequest r = request(F::BandPass, R::Chebyshev, 5);
         r.centerHz = 10e6;
         r.bandwidthHz = 2e6;
         QTest::newRow("band-pass Chebyshev N=5") << e << r;
 
-        e.type = &frmDialog::optRezh;
+        e.type = "optRezh";
         e.order = "4";
         r.type = F::BandStop;
         r.n = 4;
         QTest::newRow("band-stop Chebyshev N=4, its own load") << e << r;
 
-        e.response = &frmDialog::optBat;
+        e.response = "optBat";
         e.capacitorFirst = true;
         e.qL = "100";
         r.response = R::Butterworth;
@@ -208,14 +217,14 @@ class tst_Extension : public QObject
         QTest::newRow("band-stop Butterworth, capacitor first, lossy coils") << e << r;
 
         e = base;
-        e.response = &frmDialog::optEll;
+        e.response = "optEll";
         e.order = "7";
         e.stop = "60";
         r = request(F::LowPass, R::Elliptic, 7);
         r.stopbandDb = 60;
         QTest::newRow("elliptic low-pass N=7") << e << r;
 
-        e.type = &frmDialog::optVerh;
+        e.type = "optVerh";
         e.order = "5";
         e.capacitorFirst = true;
         r.type = F::HighPass;
@@ -224,14 +233,14 @@ class tst_Extension : public QObject
         QTest::newRow("elliptic high-pass N=5, capacitor first") << e << r;
 
         e = base;
-        e.response = &frmDialog::optBes;
+        e.response = "optBes";
         e.order = "4";
         e.load = "75"; // disabled for Bessel: not part of the request
         r = request(F::LowPass, R::Bessel, 4);
         QTest::newRow("Bessel low-pass N=4") << e << r;
 
         e = base;
-        e.response = &frmDialog::optCheb;
+        e.response = "optCheb";
         e.order = "4";
         e.capacitorFirst = true; // free once a Q is typed
         e.qC = "500";
@@ -241,7 +250,7 @@ class tst_Extension : public QObject
         QTest::newRow("Chebyshev low-pass, capacitor first, lossy capacitors") << e << r;
 
         e = base;
-        e.type = &frmDialog::optVerh;
+        e.type = "optVerh";
         e.load = "100";
         r = request(F::HighPass, R::Butterworth, 5);
         r.loadOhms = 100;
@@ -278,8 +287,9 @@ class tst_Extension : public QObject
         QCOMPARE(made->sourceOhms(), expected.design->sourceOhms());
         QCOMPARE(made->loadOhms(), expected.design->loadOhms());
         // The load a rippled response chose is shown as the classic even Chebyshev's is.
-        const bool ownLoad = made->loadOhms() != made->sourceOhms() && d->txtRnagr->text().isEmpty();
-        QCOMPARE(d->LabelOut->text().isEmpty(), !ownLoad);
+        const bool ownLoad =
+            made->loadOhms() != made->sourceOhms() && Ctl<QLineEdit>(d, "txtRnagr")->text().isEmpty();
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text().isEmpty(), !ownLoad);
     }
 
     // The buttons open the values window and the graph on each new design kind.
@@ -290,11 +300,11 @@ class tst_Extension : public QObject
         frmDialog *d = OpenExtended();
         d->Show();
         Enter(d, entry);
-        d->NominalButton->click();
+        Ctl<QPushButton>(d, "NominalButton")->click();
         QVERIFY(ParRef::loaded());
-        d->WievACHButton->click();
+        Ctl<QPushButton>(d, "WievACHButton")->click();
         QTRY_VERIFY(GrafRef::loaded() && GrafRef::get()->RedrawCount() >= 1);
-        QCOMPARE(d->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QCOMPARE(Ctl<QPushButton>(d, "WievACHButton")->text(), QStringLiteral("Обновить График"));
         QVERIFY(TestModel().design() && !TestModel().design()->classic());
     }
 
@@ -302,38 +312,38 @@ class tst_Extension : public QObject
     void classicChoiceOpenIsClassic()
     {
         frmDialog *d = OpenDialog();
-        d->optCheb->click();
-        d->txtN->setText(QStringLiteral("4"));
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("4"));
         QVERIFY(d->sub_Raschet());
         const filter::DesignPtr closed = TestModel().design();
-        const QString closedOut = d->LabelOut->text();
-        d->ExtButton->click();
+        const QString closedOut = Ctl<QLabel>(d, "LabelOut")->text();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(d->ClassicChoice());
-        QVERIFY(!d->optInd->isEnabled()); // still the classic coupling
+        QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled()); // still the classic coupling
         QVERIFY(d->sub_Raschet());
         const filter::DesignPtr open = TestModel().design();
         QVERIFY(open->classic());
         QCOMPARE(open->koef(), closed->koef());
         QCOMPARE(open->isInd(), closed->isInd());
         QCOMPARE(open->texts().order, QStringLiteral("4"));
-        QCOMPARE(d->LabelOut->text(), closedOut);
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), closedOut);
         QVERIFY(!closedOut.isEmpty());
     }
 
     void refusalIsShown()
     {
         frmDialog *d = OpenExtended();
-        d->optEll->click();
-        d->txtN->setText(QStringLiteral("20")); // beyond the elliptic prototypes
-        d->txtZat->setText(QStringLiteral("60"));
+        Ctl<QRadioButton>(d, "optEll")->click();
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("20")); // beyond the elliptic prototypes
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("60"));
         QVERIFY(ButtonsEnabled(d));
         filter::DesignRequest r = d->Request();
         const QString reason = filter::MakeDesign(r).error;
         QVERIFY(!reason.isEmpty());
-        QCOMPARE(MessageAfter(d->NominalButton), reason);
+        QCOMPARE(MessageAfter(Ctl<QPushButton>(d, "NominalButton")), reason);
         QVERIFY(!TestModel().design());
         QCOMPARE(TestModel().refusal(), reason);
-        d->optBat->click();
+        Ctl<QRadioButton>(d, "optBat")->click();
         QVERIFY(d->sub_Raschet());
         QVERIFY(TestModel().refusal().isEmpty());
     }
@@ -407,22 +417,24 @@ class tst_Extension : public QObject
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         frmDialog *d = OpenExtended();
-        d->txtFcentr->setText(QStringLiteral("10"));
-        d->txtShirina->setText(QStringLiteral("1"));
-        d->txtZat->setText(QStringLiteral("50"));
+        Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
+        Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("1"));
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("50"));
         if (choice == u"band")
-            d->optPolos->click();
+            Ctl<QRadioButton>(d, "optPolos")->click();
         else if (choice == u"elliptic")
-            d->optEll->click();
+            Ctl<QRadioButton>(d, "optEll")->click();
         else if (choice == u"bessel")
-            d->optBes->click();
+            Ctl<QRadioButton>(d, "optBes")->click();
         QVERIFY(ButtonsEnabled(d));
         const std::map<QString, QLineEdit *> boxes = {
-            {"centre", d->txtFcentr}, {"width", d->txtShirina}, {"cutoff", d->txtFgran}, {"stop", d->txtZat},
-            {"load", d->txtRnagr},    {"qL", d->txtQL},         {"qC", d->txtQC}};
+            {"centre", Ctl<QLineEdit>(d, "txtFcentr")}, {"width", Ctl<QLineEdit>(d, "txtShirina")},
+            {"cutoff", Ctl<QLineEdit>(d, "txtFgran")},  {"stop", Ctl<QLineEdit>(d, "txtZat")},
+            {"load", Ctl<QLineEdit>(d, "txtRnagr")},    {"qL", Ctl<QLineEdit>(d, "txtQL")},
+            {"qC", Ctl<QLineEdit>(d, "txtQC")}};
         boxes.at(box)->setText(text);
         if (choice == u"closed")
-            d->ExtButton->click();
+            Ctl<QPushButton>(d, "ExtButton")->click();
         QCOMPARE(ButtonsEnabled(d), enabled);
         QCOMPARE(TestModel().inputsValid(), enabled);
     }
@@ -431,70 +443,75 @@ class tst_Extension : public QObject
     {
         frmDialog *d = OpenExtended();
         // A band: no cut-off, no elliptic response; the band's boxes instead.
-        d->optPolos->click();
-        QVERIFY(!d->optNiz->isChecked() && !d->optVerh->isChecked());
-        QVERIFY(!d->txtFgran->isEnabled() && !d->comboxK->isEnabled());
-        QVERIFY(d->txtFcentr->isEnabled() && d->txtShirina->isEnabled());
-        QVERIFY(!d->optEll->isEnabled());
-        QVERIFY(!d->txtZat->isEnabled());
+        Ctl<QRadioButton>(d, "optPolos")->click();
+        QVERIFY(!Ctl<QRadioButton>(d, "optNiz")->isChecked() &&
+                !Ctl<QRadioButton>(d, "optVerh")->isChecked());
+        QVERIFY(!Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && !Ctl<QComboBox>(d, "comboxK")->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtFcentr")->isEnabled() && Ctl<QLineEdit>(d, "txtShirina")->isEnabled());
+        QVERIFY(!Ctl<QRadioButton>(d, "optEll")->isEnabled());
+        QVERIFY(!Ctl<QLineEdit>(d, "txtZat")->isEnabled());
         // Back to low-pass: the band gives way.
-        d->optNiz->click();
-        QVERIFY(!d->optPolos->isChecked());
-        QVERIFY(d->txtFgran->isEnabled() && !d->txtFcentr->isEnabled());
-        QVERIFY(d->optEll->isEnabled());
+        Ctl<QRadioButton>(d, "optNiz")->click();
+        QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isChecked());
+        QVERIFY(Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && !Ctl<QLineEdit>(d, "txtFcentr")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optEll")->isEnabled());
         // Elliptic: ripple and stop band, no band, equal resistances only, first element free.
-        d->optCheb->click();
-        QVERIFY(!d->optInd->isEnabled());
-        d->optEll->click();
-        QVERIFY(!d->optBat->isChecked() && !d->optCheb->isChecked());
-        QVERIFY(d->txtPuls->isVisibleTo(d) && d->txtZat->isEnabled());
-        QVERIFY(!d->optPolos->isEnabled() && !d->optRezh->isEnabled());
-        QVERIFY(!d->txtRnagr->isEnabled());
-        QVERIFY(d->optInd->isEnabled() && d->optCap->isEnabled());
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled());
+        Ctl<QRadioButton>(d, "optEll")->click();
+        QVERIFY(!Ctl<QRadioButton>(d, "optBat")->isChecked() &&
+                !Ctl<QRadioButton>(d, "optCheb")->isChecked());
+        QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && Ctl<QLineEdit>(d, "txtZat")->isEnabled());
+        QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isEnabled() &&
+                !Ctl<QRadioButton>(d, "optRezh")->isEnabled());
+        QVERIFY(!Ctl<QLineEdit>(d, "txtRnagr")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optInd")->isEnabled() && Ctl<QRadioButton>(d, "optCap")->isEnabled());
         // Bessel: no ripple.
-        d->optBes->click();
-        QVERIFY(!d->txtPuls->isVisibleTo(d) && !d->txtZat->isEnabled());
-        QVERIFY(d->optPolos->isEnabled());
+        Ctl<QRadioButton>(d, "optBes")->click();
+        QVERIFY(!Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && !Ctl<QLineEdit>(d, "txtZat")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optPolos")->isEnabled());
         // A classic Chebyshev: forced, until a Q frees it.
-        d->optCheb->click();
-        d->optVerh->click();
-        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
-        d->txtQL->setText(QStringLiteral("50"));
-        QVERIFY(d->optCap->isEnabled());
-        d->optInd->click();
-        d->txtQL->clear();
-        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked() && !Ctl<QRadioButton>(d, "optCap")->isEnabled());
+        Ctl<QLineEdit>(d, "txtQL")->setText(QStringLiteral("50"));
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isEnabled());
+        Ctl<QRadioButton>(d, "optInd")->click();
+        Ctl<QLineEdit>(d, "txtQL")->clear();
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked() && !Ctl<QRadioButton>(d, "optCap")->isEnabled());
     }
 
     // Closing brings back the classic options last chosen; the dialog is the classic one.
     void closingBringsBackTheClassicChoice()
     {
         frmDialog *d = OpenExtended();
-        d->optVerh->click();
-        d->optCheb->click();
-        d->optRezh->click();
-        d->optBes->click();
-        d->ExtButton->click();
-        QVERIFY(d->optVerh->isChecked() && d->optCheb->isChecked());
-        QVERIFY(!d->optRezh->isChecked() && !d->optBes->isChecked());
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QRadioButton>(d, "optRezh")->click();
+        Ctl<QRadioButton>(d, "optBes")->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optVerh")->isChecked() && Ctl<QRadioButton>(d, "optCheb")->isChecked());
+        QVERIFY(!Ctl<QRadioButton>(d, "optRezh")->isChecked() &&
+                !Ctl<QRadioButton>(d, "optBes")->isChecked());
         QCOMPARE(d->ChosenType(), filter::FilterType::HighPass);
-        QVERIFY(d->txtFgran->isEnabled() && d->comboxK->isEnabled());
-        QVERIFY(d->txtPuls->isVisibleTo(d));
-        QVERIFY(d->optCap->isChecked() && !d->optCap->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && Ctl<QComboBox>(d, "comboxK")->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d));
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked() && !Ctl<QRadioButton>(d, "optCap")->isEnabled());
     }
 
     void settingsRoundTrip()
     {
         frmDialog *d = OpenExtended();
-        d->optRezh->click();
-        d->optBes->click();
-        d->txtFcentr->setText(QStringLiteral("1,5"));
-        d->txtShirina->setText(QStringLiteral("0,25"));
-        d->comboxPolosa->setCurrentIndex(0);
-        d->txtZat->setText(QStringLiteral("55"));
-        d->txtRnagr->setText(QStringLiteral("abc")); // as typed, as the classic boxes keep theirs
-        d->txtQL->setText(QStringLiteral("80"));
-        d->txtQC->setText(QStringLiteral("300"));
+        Ctl<QRadioButton>(d, "optRezh")->click();
+        Ctl<QRadioButton>(d, "optBes")->click();
+        Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("1,5"));
+        Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("0,25"));
+        Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("55"));
+        Ctl<QLineEdit>(d, "txtRnagr")
+            ->setText(QStringLiteral("abc")); // as typed, as the classic boxes keep theirs
+        Ctl<QLineEdit>(d, "txtQL")->setText(QStringLiteral("80"));
+        Ctl<QLineEdit>(d, "txtQC")->setText(QStringLiteral("300"));
         CloseDialog();
         const Stored stored = ReadStored();
         const Stored expected = {{"Rasshirenie", "-1"}, {"Polosa", "2"},     {"Har_Dop", "1"},
@@ -508,14 +525,14 @@ class tst_Extension : public QObject
 
         d = DialogRef::get(); // reads the file as it was written
         QVERIFY(d->ExtensionOpen());
-        QVERIFY(d->optRezh->isChecked() && d->optBes->isChecked());
-        QCOMPARE(d->txtFcentr->text(), QStringLiteral("1,5"));
-        QCOMPARE(d->txtShirina->text(), QStringLiteral("0,25"));
-        QCOMPARE(d->comboxPolosa->currentIndex(), 0);
-        QCOMPARE(d->txtZat->text(), QStringLiteral("55"));
-        QCOMPARE(d->txtRnagr->text(), QStringLiteral("abc"));
-        QCOMPARE(d->txtQL->text(), QStringLiteral("80"));
-        QCOMPARE(d->txtQC->text(), QStringLiteral("300"));
+        QVERIFY(Ctl<QRadioButton>(d, "optRezh")->isChecked() && Ctl<QRadioButton>(d, "optBes")->isChecked());
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFcentr")->text(), QStringLiteral("1,5"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtShirina")->text(), QStringLiteral("0,25"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxPolosa")->currentIndex(), 0);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtZat")->text(), QStringLiteral("55"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtRnagr")->text(), QStringLiteral("abc"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtQL")->text(), QStringLiteral("80"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtQC")->text(), QStringLiteral("300"));
         QVERIFY(ButtonsEnabled(d)); // the load does not count for Bessel
     }
 
@@ -604,9 +621,10 @@ class tst_Extension : public QObject
         Stored stored = {{"Rasshirenie", "-1"}};
         stored.insert(key, value);
         frmDialog *d = OpenDialog(stored);
-        const std::map<QString, QLineEdit *> boxes = {{"Fcentr", d->txtFcentr}, {"Shirina", d->txtShirina},
-                                                      {"Zatuhanie", d->txtZat}, {"Rnagr", d->txtRnagr},
-                                                      {"Q_L", d->txtQL},        {"Q_C", d->txtQC}};
+        const std::map<QString, QLineEdit *> boxes = {
+            {"Fcentr", Ctl<QLineEdit>(d, "txtFcentr")}, {"Shirina", Ctl<QLineEdit>(d, "txtShirina")},
+            {"Zatuhanie", Ctl<QLineEdit>(d, "txtZat")}, {"Rnagr", Ctl<QLineEdit>(d, "txtRnagr")},
+            {"Q_L", Ctl<QLineEdit>(d, "txtQL")},        {"Q_C", Ctl<QLineEdit>(d, "txtQC")}};
         if (state == u"closed") {
             QVERIFY(!d->ExtensionOpen());
             QCOMPARE(d->size(), QSize(351, 200));
@@ -614,23 +632,24 @@ class tst_Extension : public QObject
             QVERIFY(d->ExtensionOpen());
         } else if (state == u"low-pass") {
             QCOMPARE(d->ChosenType(), filter::FilterType::LowPass);
-            QVERIFY(d->optNiz->isChecked());
+            QVERIFY(Ctl<QRadioButton>(d, "optNiz")->isChecked());
         } else if (state == u"band-pass") {
             QCOMPARE(d->ChosenType(), filter::FilterType::BandPass);
         } else if (state == u"Butterworth") {
             QCOMPARE(d->ChosenResponse(), filter::ResponseType::Butterworth);
-            QVERIFY(d->optBat->isChecked());
+            QVERIFY(Ctl<QRadioButton>(d, "optBat")->isChecked());
         } else if (state == u"elliptic") {
             QCOMPARE(d->ChosenResponse(), filter::ResponseType::Elliptic);
         } else if (state.startsWith(u"unit")) {
-            QCOMPARE(d->comboxPolosa->currentIndex(), state.back().digitValue());
-            QCOMPARE(d->labShirinaUnit->text(), d->comboxPolosa->currentText());
+            QCOMPARE(Ctl<QComboBox>(d, "comboxPolosa")->currentIndex(), state.back().digitValue());
+            QCOMPARE(Ctl<QLabel>(d, "labShirinaUnit")->text(),
+                     Ctl<QComboBox>(d, "comboxPolosa")->currentText());
         } else {
             QCOMPARE(boxes.at(key)->text(), value);
         }
         // The classic inputs are as on a first start, whatever the new keys hold.
-        QCOMPARE(d->txtN->text(), QStringLiteral("3"));
-        QCOMPARE(d->txtFgran->text(), QStringLiteral("15"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("3"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), QStringLiteral("15"));
     }
 
     // An elliptic band is not made: the stored band wins over the stored response.
@@ -639,7 +658,7 @@ class tst_Extension : public QObject
         frmDialog *d = OpenDialog({{"Rasshirenie", "-1"}, {"Polosa", "1"}, {"Har_Dop", "2"}, {"Har", "0"}});
         QCOMPARE(d->ChosenType(), filter::FilterType::BandPass);
         QCOMPARE(d->ChosenResponse(), filter::ResponseType::Chebyshev);
-        QVERIFY(!d->optEll->isEnabled());
+        QVERIFY(!Ctl<QRadioButton>(d, "optEll")->isEnabled());
     }
 };
 

@@ -1,6 +1,7 @@
 // The main dialog on the offscreen platform: layout, the input check, the option coupling,
 // the order box's normalisation, the unit list's focus move and the buttons.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
@@ -33,9 +34,10 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 
 bool ButtonsEnabled(const frmDialog *d)
 {
-    const bool on = d->NominalButton->isEnabled();
+    const bool on = Ctl<QPushButton>(d, "NominalButton")->isEnabled();
     // The three buttons always agree while the range window has nothing to say.
-    if (d->SetACHButton->isEnabled() != on || d->WievACHButton->isEnabled() != on)
+    if (Ctl<QPushButton>(d, "SetACHButton")->isEnabled() != on ||
+        Ctl<QPushButton>(d, "WievACHButton")->isEnabled() != on)
         QTest::qFail("the three buttons disagree", __FILE__, __LINE__);
     return on;
 }
@@ -43,24 +45,24 @@ bool ButtonsEnabled(const frmDialog *d)
 QLineEdit *Box(frmDialog *d, const QString &name)
 {
     if (name == u"puls")
-        return d->txtPuls;
+        return Ctl<QLineEdit>(d, "txtPuls");
     if (name == u"n")
-        return d->txtN;
+        return Ctl<QLineEdit>(d, "txtN");
     if (name == u"f")
-        return d->txtFgran;
-    return d->txtR;
+        return Ctl<QLineEdit>(d, "txtFgran");
+    return Ctl<QLineEdit>(d, "txtR");
 }
 
 // A valid Chebyshev low-pass design: ripple 1 dB, N = 4, 75 ohms, 50 MHz.
 void EnterChebyshevN4(frmDialog *d)
 {
-    d->optCheb->click();
-    d->optNiz->click();
-    d->txtPuls->setText(QStringLiteral("1"));
-    d->txtN->setText(QStringLiteral("4"));
-    d->txtR->setText(QStringLiteral("75"));
-    d->txtFgran->setText(QStringLiteral("50"));
-    d->comboxK->setCurrentIndex(0);
+    Ctl<QRadioButton>(d, "optCheb")->click();
+    Ctl<QRadioButton>(d, "optNiz")->click();
+    Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("1"));
+    Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("4"));
+    Ctl<QLineEdit>(d, "txtR")->setText(QStringLiteral("75"));
+    Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("50"));
+    Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(0);
 }
 
 frmDialog *ShownDialog()
@@ -101,10 +103,11 @@ class tst_frmDialog : public QObject
                 colours.insert(icon.pixel(x, y));
         QVERIFY(colours.size() >= 4 && colours.size() <= 16); // a drawn glyph in a few colours
         QVERIFY(!TestModel().plotPending());
-        QCOMPARE(d->palette().color(QPalette::Window), d->txtN->palette().color(QPalette::Window));
-        QCOMPARE(d->txtPuls->palette().color(QPalette::Base), QColor(255, 255, 128));
-        QCOMPARE(d->LabelOut->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QVERIFY(d->LabelOut->font().bold());
+        QCOMPARE(d->palette().color(QPalette::Window),
+                 Ctl<QLineEdit>(d, "txtN")->palette().color(QPalette::Window));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtPuls")->palette().color(QPalette::Base), QColor(255, 255, 128));
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->font().bold());
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QApplication::font().pointSizeF(), 8.25);
     }
@@ -153,39 +156,41 @@ class tst_frmDialog : public QObject
         QFETCH(QRect, twips);
         QFETCH(QString, caption);
         frmDialog *d = OpenDialog();
-        const std::map<QString, QWidget *> controls = {{"Frame1", d->Frame1},
-                                                       {"Frame2", d->Frame2},
-                                                       {"Frame3", d->Frame3},
-                                                       {"optNiz", d->optNiz},
-                                                       {"optVerh", d->optVerh},
-                                                       {"optInd", d->optInd},
-                                                       {"optCap", d->optCap},
-                                                       {"optBat", d->optBat},
-                                                       {"optCheb", d->optCheb},
-                                                       {"txtPuls", d->txtPuls},
-                                                       {"txtN", d->txtN},
-                                                       {"txtFgran", d->txtFgran},
-                                                       {"comboxK", d->comboxK},
-                                                       {"txtR", d->txtR},
-                                                       {"NominalButton", d->NominalButton},
-                                                       {"Label1", d->Label1},
-                                                       {"Label2", d->Label2},
-                                                       {"Label3", d->Label3},
-                                                       {"Label4", d->Label4},
-                                                       {"Label5", d->Label5},
-                                                       {"labPuls1", d->labPuls1},
-                                                       {"labPuls2", d->labPuls2},
-                                                       {"LabelOut", d->LabelOut},
-                                                       {"SetACHButton", d->SetACHButton},
-                                                       {"WievACHButton", d->WievACHButton}};
+        const std::map<QString, QWidget *> controls = {
+            {"Frame1", Ctl<QGroupBox>(d, "Frame1")},
+            {"Frame2", Ctl<QGroupBox>(d, "Frame2")},
+            {"Frame3", Ctl<QGroupBox>(d, "Frame3")},
+            {"optNiz", Ctl<QRadioButton>(d, "optNiz")},
+            {"optVerh", Ctl<QRadioButton>(d, "optVerh")},
+            {"optInd", Ctl<QRadioButton>(d, "optInd")},
+            {"optCap", Ctl<QRadioButton>(d, "optCap")},
+            {"optBat", Ctl<QRadioButton>(d, "optBat")},
+            {"optCheb", Ctl<QRadioButton>(d, "optCheb")},
+            {"txtPuls", Ctl<QLineEdit>(d, "txtPuls")},
+            {"txtN", Ctl<QLineEdit>(d, "txtN")},
+            {"txtFgran", Ctl<QLineEdit>(d, "txtFgran")},
+            {"comboxK", Ctl<QComboBox>(d, "comboxK")},
+            {"txtR", Ctl<QLineEdit>(d, "txtR")},
+            {"NominalButton", Ctl<QPushButton>(d, "NominalButton")},
+            {"Label1", Ctl<QLabel>(d, "Label1")},
+            {"Label2", Ctl<QLabel>(d, "Label2")},
+            {"Label3", Ctl<QLabel>(d, "Label3")},
+            {"Label4", Ctl<QLabel>(d, "Label4")},
+            {"Label5", Ctl<QLabel>(d, "Label5")},
+            {"labPuls1", Ctl<QLabel>(d, "labPuls1")},
+            {"labPuls2", Ctl<QLabel>(d, "labPuls2")},
+            {"LabelOut", Ctl<QLabel>(d, "LabelOut")},
+            {"SetACHButton", Ctl<QPushButton>(d, "SetACHButton")},
+            {"WievACHButton", Ctl<QPushButton>(d, "WievACHButton")}};
         QWidget *w = controls.at(control.section(u' ', 0, 0));
         if (auto *button = qobject_cast<QPushButton *>(w))
             button->setText(caption); // the captions a button takes at run time fit as well
         QCOMPARE(w->geometry(),
                  QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
         if (control.startsWith(u"opt"))
-            QVERIFY(w->parentWidget() == d->Frame1 || w->parentWidget() == d->Frame2 ||
-                    w->parentWidget() == d->Frame3);
+            QVERIFY(w->parentWidget() == Ctl<QGroupBox>(d, "Frame1") ||
+                    w->parentWidget() == Ctl<QGroupBox>(d, "Frame2") ||
+                    w->parentWidget() == Ctl<QGroupBox>(d, "Frame3"));
         else
             QCOMPARE(w->parentWidget(), d);
 
@@ -220,43 +225,47 @@ class tst_frmDialog : public QObject
     void unitList()
     {
         frmDialog *d = OpenDialog();
-        QCOMPARE(d->comboxK->count(), 3);
-        QCOMPARE(d->comboxK->itemText(0), QStringLiteral("МГц"));
-        QCOMPARE(d->comboxK->itemText(1), QStringLiteral("кГц"));
-        QCOMPARE(d->comboxK->itemText(2), QStringLiteral("Гц"));
-        QCOMPARE(d->comboxK->itemData(0).toInt(), 2);
-        QCOMPARE(d->comboxK->itemData(2).toInt(), 0);
-        QVERIFY(!d->comboxK->isEditable());
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->count(), 3);
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->itemText(0), QStringLiteral("МГц"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->itemText(1), QStringLiteral("кГц"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->itemText(2), QStringLiteral("Гц"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->itemData(0).toInt(), 2);
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->itemData(2).toInt(), 0);
+        QVERIFY(!Ctl<QComboBox>(d, "comboxK")->isEditable());
     }
 
     void tabOrderAndNames()
     {
         frmDialog *d = OpenDialog();
-        const QList<QWidget *> expected = {d->optNiz,       d->optVerh,      d->optInd,  d->optCap,
-                                           d->optBat,       d->optCheb,      d->txtPuls, d->txtN,
-                                           d->txtFgran,     d->comboxK,      d->txtR,    d->NominalButton,
-                                           d->SetACHButton, d->WievACHButton};
+        const QList<QWidget *> expected = {
+            Ctl<QRadioButton>(d, "optNiz"),      Ctl<QRadioButton>(d, "optVerh"),
+            Ctl<QRadioButton>(d, "optInd"),      Ctl<QRadioButton>(d, "optCap"),
+            Ctl<QRadioButton>(d, "optBat"),      Ctl<QRadioButton>(d, "optCheb"),
+            Ctl<QLineEdit>(d, "txtPuls"),        Ctl<QLineEdit>(d, "txtN"),
+            Ctl<QLineEdit>(d, "txtFgran"),       Ctl<QComboBox>(d, "comboxK"),
+            Ctl<QLineEdit>(d, "txtR"),           Ctl<QPushButton>(d, "NominalButton"),
+            Ctl<QPushButton>(d, "SetACHButton"), Ctl<QPushButton>(d, "WievACHButton")};
         QList<QWidget *> chain;
-        QWidget *w = d->optNiz;
+        QWidget *w = Ctl<QRadioButton>(d, "optNiz");
         do {
             if (w->focusPolicy() & Qt::TabFocus)
                 chain.append(w);
             w = w->nextInFocusChain();
-        } while (w != d->optNiz && chain.size() < 50);
+        } while (w != Ctl<QRadioButton>(d, "optNiz") && chain.size() < 50);
         QCOMPARE(chain, expected);
 
-        QCOMPARE(d->txtN->accessibleName(), QStringLiteral("Порядок"));
-        QCOMPARE(d->txtFgran->accessibleName(), QStringLiteral("F граничная"));
-        QCOMPARE(d->txtR->accessibleName(), QStringLiteral("R входное"));
-        QCOMPARE(d->txtPuls->accessibleName(), QStringLiteral("Пульсации"));
-        QCOMPARE(d->comboxK->accessibleName(), QStringLiteral("Единицы частоты"));
-        QCOMPARE(d->Label2->buddy(), d->txtN);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->accessibleName(), QStringLiteral("Порядок"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->accessibleName(), QStringLiteral("F граничная"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtR")->accessibleName(), QStringLiteral("R входное"));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtPuls")->accessibleName(), QStringLiteral("Пульсации"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->accessibleName(), QStringLiteral("Единицы частоты"));
+        QCOMPARE(Ctl<QLabel>(d, "Label2")->buddy(), Ctl<QLineEdit>(d, "txtN"));
     }
 
     void firstFocus()
     {
         frmDialog *d = ShownDialog();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->optNiz));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QRadioButton>(d, "optNiz")));
     }
 
     void checkInput_data()
@@ -310,13 +319,13 @@ class tst_frmDialog : public QObject
         QLocale::setDefault(locale);
         frmDialog *d = OpenDialog();
         EnterChebyshevN4(d);
-        (chebyshev ? d->optCheb : d->optBat)->click();
+        (chebyshev ? Ctl<QRadioButton>(d, "optCheb") : Ctl<QRadioButton>(d, "optBat"))->click();
         QVERIFY(ButtonsEnabled(d));
-        d->LabelOut->setText(QStringLiteral("x"));
+        Ctl<QLabel>(d, "LabelOut")->setText(QStringLiteral("x"));
         Box(d, box)->setText(text);
         QCOMPARE(ButtonsEnabled(d), enabled);
         QCOMPARE(d->InputValid(), enabled);
-        QVERIFY(d->LabelOut->text().isEmpty());
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
     }
 
     void orderLostFocus_data()
@@ -355,12 +364,12 @@ class tst_frmDialog : public QObject
         QFETCH(bool, enabled);
         QLocale::setDefault(locale);
         frmDialog *d = ShownDialog();
-        d->txtN->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtN));
-        d->txtN->setText(before);
-        d->txtFgran->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
-        QCOMPARE(d->txtN->text(), after);
+        Ctl<QLineEdit>(d, "txtN")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtN")));
+        Ctl<QLineEdit>(d, "txtN")->setText(before);
+        Ctl<QLineEdit>(d, "txtFgran")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtFgran")));
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), after);
         QCOMPARE(ButtonsEnabled(d), enabled);
     }
 
@@ -371,13 +380,13 @@ class tst_frmDialog : public QObject
         QLocale::setDefault(Russian);
         frmDialog *d = ShownDialog();
         EnterChebyshevN4(d);
-        d->txtN->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtN));
-        d->txtN->setText(QStringLiteral(" 4"));
+        Ctl<QLineEdit>(d, "txtN")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtN")));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral(" 4"));
         QVERIFY(ButtonsEnabled(d));
-        QTest::mouseClick(d->NominalButton, Qt::LeftButton);
-        QCOMPARE(d->txtN->text(), QStringLiteral("4"));
-        QCOMPARE(d->LabelOut->text(), QStringLiteral("R вых. = 199,49 Ом"));
+        QTest::mouseClick(Ctl<QPushButton>(d, "NominalButton"), Qt::LeftButton);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("4"));
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), QStringLiteral("R вых. = 199,49 Ом"));
     }
 
     void loadResistance_data()
@@ -395,65 +404,67 @@ class tst_frmDialog : public QObject
         QLocale::setDefault(locale);
         frmDialog *d = OpenDialog();
         EnterChebyshevN4(d);
-        d->NominalButton->click();
-        QCOMPARE(d->LabelOut->text(), expected);
-        QVERIFY(d->LabelOut->isVisibleTo(d));
-        d->txtR->setText(QStringLiteral("76"));
-        QVERIFY(d->LabelOut->text().isEmpty());
-        d->WievACHButton->click();
-        QVERIFY(d->LabelOut->text().startsWith(QStringLiteral("R вых. = ")));
+        Ctl<QPushButton>(d, "NominalButton")->click();
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), expected);
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->isVisibleTo(d));
+        Ctl<QLineEdit>(d, "txtR")->setText(QStringLiteral("76"));
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
+        Ctl<QPushButton>(d, "WievACHButton")->click();
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().startsWith(QStringLiteral("R вых. = ")));
         QVERIFY(TestModel().plotPending());
-        QCOMPARE(d->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QCOMPARE(Ctl<QPushButton>(d, "WievACHButton")->text(), QStringLiteral("Обновить График"));
         // An odd order has no load resistance of its own to show.
-        d->txtN->setText(QStringLiteral("5"));
-        d->NominalButton->click();
-        QVERIFY(d->LabelOut->text().isEmpty());
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("5"));
+        Ctl<QPushButton>(d, "NominalButton")->click();
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
     }
 
     void chebyshevForcesFirstElement()
     {
         frmDialog *d = OpenDialog();
-        d->optCap->click(); // a free choice under Butterworth
-        QVERIFY(d->optCap->isChecked());
-        d->optCheb->click();
-        QVERIFY(d->optInd->isChecked()); // low-pass: the inductor is the series element
-        QVERIFY(!d->optInd->isEnabled() && !d->optCap->isEnabled());
-        QVERIFY(d->txtPuls->isVisibleTo(d) && d->labPuls1->isVisibleTo(d) && d->labPuls2->isVisibleTo(d));
-        QVERIFY(d->LabelOut->isVisibleTo(d));
+        Ctl<QRadioButton>(d, "optCap")->click(); // a free choice under Butterworth
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked());
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optInd")->isChecked()); // low-pass: the inductor is the series element
+        QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled() && !Ctl<QRadioButton>(d, "optCap")->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && Ctl<QLabel>(d, "labPuls1")->isVisibleTo(d) &&
+                Ctl<QLabel>(d, "labPuls2")->isVisibleTo(d));
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->isVisibleTo(d));
 
-        d->LabelOut->setText(QStringLiteral("x"));
-        d->optVerh->click();
-        QVERIFY(d->optCap->isChecked() && !d->optInd->isChecked());
-        QVERIFY(!d->optInd->isEnabled() && !d->optCap->isEnabled());
-        QVERIFY(d->LabelOut->text().isEmpty());
+        Ctl<QLabel>(d, "LabelOut")->setText(QStringLiteral("x"));
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked() && !Ctl<QRadioButton>(d, "optInd")->isChecked());
+        QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled() && !Ctl<QRadioButton>(d, "optCap")->isEnabled());
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
 
-        d->optBat->click();
-        QVERIFY(d->optCap->isChecked()); // the forced choice stays
-        QVERIFY(d->optInd->isEnabled() && d->optCap->isEnabled());
-        QVERIFY(!d->txtPuls->isVisibleTo(d) && !d->labPuls1->isVisibleTo(d) && !d->LabelOut->isVisibleTo(d));
-        QVERIFY(d->optVerh->isChecked());
+        Ctl<QRadioButton>(d, "optBat")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optCap")->isChecked()); // the forced choice stays
+        QVERIFY(Ctl<QRadioButton>(d, "optInd")->isEnabled() && Ctl<QRadioButton>(d, "optCap")->isEnabled());
+        QVERIFY(!Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) &&
+                !Ctl<QLabel>(d, "labPuls1")->isVisibleTo(d) && !Ctl<QLabel>(d, "LabelOut")->isVisibleTo(d));
+        QVERIFY(Ctl<QRadioButton>(d, "optVerh")->isChecked());
     }
 
     void firstElementChangeClearsOutput()
     {
         frmDialog *d = OpenDialog();
-        d->LabelOut->setText(QStringLiteral("x"));
-        d->optCap->click();
-        QVERIFY(d->LabelOut->text().isEmpty());
-        d->LabelOut->setText(QStringLiteral("x"));
-        d->optVerh->click();
-        QVERIFY(d->LabelOut->text().isEmpty());
+        Ctl<QLabel>(d, "LabelOut")->setText(QStringLiteral("x"));
+        Ctl<QRadioButton>(d, "optCap")->click();
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
+        Ctl<QLabel>(d, "LabelOut")->setText(QStringLiteral("x"));
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
     }
 
     // The hidden ripple box still takes part in the check.
     void hiddenRippleStillChecked()
     {
         frmDialog *d = OpenDialog();
-        d->optCheb->click();
-        d->txtPuls->setText(QString());
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QString());
         QVERIFY(!ButtonsEnabled(d));
-        d->optBat->click();
-        QVERIFY(!d->txtPuls->isVisibleTo(d));
+        Ctl<QRadioButton>(d, "optBat")->click();
+        QVERIFY(!Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d));
         QVERIFY(!ButtonsEnabled(d));
     }
 
@@ -461,76 +472,77 @@ class tst_frmDialog : public QObject
     void responseSwitchChecksAgain()
     {
         frmDialog *d = OpenDialog();
-        d->txtPuls->setText(QStringLiteral("1000"));
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("1000"));
         QVERIFY(ButtonsEnabled(d));
-        d->optCheb->click();
+        Ctl<QRadioButton>(d, "optCheb")->click();
         QVERIFY(!ButtonsEnabled(d));
-        d->optBat->click();
+        Ctl<QRadioButton>(d, "optBat")->click();
         QVERIFY(ButtonsEnabled(d));
     }
 
     void optionValueFalse()
     {
         frmDialog *d = OpenDialog();
-        QSignalSpy toggled(d->optVerh, &QRadioButton::toggled);
-        SetOptionValue(d->optNiz, false);
-        QVERIFY(!d->optNiz->isChecked() && !d->optVerh->isChecked());
+        QSignalSpy toggled(Ctl<QRadioButton>(d, "optVerh"), &QRadioButton::toggled);
+        SetOptionValue(Ctl<QRadioButton>(d, "optNiz"), false);
+        QVERIFY(!Ctl<QRadioButton>(d, "optNiz")->isChecked() &&
+                !Ctl<QRadioButton>(d, "optVerh")->isChecked());
         QCOMPARE(toggled.count(), 0);
-        SetOptionValue(d->optVerh, true);
-        QVERIFY(d->optVerh->isChecked() && !d->optNiz->isChecked());
-        SetOptionValue(d->optVerh, true); // already selected: nothing happens
+        SetOptionValue(Ctl<QRadioButton>(d, "optVerh"), true);
+        QVERIFY(Ctl<QRadioButton>(d, "optVerh")->isChecked() && !Ctl<QRadioButton>(d, "optNiz")->isChecked());
+        SetOptionValue(Ctl<QRadioButton>(d, "optVerh"), true); // already selected: nothing happens
         QCOMPARE(toggled.count(), 1);
-        d->optNiz->click(); // the group is exclusive again
-        QVERIFY(d->optNiz->isChecked() && !d->optVerh->isChecked());
+        Ctl<QRadioButton>(d, "optNiz")->click(); // the group is exclusive again
+        QVERIFY(Ctl<QRadioButton>(d, "optNiz")->isChecked() && !Ctl<QRadioButton>(d, "optVerh")->isChecked());
     }
 
     void unitPickMovesFocus()
     {
         frmDialog *d = ShownDialog();
-        d->LabelOut->setText(QStringLiteral("x"));
-        d->comboxK->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
-        QTest::keyClick(d->comboxK, Qt::Key_Down);
-        QCOMPARE(d->comboxK->currentIndex(), 2);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
-        QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
+        Ctl<QLabel>(d, "LabelOut")->setText(QStringLiteral("x"));
+        Ctl<QComboBox>(d, "comboxK")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QComboBox>(d, "comboxK")));
+        QTest::keyClick(Ctl<QComboBox>(d, "comboxK"), Qt::Key_Down);
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentIndex(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtFgran")));
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), QStringLiteral("x"));
 
         // Picked in the open list.
-        d->comboxK->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
-        d->comboxK->showPopup();
-        QAbstractItemView *view = d->comboxK->view();
+        Ctl<QComboBox>(d, "comboxK")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QComboBox>(d, "comboxK")));
+        Ctl<QComboBox>(d, "comboxK")->showPopup();
+        QAbstractItemView *view = Ctl<QComboBox>(d, "comboxK")->view();
         QTRY_VERIFY(view->isVisible());
         view->setCurrentIndex(view->model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(d->comboxK->currentIndex(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
-        QCOMPARE(d->LabelOut->text(), QStringLiteral("x"));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentIndex(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtFgran")));
+        QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), QStringLiteral("x"));
 
         // The unit it already shows, picked again in the open list: a pick all the same.
-        d->comboxK->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->comboxK));
-        d->comboxK->showPopup();
+        Ctl<QComboBox>(d, "comboxK")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QComboBox>(d, "comboxK")));
+        Ctl<QComboBox>(d, "comboxK")->showPopup();
         QTRY_VERIFY(view->isVisible());
         view->setCurrentIndex(view->model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(d->comboxK->currentIndex(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtFgran));
+        QCOMPARE(Ctl<QComboBox>(d, "comboxK")->currentIndex(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtFgran")));
 
         // Set by the program while another control has the focus: the focus stays.
-        d->txtR->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtR));
-        d->comboxK->setCurrentIndex(0);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->txtR));
+        Ctl<QLineEdit>(d, "txtR")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtR")));
+        Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Ctl<QLineEdit>(d, "txtR")));
     }
 
     void checkTouchesGraphOnlyWhenLoaded()
     {
         frmDialog *d = OpenDialog();
         QVERIFY(!TestModel().graphOpen());
-        d->txtN->setText(QStringLiteral("0"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("0"));
         QVERIFY(!TestModel().graphOpen());
         QVERIFY(!GrafRef::loaded());
     }
@@ -539,13 +551,13 @@ class tst_frmDialog : public QObject
     {
         frmDialog *d = OpenDialog();
         d->SetRangeValid(false);
-        QVERIFY(!d->WievACHButton->isEnabled());
-        QVERIFY(d->NominalButton->isEnabled());
+        QVERIFY(!Ctl<QPushButton>(d, "WievACHButton")->isEnabled());
+        QVERIFY(Ctl<QPushButton>(d, "NominalButton")->isEnabled());
         d->SetRangeValid(true);
-        QVERIFY(d->WievACHButton->isEnabled());
-        d->txtN->setText(QStringLiteral("0"));
+        QVERIFY(Ctl<QPushButton>(d, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("0"));
         d->SetRangeValid(true);
-        QVERIFY(!d->WievACHButton->isEnabled());
+        QVERIFY(!Ctl<QPushButton>(d, "WievACHButton")->isEnabled());
     }
 
     void elementValuesBeyondDoublesExplainedNotOpened_data()
@@ -558,10 +570,10 @@ class tst_frmDialog : public QObject
     {
         QFETCH(bool, values);
         frmDialog *d = ShownDialog();
-        d->txtR->setText(QStringLiteral("1e300"));
-        d->txtFgran->setText(QStringLiteral("1e-300"));
-        d->comboxK->setCurrentIndex(2);
-        QVERIFY(d->NominalButton->isEnabled()); // each input on its own is valid
+        Ctl<QLineEdit>(d, "txtR")->setText(QStringLiteral("1e300"));
+        Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("1e-300"));
+        Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(2);
+        QVERIFY(Ctl<QPushButton>(d, "NominalButton")->isEnabled()); // each input on its own is valid
         // Answered as soon as the box is up; if it never comes, or something else is modal,
         // the modal is closed after a deadline so that the test fails instead of hanging.
         QString shown;
@@ -580,13 +592,13 @@ class tst_frmDialog : public QObject
             }
         });
         answer.start(10);
-        (values ? d->NominalButton : d->WievACHButton)->click();
+        (values ? Ctl<QPushButton>(d, "NominalButton") : Ctl<QPushButton>(d, "WievACHButton"))->click();
         answer.stop();
         QVERIFY(!stuck);
         QCOMPARE(shown, model::CalculationImpossibleText());
         QVERIFY(!ParRef::loaded());
         QVERIFY(!GrafRef::loaded());
-        QCOMPARE(d->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
+        QCOMPARE(Ctl<QPushButton>(d, "WievACHButton")->text(), QStringLiteral("Посмотреть АЧХ"));
         QVERIFY(!TestModel().design());
     }
 };

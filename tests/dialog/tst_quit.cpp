@@ -2,6 +2,7 @@
 // dialog is cancelled, the close sequence runs after its exec() has returned, and the
 // settings are saved. Under the sanitizers a form destroyed under a running dialog fails.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialogfixture.h"
 
 #include "dialog/frmdialog.h"
@@ -118,14 +119,14 @@ class tst_Quit : public QObject
         d->Show();
         std::unique_ptr<SignalWhenShown> signaller;
         if (where == u"box") {
-            d->txtR->setText(QStringLiteral("1e300"));
-            d->txtFgran->setText(QStringLiteral("1e-300"));
-            d->comboxK->setCurrentIndex(2);
+            Ctl<QLineEdit>(d, "txtR")->setText(QStringLiteral("1e300"));
+            Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("1e-300"));
+            Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(2);
             signaller = std::make_unique<SignalWhenShown>(sig, IsMessageBox);
-            d->NominalButton->click();
+            Ctl<QPushButton>(d, "NominalButton")->click();
         } else {
-            d->txtN->setText(QStringLiteral("5"));
-            d->NominalButton->click();
+            Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("5"));
+            Ctl<QPushButton>(d, "NominalButton")->click();
             QVERIFY(ParRef::loaded());
             if (where == u"save")
                 signaller = std::make_unique<SignalWhenShown>(sig, IsFileDialog);
@@ -156,7 +157,7 @@ class tst_Quit : public QObject
     {
         frmDialog *d = OpenDialog();
         d->Show();
-        d->txtN->setText(QStringLiteral("6"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("6"));
         ::raise(SIGTERM);
         QTRY_VERIFY(!DialogRef::loaded());
         QCOMPARE(ReadStored().value("N"), QStringLiteral("6"));

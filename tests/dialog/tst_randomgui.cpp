@@ -8,6 +8,7 @@
 //   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
+#include "controls.h"
 #include "dialogfixture.h"
 
 #include "graph/frmgraf.h"
@@ -107,8 +108,10 @@ using Verdict = std::optional<bool>;
 
 Verdict InputsValid(frmDialog *d, QChar decimal)
 {
-    const Reading f = Read(d->txtFgran->text(), decimal), n = Read(d->txtN->text(), decimal),
-                  p = Read(d->txtPuls->text(), decimal), r = Read(d->txtR->text(), decimal);
+    const Reading f = Read(Ctl<QLineEdit>(d, "txtFgran")->text(), decimal),
+                  n = Read(Ctl<QLineEdit>(d, "txtN")->text(), decimal),
+                  p = Read(Ctl<QLineEdit>(d, "txtPuls")->text(), decimal),
+                  r = Read(Ctl<QLineEdit>(d, "txtR")->text(), decimal);
     bool open = false;
     for (const Reading &x : {f, n, p, r}) {
         if (x.kind == Reading::NotNumber)
@@ -120,7 +123,7 @@ Verdict InputsValid(frmDialog *d, QChar decimal)
     if (!(f.value > 0 && n.value >= 1 && p.value > 0 && r.value > 0 && std::floor(n.value) == n.value &&
           n.value <= MaxOrder))
         return false;
-    if (d->optCheb->isChecked()) {
+    if (Ctl<QRadioButton>(d, "optCheb")->isChecked()) {
         if (p.value > UnsoundRipple)
             return false;
         if (p.value < SureRippleLow || p.value > SureRippleHigh)
@@ -142,10 +145,11 @@ struct RangeUnits {
 
 Verdict RangeValid(frmParGraf *g, RangeUnits units, QChar decimal)
 {
-    if (g->txtOt->text().isEmpty() || g->txtDo->text().isEmpty())
+    if (Ctl<QLineEdit>(g, "txtOt")->text().isEmpty() || Ctl<QLineEdit>(g, "txtDo")->text().isEmpty())
         return false;
-    const Reading from = Read(g->txtOt->text(), decimal), to = Read(g->txtDo->text(), decimal),
-                  depth = Read(g->txtGlub->text(), decimal);
+    const Reading from = Read(Ctl<QLineEdit>(g, "txtOt")->text(), decimal),
+                  to = Read(Ctl<QLineEdit>(g, "txtDo")->text(), decimal),
+                  depth = Read(Ctl<QLineEdit>(g, "txtGlub")->text(), decimal);
     // The program's choice for texts that are not numbers, and for a depth of 0 or below:
     // no plot.
     if (from.kind == Reading::NotNumber || to.kind == Reading::NotNumber || depth.kind == Reading::NotNumber)
@@ -177,9 +181,10 @@ struct Inputs {
 
 Inputs InputsOf(frmDialog *d)
 {
-    return {
-        d->txtPuls->text(),         d->txtN->text(),        d->txtFgran->text(),    d->txtR->text(),
-        d->comboxK->currentIndex(), d->optNiz->isChecked(), d->optInd->isChecked(), d->optBat->isChecked()};
+    return {Ctl<QLineEdit>(d, "txtPuls")->text(),         Ctl<QLineEdit>(d, "txtN")->text(),
+            Ctl<QLineEdit>(d, "txtFgran")->text(),        Ctl<QLineEdit>(d, "txtR")->text(),
+            Ctl<QComboBox>(d, "comboxK")->currentIndex(), Ctl<QRadioButton>(d, "optNiz")->isChecked(),
+            Ctl<QRadioButton>(d, "optInd")->isChecked(),  Ctl<QRadioButton>(d, "optBat")->isChecked()};
 }
 
 QString Describe(const Inputs &i)
@@ -237,7 +242,7 @@ struct ViewExport {
 
 ViewExport ExportOf(frmAnalysis *analysis)
 {
-    const int view = analysis->Tabs->currentIndex();
+    const int view = Ctl<QTabWidget>(analysis, "Tabs")->currentIndex();
     const QWidget *chart = analysis->Chart(view);
     return {chart->size() * chart->devicePixelRatio(), qsizetype(analysis->Data(view).hz.size())};
 }
@@ -543,19 +548,21 @@ class RandomRun
     void valuesMenuItem(frmPar *values)
     {
         if (chance(15))
-            return openAnalysis(values->mnuForm, values->windowTitle());
+            return openAnalysis(Ctl<QMenu>(values, "mnuForm"), values->windowTitle());
         if (chance(50)) {
-            QAction *item = QList<QAction *>{values->mnuS_P, values->mnuHTML, values->mnuSpice}[pick(3)];
+            QAction *item = QList<QAction *>{Ctl<QAction>(values, "mnuS_P"), Ctl<QAction>(values, "mnuHTML"),
+                                             Ctl<QAction>(values, "mnuSpice")}[pick(3)];
             m_lastAction = QStringLiteral("values window: %1").arg(item->text());
             if (item->isEnabled())
                 item->trigger();
             return;
         }
-        const auto series = values->mnuSeriesItems->actions();
+        const auto series = Ctl<QActionGroup>(values, "mnuSeriesItems")->actions();
         QAction *item = series[pick(int(series.size()))];
         m_lastAction = QStringLiteral("values window: series %1").arg(item->text());
         item->trigger();
-        QVERIFY2(!ParRef::loaded() || ParRef::get()->mnuSeriesItems->checkedAction() == item,
+        QVERIFY2(!ParRef::loaded() ||
+                     Ctl<QActionGroup>(ParRef::get(), "mnuSeriesItems")->checkedAction() == item,
                  qPrintable(m_lastAction));
     }
 
@@ -579,35 +586,36 @@ class RandomRun
         switch (pick(12)) {
         case 0:
         case 1: {
-            QLineEdit *box = chance(50) ? a->txtFrom : a->txtTo;
+            QLineEdit *box = chance(50) ? Ctl<QLineEdit>(a, "txtFrom") : Ctl<QLineEdit>(a, "txtTo");
             type(box);
             QTest::keyClick(box, Qt::Key_Return);
             return;
         }
         case 2:
-            return pickUnit(chance(50) ? a->ComboFrom : a->ComboTo);
+            return pickUnit(chance(50) ? Ctl<QComboBox>(a, "ComboFrom") : Ctl<QComboBox>(a, "ComboTo"));
         case 3:
-            return click(a->CheckLog);
+            return click(Ctl<QCheckBox>(a, "CheckLog"));
         case 4:
-            return click(a->ResetZoomButton);
+            return click(Ctl<QPushButton>(a, "ResetZoomButton"));
         case 5: {
             // The tolerance view starts a run of its own: visited less often than the others.
             const int view = chance(75) ? pick(frmAnalysis::Tolerance) : frmAnalysis::Tolerance;
-            m_lastAction = QStringLiteral("analysis view %1").arg(a->Tabs->tabText(view));
-            QTabBar *tabs = a->Tabs->tabBar();
+            m_lastAction = QStringLiteral("analysis view %1").arg(Ctl<QTabWidget>(a, "Tabs")->tabText(view));
+            QTabBar *tabs = Ctl<QTabWidget>(a, "Tabs")->tabBar();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(view).center());
             return;
         }
         case 6:
-            if (a->Tabs->currentIndex() == frmAnalysis::Tolerance)
-                return click(chance(50) ? a->RunButton : a->CancelButton);
+            if (Ctl<QTabWidget>(a, "Tabs")->currentIndex() == frmAnalysis::Tolerance)
+                return click(chance(50) ? Ctl<QPushButton>(a, "RunButton")
+                                        : Ctl<QPushButton>(a, "CancelButton"));
             return;
         case 7:
         case 8:
-            return click(a->CsvButton);
+            return click(Ctl<QPushButton>(a, "CsvButton"));
         case 9:
         case 10:
-            return click(a->PngButton);
+            return click(Ctl<QPushButton>(a, "PngButton"));
         default:
             m_lastAction = QStringLiteral("close %1").arg(a->windowTitle());
             a->close();
@@ -642,44 +650,48 @@ class RandomRun
         case 2:
         case 3:
         case 4: {
-            QLineEdit *boxes[] = {d->txtPuls, d->txtN, d->txtFgran, d->txtR};
+            QLineEdit *boxes[] = {Ctl<QLineEdit>(d, "txtPuls"), Ctl<QLineEdit>(d, "txtN"),
+                                  Ctl<QLineEdit>(d, "txtFgran"), Ctl<QLineEdit>(d, "txtR")};
             return type(boxes[pick(4)]);
         }
         case 5:
         case 6:
         case 20: {
-            QRadioButton *options[] = {d->optNiz, d->optVerh, d->optInd, d->optCap, d->optBat, d->optCheb};
+            QRadioButton *options[] = {Ctl<QRadioButton>(d, "optNiz"), Ctl<QRadioButton>(d, "optVerh"),
+                                       Ctl<QRadioButton>(d, "optInd"), Ctl<QRadioButton>(d, "optCap"),
+                                       Ctl<QRadioButton>(d, "optBat"), Ctl<QRadioButton>(d, "optCheb")};
             return click(options[pick(6)]);
         }
         case 7:
-            return pickUnit(d->comboxK);
+            return pickUnit(Ctl<QComboBox>(d, "comboxK"));
         case 8:
         case 9:
-            return click(d->NominalButton);
+            return click(Ctl<QPushButton>(d, "NominalButton"));
         case 10:
         case 11:
-            return click(d->WievACHButton);
+            return click(Ctl<QPushButton>(d, "WievACHButton"));
         case 12:
-            return click(d->SetACHButton);
+            return click(Ctl<QPushButton>(d, "SetACHButton"));
         case 13:
         case 21:
             if (range) {
-                QLineEdit *boxes[] = {range->txtOt, range->txtDo, range->txtGlub};
-                QComboBox *lists[] = {range->ComboOt, range->ComboDo};
+                QLineEdit *boxes[] = {Ctl<QLineEdit>(range, "txtOt"), Ctl<QLineEdit>(range, "txtDo"),
+                                      Ctl<QLineEdit>(range, "txtGlub")};
+                QComboBox *lists[] = {Ctl<QComboBox>(range, "ComboOt"), Ctl<QComboBox>(range, "ComboDo")};
                 const int k = pick(6);
                 // The range boxes take input in the manual mode only: switch to it first.
-                const bool manual = range->txtOt->isEnabled();
+                const bool manual = Ctl<QLineEdit>(range, "txtOt")->isEnabled();
                 if (k == 5 || (k != 2 && !manual))
-                    return click(range->CheckAuto);
+                    return click(Ctl<QCheckBox>(range, "CheckAuto"));
                 return k < 3 ? type(boxes[k]) : pickUnit(lists[k - 3]);
             }
             return;
         case 14:
             if (graph && chance(20))
-                return openAnalysis(graph->mnuForm, graph->windowTitle());
+                return openAnalysis(Ctl<QMenu>(graph, "mnuForm"), graph->windowTitle());
             if (graph) {
-                type(graph->Text_F);
-                QTest::keyClick(graph->Text_F, Qt::Key_Return);
+                type(Ctl<QLineEdit>(graph, "Text_F"));
+                QTest::keyClick(Ctl<QLineEdit>(graph, "Text_F"), Qt::Key_Return);
             }
             return;
         case 15: {
@@ -706,7 +718,8 @@ class RandomRun
         case 18:
             if (chance(20))
                 return closeAndReopen(0);
-            for (QLineEdit *box : {d->txtPuls, d->txtN, d->txtFgran, d->txtR}) {
+            for (QLineEdit *box : {Ctl<QLineEdit>(d, "txtPuls"), Ctl<QLineEdit>(d, "txtN"),
+                                   Ctl<QLineEdit>(d, "txtFgran"), Ctl<QLineEdit>(d, "txtR")}) {
                 clickInto(box);
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(box, GoodTexts[pick(GoodTexts.size())]);
@@ -751,11 +764,15 @@ class RandomRun
         m_rangeSeen = true;
         // Loaded inside this step: its texts were set from the cut-off with the units of
         // that moment, and set texts mean a range check ran.
-        m_units = {g->ComboOt->currentIndex(), g->ComboDo->currentIndex()};
-        m_rangeChecked = !g->txtOt->text().isEmpty() || !g->txtDo->text().isEmpty();
-        for (QLineEdit *box : {g->txtOt, g->txtDo, g->txtGlub})
+        m_units = {Ctl<QComboBox>(g, "ComboOt")->currentIndex(),
+                   Ctl<QComboBox>(g, "ComboDo")->currentIndex()};
+        m_rangeChecked =
+            !Ctl<QLineEdit>(g, "txtOt")->text().isEmpty() || !Ctl<QLineEdit>(g, "txtDo")->text().isEmpty();
+        for (QLineEdit *box :
+             {Ctl<QLineEdit>(g, "txtOt"), Ctl<QLineEdit>(g, "txtDo"), Ctl<QLineEdit>(g, "txtGlub")})
             QObject::connect(box, &QLineEdit::textChanged, g, [this, g] {
-                m_units = {g->ComboOt->currentIndex(), g->ComboDo->currentIndex()};
+                m_units = {Ctl<QComboBox>(g, "ComboOt")->currentIndex(),
+                           Ctl<QComboBox>(g, "ComboDo")->currentIndex()};
                 m_rangeChecked = true;
             });
     }
@@ -799,14 +816,21 @@ class RandomRun
                                                 .arg(w->metaObject()->className(), w->windowTitle())));
 
         // Options: ripple controls with Chebyshev; its first element forced and fixed.
-        const bool cheb = d->optCheb->isChecked();
-        QVERIFY2(cheb != d->optBat->isChecked(), qPrintable(where));
-        QVERIFY2(d->optNiz->isChecked() != d->optVerh->isChecked(), qPrintable(where));
-        QVERIFY2(d->txtPuls->isVisible() == cheb && d->labPuls1->isVisible() == cheb, qPrintable(where));
-        QVERIFY2(d->optInd->isEnabled() == !cheb && d->optCap->isEnabled() == !cheb, qPrintable(where));
+        const bool cheb = Ctl<QRadioButton>(d, "optCheb")->isChecked();
+        QVERIFY2(cheb != Ctl<QRadioButton>(d, "optBat")->isChecked(), qPrintable(where));
+        QVERIFY2(Ctl<QRadioButton>(d, "optNiz")->isChecked() != Ctl<QRadioButton>(d, "optVerh")->isChecked(),
+                 qPrintable(where));
+        QVERIFY2(Ctl<QLineEdit>(d, "txtPuls")->isVisible() == cheb &&
+                     Ctl<QLabel>(d, "labPuls1")->isVisible() == cheb,
+                 qPrintable(where));
+        QVERIFY2(Ctl<QRadioButton>(d, "optInd")->isEnabled() == !cheb &&
+                     Ctl<QRadioButton>(d, "optCap")->isEnabled() == !cheb,
+                 qPrintable(where));
         if (cheb)
-            QVERIFY2(d->optInd->isChecked() == d->optNiz->isChecked() &&
-                         d->optCap->isChecked() == d->optVerh->isChecked(),
+            QVERIFY2(Ctl<QRadioButton>(d, "optInd")->isChecked() ==
+                             Ctl<QRadioButton>(d, "optNiz")->isChecked() &&
+                         Ctl<QRadioButton>(d, "optCap")->isChecked() ==
+                             Ctl<QRadioButton>(d, "optVerh")->isChecked(),
                      qPrintable(where));
 
         // The buttons follow the inputs, and the view button the range as well.
@@ -817,10 +841,13 @@ class RandomRun
         stats.range += ParGrafRef::loaded() && ParGrafRef::get()->isVisible();
         stats.analysis += AnalysisRef::loaded() && AnalysisRef::get()->isVisible();
         if (inputs) {
-            QVERIFY2(d->NominalButton->isEnabled() == *inputs, qPrintable(where + " (Номиналы)"));
-            QVERIFY2(d->SetACHButton->isEnabled() == *inputs, qPrintable(where + " (>>>>)"));
+            QVERIFY2(Ctl<QPushButton>(d, "NominalButton")->isEnabled() == *inputs,
+                     qPrintable(where + " (Номиналы)"));
+            QVERIFY2(Ctl<QPushButton>(d, "SetACHButton")->isEnabled() == *inputs,
+                     qPrintable(where + " (>>>>)"));
             if (TestModel().graphOpen())
-                QVERIFY2(GrafRef::get()->mnuRef->isEnabled() == *inputs, qPrintable(where + " (Обновить)"));
+                QVERIFY2(Ctl<QAction>(GrafRef::get(), "mnuRef")->isEnabled() == *inputs,
+                         qPrintable(where + " (Обновить)"));
         }
         Verdict range = true;
         if (ParGrafRef::loaded()) {
@@ -833,14 +860,17 @@ class RandomRun
         }
         if (inputs && (!*inputs || range)) {
             const bool expected = *inputs && *range;
-            QVERIFY2(d->WievACHButton->isEnabled() == expected,
-                     qPrintable(where +
-                                QStringLiteral(" (view button, range [%1 %2] [%3 %4] depth [%5])")
-                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtOt->text() : "-")
-                                    .arg(m_units.from)
-                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtDo->text() : "-")
-                                    .arg(m_units.to)
-                                    .arg(ParGrafRef::loaded() ? ParGrafRef::get()->txtGlub->text() : "-")));
+            QVERIFY2(
+                Ctl<QPushButton>(d, "WievACHButton")->isEnabled() == expected,
+                qPrintable(
+                    where +
+                    QStringLiteral(" (view button, range [%1 %2] [%3 %4] depth [%5])")
+                        .arg(ParGrafRef::loaded() ? Ctl<QLineEdit>(ParGrafRef::get(), "txtOt")->text() : "-")
+                        .arg(m_units.from)
+                        .arg(ParGrafRef::loaded() ? Ctl<QLineEdit>(ParGrafRef::get(), "txtDo")->text() : "-")
+                        .arg(m_units.to)
+                        .arg(ParGrafRef::loaded() ? Ctl<QLineEdit>(ParGrafRef::get(), "txtGlub")->text()
+                                                  : "-")));
         }
     }
 

@@ -3,6 +3,7 @@
 // Xvfb. Not a test: run it by hand. A series name as the second argument ("E12") chooses it
 // first and opens the values window too, to the right of the graph.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "filter/eseries.h"
 #include "graphfixture.h"
 #include "scheme/frmpar.h"
@@ -23,13 +24,13 @@ int main(int argc, char **argv)
     if (series) {
         TestModel().setSeries(*series);
         QTimer::singleShot(1200, [dialog] {
-            dialog->NominalButton->click();
+            Ctl<QPushButton>(dialog, "NominalButton")->click();
             const QWidget *graph = GrafRef::get();
             ParRef::get()->move(graph->frameGeometry().right() + 10, graph->frameGeometry().top());
         });
     }
-    QTimer::singleShot(300, [dialog] { dialog->SetACHButton->click(); });
-    QTimer::singleShot(600, [dialog] { dialog->WievACHButton->click(); });
+    QTimer::singleShot(300, [dialog] { Ctl<QPushButton>(dialog, "SetACHButton")->click(); });
+    QTimer::singleShot(600, [dialog] { Ctl<QPushButton>(dialog, "WievACHButton")->click(); });
     QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4000, [] { CloseAll(); });
     QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() + 100 : 4100, &app,
                        &QCoreApplication::quit);

@@ -1,6 +1,7 @@
 // The graph of the designs beyond the classic ones: the automatic range around a band, the
 // band's curve, and the cursor on the design's own attenuation.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "filter/attencurve.h"
 #include "filter/numbers.h"
 #include "graph/plot.h"
@@ -35,15 +36,15 @@ frmDialog *EnterBand(bool pass, const QString &order, const QString &centre, con
 {
     frmDialog *d = DialogRef::get();
     if (!d->ExtensionOpen())
-        d->ExtButton->click();
-    (pass ? d->optPolos : d->optRezh)->click();
-    d->optCheb->click();
-    d->txtPuls->setText(QStringLiteral("0,5"));
-    d->txtN->setText(order);
-    d->txtR->setText(QStringLiteral("50"));
-    d->txtFcentr->setText(centre);
-    d->txtShirina->setText(width);
-    d->comboxPolosa->setCurrentIndex(unit);
+        Ctl<QPushButton>(d, "ExtButton")->click();
+    (pass ? Ctl<QRadioButton>(d, "optPolos") : Ctl<QRadioButton>(d, "optRezh"))->click();
+    Ctl<QRadioButton>(d, "optCheb")->click();
+    Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+    Ctl<QLineEdit>(d, "txtN")->setText(order);
+    Ctl<QLineEdit>(d, "txtR")->setText(QStringLiteral("50"));
+    Ctl<QLineEdit>(d, "txtFcentr")->setText(centre);
+    Ctl<QLineEdit>(d, "txtShirina")->setText(width);
+    Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(unit);
     return d;
 }
 
@@ -51,7 +52,7 @@ frmDialog *EnterBand(bool pass, const QString &order, const QString &centre, con
 frmGraf *View(frmDialog *d)
 {
     d->Show();
-    d->WievACHButton->click();
+    Ctl<QPushButton>(d, "WievACHButton")->click();
     frmGraf *g = GrafRef::get();
     if (!QTest::qWaitFor([g] { return g->RedrawCount() >= 1; }))
         return nullptr;
@@ -104,15 +105,15 @@ class tst_BandGraph : public QObject
         QFETCH(QString, to);
         EnterBand(pass, QStringLiteral("4"), centre, width, unit);
         frmParGraf *range = ParGrafRef::get();
-        QCOMPARE(range->txtOt->text(), from);
-        QCOMPARE(range->txtDo->text(), to);
-        QCOMPARE(range->ComboOt->currentIndex(), unit);
-        QCOMPARE(range->ComboDo->currentIndex(), unit);
+        QCOMPARE(Ctl<QLineEdit>(range, "txtOt")->text(), from);
+        QCOMPARE(Ctl<QLineEdit>(range, "txtDo")->text(), to);
+        QCOMPARE(Ctl<QComboBox>(range, "ComboOt")->currentIndex(), unit);
+        QCOMPARE(Ctl<QComboBox>(range, "ComboDo")->currentIndex(), unit);
         // Checked again, the range follows the band as it is now.
-        range->CheckAuto->setChecked(false);
-        DialogRef::get()->txtShirina->setText(QStringLiteral("0,1"));
-        range->CheckAuto->setChecked(true);
-        QCOMPARE(filter::LocaleNumber(range->txtDo->text()).value(),
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(DialogRef::get(), "txtShirina")->setText(QStringLiteral("0,1"));
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(true);
+        QCOMPARE(filter::LocaleNumber(Ctl<QLineEdit>(range, "txtDo")->text()).value(),
                  filter::LocaleNumber(centre).value() + 0.2);
     }
 
@@ -121,16 +122,16 @@ class tst_BandGraph : public QObject
     {
         frmDialog *d = EnterDesign(Design());
         if (d->ExtensionOpen())
-            d->ExtButton->click();
+            Ctl<QPushButton>(d, "ExtButton")->click();
         d->Show();
-        d->SetACHButton->click();
+        Ctl<QPushButton>(d, "SetACHButton")->click();
         frmParGraf *range = ParGrafRef::get();
         QTRY_VERIFY(range->isVisible());
         QCOMPARE(range->height(), 200);
-        d->ExtButton->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), d->height());
         QCOMPARE(range->height(), 331);
-        d->ExtButton->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), 200);
     }
 
@@ -138,11 +139,11 @@ class tst_BandGraph : public QObject
     void classicRangeWithTheExtensionOpen()
     {
         frmDialog *d = EnterDesign(Design());
-        d->ExtButton->click();
+        Ctl<QPushButton>(d, "ExtButton")->click();
         frmParGraf *range = ParGrafRef::get();
-        QCOMPARE(range->txtOt->text(), QStringLiteral("0,5"));
-        QCOMPARE(range->txtDo->text(), QStringLiteral("100"));
-        QCOMPARE(range->ComboOt->currentIndex(), 1);
+        QCOMPARE(Ctl<QLineEdit>(range, "txtOt")->text(), QStringLiteral("0,5"));
+        QCOMPARE(Ctl<QLineEdit>(range, "txtDo")->text(), QStringLiteral("100"));
+        QCOMPARE(Ctl<QComboBox>(range, "ComboOt")->currentIndex(), 1);
     }
 
     // Band-pass N = 5: no curve where the loss is beyond the depth; it rises from the bottom
@@ -202,16 +203,16 @@ class tst_BandGraph : public QObject
     {
         frmGraf *g = View(EnterBand(true, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"), 0));
         QVERIFY(g);
-        QCOMPARE(g->Text_F->text(), QStringLiteral("10"));
-        QCOMPARE(g->ComboK->currentIndex(), 0);
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("10"));
+        QCOMPARE(Ctl<QComboBox>(g, "ComboK")->currentIndex(), 0);
         const double db = filter::AttenDb(*TestModel().design(), 2 * filter::Pi * 10e6);
-        QCOMPARE(g->Label3->text(),
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(),
                  filter::NumberText(-filter::RoundDecimals(db, 3) + 0.0) + QStringLiteral(" дБ"));
         QVERIFY(std::abs(g->LineX() - 314.5) < 1);
         // Another type in the dialog: no reading from the design of the last calculation.
-        DialogRef::get()->optRezh->click();
+        Ctl<QRadioButton>(DialogRef::get(), "optRezh")->click();
         g->SetCursor(0);
-        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), QStringLiteral("дБ"));
     }
 
     // A refusal by the core on a refresh: no curve is left standing, and the model has the
@@ -220,19 +221,19 @@ class tst_BandGraph : public QObject
     {
         frmDialog *d = DialogRef::get();
         if (!d->ExtensionOpen())
-            d->ExtButton->click();
-        d->optNiz->click();
-        d->optEll->click();
-        d->txtN->setText(QStringLiteral("7"));
-        d->txtZat->setText(QStringLiteral("60"));
+            Ctl<QPushButton>(d, "ExtButton")->click();
+        Ctl<QRadioButton>(d, "optNiz")->click();
+        Ctl<QRadioButton>(d, "optEll")->click();
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("7"));
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("60"));
         frmGraf *g = View(d);
         QVERIFY(g);
         const int bottom = TestModel().plotState().plotHeight + graph::TopY;
         QVERIFY(!redRows(g->Image().image(), 30, bottom).isEmpty());
-        d->txtN->setText(QStringLiteral("20")); // beyond the elliptic prototypes
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("20")); // beyond the elliptic prototypes
         const QString reason = filter::MakeDesign(d->Request()).error;
         QVERIFY(!reason.isEmpty());
-        g->mnuRef->trigger();
+        Ctl<QAction>(g, "mnuRef")->trigger();
         QCOMPARE(TestModel().refusal(), reason);
         for (int x = 30; x < 600; ++x)
             QVERIFY(redRows(g->Image().image(), x, bottom).isEmpty());
@@ -244,12 +245,12 @@ class tst_BandGraph : public QObject
     {
         frmDialog *d = DialogRef::get();
         if (!d->ExtensionOpen())
-            d->ExtButton->click();
-        d->optNiz->click();
-        d->optEll->click();
-        d->txtPuls->setText(QStringLiteral("0,5"));
-        d->txtN->setText(QStringLiteral("7"));
-        d->txtZat->setText(QStringLiteral("30"));
+            Ctl<QPushButton>(d, "ExtButton")->click();
+        Ctl<QRadioButton>(d, "optNiz")->click();
+        Ctl<QRadioButton>(d, "optEll")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("7"));
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("30"));
         frmGraf *g = View(d);
         QVERIFY(g);
         const filter::DesignPtr design = TestModel().design();

@@ -1,6 +1,7 @@
 // The graph window with the real main dialog and range window: the handshake, the
 // arrangement, the delayed redraw, the cursor and the close sequence.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
@@ -69,7 +70,7 @@ class tst_FrmGraf : public QObject
     frmGraf *view()
     {
         const int before = TestModel().graphOpen() ? GrafRef::get()->RedrawCount() : 0;
-        dialog->WievACHButton->click();
+        Ctl<QPushButton>(dialog, "WievACHButton")->click();
         frmGraf *g = GrafRef::get();
         if (!QTest::qWaitFor([&] { return g->RedrawCount() == before + 1; }))
             return nullptr;
@@ -89,7 +90,7 @@ class tst_FrmGraf : public QObject
     {
         dialog = EnterDesign(Design());
         dialog->Show();
-        QVERIFY(dialog->WievACHButton->isEnabled());
+        QVERIFY(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
     }
     void cleanup()
     {
@@ -105,12 +106,12 @@ class tst_FrmGraf : public QObject
         QVERIFY(TestModel().graphOpen());
         QVERIFY(TestModel().plotState().plotted);
         QVERIFY(!TestModel().plotPending());
-        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->text(), QStringLiteral("Обновить График"));
         QTRY_VERIFY(g->isActiveWindow());
         // The window is active already: no new activation comes, the press still redraws.
-        dialog->WievACHButton->click();
+        Ctl<QPushButton>(dialog, "WievACHButton")->click();
         QTRY_COMPARE(g->RedrawCount(), 2);
-        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Обновить График"));
+        QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->text(), QStringLiteral("Обновить График"));
         // The user turning to the window draws nothing.
         dialog->activateWindow();
         QTRY_VERIFY(dialog->isActiveWindow());
@@ -207,19 +208,19 @@ class tst_FrmGraf : public QObject
 
         g = view();
         QVERIFY(g);
-        dialog->txtN->setText(QStringLiteral("abc"));
-        QVERIFY(!g->mnuRef->isEnabled());
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("abc"));
+        QVERIFY(!Ctl<QAction>(g, "mnuRef")->isEnabled());
         const int y2 = g->LineY2();
         g->resize(g->width() + 20, g->height() + 20);
         QVERIFY(!g->Timer1.isActive());
         QCOMPARE(g->LineY2(), y2);
-        dialog->txtN->setText(QStringLiteral("5"));
-        QVERIFY(g->mnuRef->isEnabled());
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("5"));
+        QVERIFY(Ctl<QAction>(g, "mnuRef")->isEnabled());
         // Turned invalid while a redraw is pending: the plot stays.
         const int drawn = g->RedrawCount();
         QSignalSpy ticks(&g->Timer1, &QTimer::timeout);
         g->resize(g->width() + 20, g->height());
-        dialog->txtN->setText(QStringLiteral("0"));
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("0"));
         QTRY_COMPARE(ticks.count(), 2);
         QVERIFY(!g->Timer1.isActive());
         QCOMPARE(g->RedrawCount(), drawn);
@@ -230,11 +231,11 @@ class tst_FrmGraf : public QObject
         frmGraf *g = view();
         QVERIFY(g);
         QTest::mouseRelease(g, Qt::RightButton, Qt::NoModifier, QPoint(200, 100));
-        QTRY_VERIFY(g->mnuForm->isVisible());
-        QCOMPARE(g->mnuRef->text(), QStringLiteral("Обновить"));
-        g->mnuForm->hide();
-        dialog->txtN->setText(QStringLiteral("3")); // takes effect by the recalculation
-        g->mnuRef->trigger();
+        QTRY_VERIFY(Ctl<QMenu>(g, "mnuForm")->isVisible());
+        QCOMPARE(Ctl<QAction>(g, "mnuRef")->text(), QStringLiteral("Обновить"));
+        Ctl<QMenu>(g, "mnuForm")->hide();
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("3")); // takes effect by the recalculation
+        Ctl<QAction>(g, "mnuRef")->trigger();
         QCOMPARE(g->RedrawCount(), 2);
         QCOMPARE(TestModel().design()->koef().size(), size_t(5));
     }
@@ -242,11 +243,12 @@ class tst_FrmGraf : public QObject
     void cursorAfterThePlot()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        QCOMPARE(g->Text_F->text(), QStringLiteral("50"));
-        QCOMPARE(g->ComboK->currentText(), QStringLiteral("кГц"));
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("50"));
+        QCOMPARE(Ctl<QComboBox>(g, "ComboK")->currentText(), QStringLiteral("кГц"));
         // 50 kHz over 0.5 to 100 kHz.
         QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 500) / (100000 - 500));
-        QCOMPARE(g->Label3->text(), QStringLiteral("-1 дБ")); // 1.0001 dB of ripple at the cut-off
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(),
+                 QStringLiteral("-1 дБ")); // 1.0001 dB of ripple at the cut-off
         QCOMPARE(g->LineY1(), 25);
         QCOMPARE(g->LineY2(), 399);
     }
@@ -254,33 +256,34 @@ class tst_FrmGraf : public QObject
     void dragShowsThreeDecimalsOfTheUnit()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        g->ComboK->setCurrentIndex(0); // MHz
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(0); // MHz
         press(g, QPoint(200, 100));
         QCOMPARE(g->LineX(), 200.0);
         const double mhz = filter::RoundDecimals(columnHz(200) / 1e6, 3);
-        QCOMPARE(g->Text_F->text(), filter::NumberText(mhz));
-        QCOMPARE(g->Text_F->text(), QStringLiteral("0,03"));
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), filter::NumberText(mhz));
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("0,03"));
         // K belongs to the frequency as shown.
-        QCOMPARE(g->Label3->text(), filter::NumberText(-filter::RoundDecimals(attenAt(mhz * 1e6), 3) + 0.0) +
-                                        QStringLiteral(" дБ"));
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(),
+                 filter::NumberText(-filter::RoundDecimals(attenAt(mhz * 1e6), 3) + 0.0) +
+                     QStringLiteral(" дБ"));
         move(g, QPoint(450, 150), Qt::LeftButton);
         QCOMPARE(g->LineX(), 450.0);
         move(g, QPoint(5000, 150), Qt::LeftButton); // held at the right end
         QCOMPARE(g->LineX(), 599.0);
-        QCOMPARE(g->Text_F->text(), QStringLiteral("0,1"));
-        QVERIFY(g->Label3->text().startsWith(u'-')); // attenuating: K below 0
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("0,1"));
+        QVERIFY(Ctl<QLabel>(g, "Label3")->text().startsWith(u'-')); // attenuating: K below 0
     }
 
     void pointLocaleCursor()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         frmGraf *g = viewAt(QSize(600, 400));
-        g->ComboK->setCurrentIndex(0);
-        const QString shown = g->Text_F->text();
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(0);
+        const QString shown = Ctl<QLineEdit>(g, "Text_F")->text();
         press(g, QPoint(200, 100));
-        const QString dragged = g->Text_F->text();
-        g->Text_F->setText(QStringLiteral("0.075"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        const QString dragged = Ctl<QLineEdit>(g, "Text_F")->text();
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("0.075"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         const double x = g->LineX();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QCOMPARE(shown, QStringLiteral("0.05"));
@@ -302,13 +305,13 @@ class tst_FrmGraf : public QObject
         QFETCH(int, held);
         frmGraf *g = viewAt(QSize(600, 400));
         const double x = g->LineX();
-        const QString text = g->Text_F->text();
+        const QString text = Ctl<QLineEdit>(g, "Text_F")->text();
         if (held == Qt::LeftButton)
             press(g, at);
         else
             move(g, at, Qt::MouseButtons(held));
         QCOMPARE(g->LineX(), x);
-        QCOMPARE(g->Text_F->text(), text);
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), text);
     }
 
     void pointerNearTheLine()
@@ -334,30 +337,30 @@ class tst_FrmGraf : public QObject
         QFETCH(QString, typed);
         QFETCH(double, column);
         frmGraf *g = viewAt(QSize(600, 400));
-        g->Text_F->setText(typed);
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        Ctl<QLineEdit>(g, "Text_F")->setText(typed);
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         QCOMPARE(g->LineX(), column);
-        QCOMPARE(g->Text_F->text(), typed);
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), typed);
         const double hz = filter::LocaleNumber(typed).value() * 1000;
-        QCOMPARE(g->Label3->text(),
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(),
                  filter::NumberText(-filter::RoundDecimals(attenAt(hz), 3) + 0.0) + QStringLiteral(" дБ"));
     }
 
     void unitChangeConvertsUnrounded()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        g->Text_F->setText(QStringLiteral("150,0004"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("150,0004"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         const double x = g->LineX();
-        const QString k = g->Label3->text();
-        g->ComboK->setCurrentIndex(2); // Hz
-        QCOMPARE(g->Text_F->text(), QStringLiteral("150000,4"));
-        g->ComboK->setCurrentIndex(0); // MHz
-        QCOMPARE(g->Text_F->text(), QStringLiteral("0,1500004"));
-        g->ComboK->setCurrentIndex(1);
-        QCOMPARE(g->Text_F->text(), QStringLiteral("150,0004"));
+        const QString k = Ctl<QLabel>(g, "Label3")->text();
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(2); // Hz
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("150000,4"));
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(0); // MHz
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("0,1500004"));
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(1);
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("150,0004"));
         QCOMPARE(g->LineX(), x);
-        QCOMPARE(g->Label3->text(), k);
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), k);
     }
 
     void unitPickedByTheUserMovesTheFocus()
@@ -365,18 +368,18 @@ class tst_FrmGraf : public QObject
         frmGraf *g = view();
         QVERIFY(g);
         QTRY_VERIFY(g->isActiveWindow());
-        g->ComboK->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), g->ComboK);
-        g->ComboK->setCurrentIndex(2);
-        QCOMPARE(QApplication::focusWidget(), g->Text_F);
+        Ctl<QComboBox>(g, "ComboK")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), Ctl<QComboBox>(g, "ComboK"));
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(2);
+        QCOMPARE(QApplication::focusWidget(), Ctl<QLineEdit>(g, "Text_F"));
     }
 
     void mirroredRange()
     {
         frmParGraf *range = ParGrafRef::get();
-        range->CheckAuto->setChecked(false);
-        range->txtOt->setText(QStringLiteral("100"));
-        range->txtDo->setText(QStringLiteral("0,5"));
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(range, "txtOt")->setText(QStringLiteral("100"));
+        Ctl<QLineEdit>(range, "txtDo")->setText(QStringLiteral("0,5"));
         frmGraf *g = GrafRef::get();
         dialog->sub_Raschet();
         g->resize(600, 400);
@@ -387,8 +390,8 @@ class tst_FrmGraf : public QObject
         for (int x = 31; x <= 599; ++x)
             QVERIFY(!columnHasRed(g, x));
         QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 100000) / (500 - 100000));
-        g->Text_F->setText(QStringLiteral("90"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("90"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         QVERIFY(g->LineX() < 100);
     }
 
@@ -419,21 +422,22 @@ class tst_FrmGraf : public QObject
         QVERIFY(g);
         frmParGraf *range = ParGrafRef::get();
         QVERIFY(!range->isVisible());
-        dialog->txtFgran->setText(QStringLiteral("20"));
-        QCOMPARE(range->txtDo->text(), QStringLiteral("100")); // not before the graph closes
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("20"));
+        QCOMPARE(Ctl<QLineEdit>(range, "txtDo")->text(),
+                 QStringLiteral("100")); // not before the graph closes
         QVERIFY(g->close());
         QVERIFY(!TestModel().graphOpen());
         QVERIFY(!TestModel().plotState().plotted);
-        QCOMPARE(dialog->WievACHButton->text(), QStringLiteral("Посмотреть АЧХ"));
-        QCOMPARE(range->txtOt->text(), QStringLiteral("0,2"));
-        QCOMPARE(range->txtDo->text(), QStringLiteral("40"));
+        QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->text(), QStringLiteral("Посмотреть АЧХ"));
+        QCOMPARE(Ctl<QLineEdit>(range, "txtOt")->text(), QStringLiteral("0,2"));
+        QCOMPARE(Ctl<QLineEdit>(range, "txtDo")->text(), QStringLiteral("40"));
         QVERIFY(!range->isVisible());
         // A cut-off that is not a number when it closes keeps the last range.
         g = view();
         QVERIFY(g);
-        dialog->txtFgran->setText(QStringLiteral("abc"));
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("abc"));
         QVERIFY(g->close());
-        QCOMPARE(range->txtDo->text(), QStringLiteral("40"));
+        QCOMPARE(Ctl<QLineEdit>(range, "txtDo")->text(), QStringLiteral("40"));
     }
 
     // Inputs the plot cannot be drawn from: no crash, a message or a sane picture.
@@ -482,15 +486,15 @@ class tst_FrmGraf : public QObject
         frmGraf *g = view();
         QVERIFY(g);
         frmParGraf *range = ParGrafRef::get();
-        range->CheckAuto->setChecked(false);
-        range->txtGlub->setText(depth);
-        range->txtOt->setText(from);
-        range->txtDo->setText(to);
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(range, "txtGlub")->setText(depth);
+        Ctl<QLineEdit>(range, "txtOt")->setText(from);
+        Ctl<QLineEdit>(range, "txtDo")->setText(to);
         g->resize(width, QString::fromUtf8(QTest::currentDataTag()).startsWith(u't') ? 40 : 400);
         g->DrawCurve();
         QCOMPARE(columnHasRed(g, 30), curve);
         QVERIFY(g->LineX() >= 30 && g->LineX() <= std::max<int>(30, TestModel().plotState().rightX));
-        QVERIFY(g->Label3->text().endsWith(QStringLiteral("дБ")));
+        QVERIFY(Ctl<QLabel>(g, "Label3")->text().endsWith(QStringLiteral("дБ")));
         if (!curve) { // the plot area says why, in black
             bool text = false;
             for (int y = 25; y < 40 && !text; ++y)
@@ -511,27 +515,27 @@ class tst_FrmGraf : public QObject
         dialog->Show();
         frmGraf *g = view();
         QVERIFY(g);
-        QCOMPARE(ParGrafRef::get()->txtOt->text(), QStringLiteral("0"));
+        QCOMPARE(Ctl<QLineEdit>(ParGrafRef::get(), "txtOt")->text(), QStringLiteral("0"));
         g->resize(600, 400);
         g->DrawCurve();
         QVERIFY(!columnHasRed(g, 30)); // no power at 0 Hz: the curve starts further right
         QVERIFY(columnHasRed(g, 599));
-        g->Text_F->setText(QStringLiteral("0"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("0"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         QCOMPARE(g->LineX(), 30.0);
-        QCOMPARE(g->Label3->text(), QStringLiteral("-∞ дБ"));
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), QStringLiteral("-∞ дБ"));
     }
 
     void cursorTextThatIsNotANumber()
     {
         frmGraf *g = viewAt(QSize(600, 400));
         const double x = g->LineX();
-        g->Text_F->setText(QStringLiteral("abc"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("abc"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         QCOMPARE(g->LineX(), x);
-        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
-        g->ComboK->setCurrentIndex(2);
-        QCOMPARE(g->Text_F->text(), QStringLiteral("abc"));
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), QStringLiteral("дБ"));
+        Ctl<QComboBox>(g, "ComboK")->setCurrentIndex(2);
+        QCOMPARE(Ctl<QLineEdit>(g, "Text_F")->text(), QStringLiteral("abc"));
         g->DrawCurve();
         QCOMPARE(g->LineX(), x);
     }
@@ -548,12 +552,12 @@ class tst_FrmGraf : public QObject
         QFETCH(bool, highPass);
         frmGraf *g = viewAt(QSize(600, 400));
         if (highPass)
-            dialog->optVerh->setChecked(true); // arrays still hold the low-pass design
+            Ctl<QRadioButton>(dialog, "optVerh")->setChecked(true); // arrays still hold the low-pass design
         else
-            dialog->txtN->setText(QStringLiteral("40")); // arrays still hold N = 5
-        g->Text_F->setText(QStringLiteral("60"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
-        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
+            Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("40")); // arrays still hold N = 5
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("60"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), QStringLiteral("дБ"));
     }
 
     // A standard series chosen while the plot is shown: the standard-value ladder in dark
@@ -561,9 +565,9 @@ class tst_FrmGraf : public QObject
     void standardSeriesCurve()
     {
         frmGraf *g = viewAt(QSize(600, 400));
-        QVERIFY(!g->LabelStd->isVisible());
+        QVERIFY(!Ctl<QLabel>(g, "LabelStd")->isVisible());
         const QImage calculated = g->Image().image().copy();
-        const QString k = g->Label3->text();
+        const QString k = Ctl<QLabel>(g, "Label3")->text();
         TestModel().setSeries(filter::Series::E12);
         const QImage both = g->Image().image();
         int green = 0;
@@ -601,27 +605,27 @@ class tst_FrmGraf : public QObject
         QVERIFY(checked >= 5);
 
         // The second readout: the rounded ladder's K at the cursor, 50 kHz; the first stays.
-        QVERIFY(g->LabelStd->isVisible());
-        QCOMPARE(g->Label3->text(), k);
+        QVERIFY(Ctl<QLabel>(g, "LabelStd")->isVisible());
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), k);
         const double a = attenE12(50000);
-        QCOMPARE(g->LabelStd->text(), QStringLiteral("E12: ") +
-                                          filter::NumberText(-filter::RoundDecimals(a, 3) + 0.0) +
-                                          QStringLiteral(" дБ"));
-        QVERIFY(g->LabelStd->text() != QStringLiteral("E12: ") + k);
-        QCOMPARE(g->LabelStd->palette().color(QPalette::WindowText), QColor(Green));
+        QCOMPARE(Ctl<QLabel>(g, "LabelStd")->text(),
+                 QStringLiteral("E12: ") + filter::NumberText(-filter::RoundDecimals(a, 3) + 0.0) +
+                     QStringLiteral(" дБ"));
+        QVERIFY(Ctl<QLabel>(g, "LabelStd")->text() != QStringLiteral("E12: ") + k);
+        QCOMPARE(Ctl<QLabel>(g, "LabelStd")->palette().color(QPalette::WindowText), QColor(Green));
         // it follows the cursor
-        g->Text_F->setText(QStringLiteral("60"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
-        QCOMPARE(g->LabelStd->text(),
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("60"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
+        QCOMPARE(Ctl<QLabel>(g, "LabelStd")->text(),
                  QStringLiteral("E12: ") +
                      filter::NumberText(-filter::RoundDecimals(attenE12(60000), 3) + 0.0) +
                      QStringLiteral(" дБ"));
 
         // Back to the calculated values: the plot of before, pixel for pixel.
         TestModel().setSeries(filter::Series::Calculated);
-        g->Text_F->setText(QStringLiteral("50"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
-        QVERIFY(!g->LabelStd->isVisible());
+        Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("50"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
+        QVERIFY(!Ctl<QLabel>(g, "LabelStd")->isVisible());
         QCOMPARE(g->Image().image(), calculated);
     }
 
@@ -630,10 +634,10 @@ class tst_FrmGraf : public QObject
     {
         frmGraf *g = viewAt(QSize(600, 400));
         TestModel().setSeries(filter::Series::E6);
-        dialog->txtN->setText(QStringLiteral("40"));
-        QTest::keyClick(g->Text_F, Qt::Key_Return);
-        QCOMPARE(g->Label3->text(), QStringLiteral("дБ"));
-        QCOMPARE(g->LabelStd->text(), QStringLiteral("E6: дБ"));
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("40"));
+        QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
+        QCOMPARE(Ctl<QLabel>(g, "Label3")->text(), QStringLiteral("дБ"));
+        QCOMPARE(Ctl<QLabel>(g, "LabelStd")->text(), QStringLiteral("E6: дБ"));
     }
 };
 

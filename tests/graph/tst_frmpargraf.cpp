@@ -1,6 +1,7 @@
 // The range window: the automatic range, the range check that shares the view button with
 // the design check, showing and placing it, and its refusal to unload.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "graphfixture.h"
 
 #include <QCheckBox>
@@ -34,24 +35,26 @@ class tst_FrmParGraf : public QObject
         frmParGraf *w = ParGrafRef::get();
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Настройка Графика АЧХ"));
-        QCOMPARE(dialog->SetACHButton->text(), QStringLiteral("<<<<"));
-        QCOMPARE(w->txtOt->text(), QStringLiteral("0,5"));
-        QCOMPARE(w->txtDo->text(), QStringLiteral("100"));
-        QCOMPARE(w->ComboOt->currentText(), QStringLiteral("кГц"));
-        QCOMPARE(w->ComboDo->currentText(), QStringLiteral("кГц"));
-        QCOMPARE(w->txtGlub->text(), QStringLiteral("40"));
-        for (QWidget *c : std::initializer_list<QWidget *>{w->txtOt, w->txtDo, w->ComboOt, w->ComboDo}) {
+        QCOMPARE(Ctl<QPushButton>(dialog, "SetACHButton")->text(), QStringLiteral("<<<<"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtOt")->text(), QStringLiteral("0,5"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtDo")->text(), QStringLiteral("100"));
+        QCOMPARE(Ctl<QComboBox>(w, "ComboOt")->currentText(), QStringLiteral("кГц"));
+        QCOMPARE(Ctl<QComboBox>(w, "ComboDo")->currentText(), QStringLiteral("кГц"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtGlub")->text(), QStringLiteral("40"));
+        for (QWidget *c :
+             std::initializer_list<QWidget *>{Ctl<QLineEdit>(w, "txtOt"), Ctl<QLineEdit>(w, "txtDo"),
+                                              Ctl<QComboBox>(w, "ComboOt"), Ctl<QComboBox>(w, "ComboDo")}) {
             QVERIFY(!c->isEnabled());
             QCOMPARE(background(c), w->palette().color(QPalette::Window));
         }
         // Flush to the right of the main dialog, same top and height.
         QCOMPARE(w->frameGeometry().topLeft(), dialog->frameGeometry().topRight() + QPoint(1, 0));
         QCOMPARE(w->frameGeometry().height(), dialog->frameGeometry().height());
-        QVERIFY(dialog->WievACHButton->isEnabled());
+        QVERIFY(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
 
         SetACHButton_Click();
         QVERIFY(!w->isVisible());
-        QCOMPARE(dialog->SetACHButton->text(), QStringLiteral(">>>>"));
+        QCOMPARE(Ctl<QPushButton>(dialog, "SetACHButton")->text(), QStringLiteral(">>>>"));
         QVERIFY(ParGrafRef::loaded());
     }
 
@@ -82,28 +85,28 @@ class tst_FrmParGraf : public QObject
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, viewEnabled);
-        dialog->txtFgran->setText(cutoff);
-        dialog->comboxK->setCurrentIndex(unit);
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(cutoff);
+        Ctl<QComboBox>(dialog, "comboxK")->setCurrentIndex(unit);
         frmParGraf *w = ParGrafRef::get(); // loading computes it
-        QCOMPARE(w->txtOt->text(), from);
-        QCOMPARE(w->txtDo->text(), to);
-        QCOMPARE(w->ComboOt->currentIndex(), unit);
-        QCOMPARE(w->ComboDo->currentIndex(), unit);
-        QCOMPARE(dialog->WievACHButton->isEnabled(), viewEnabled && dialog->InputValid());
+        QCOMPARE(Ctl<QLineEdit>(w, "txtOt")->text(), from);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtDo")->text(), to);
+        QCOMPARE(Ctl<QComboBox>(w, "ComboOt")->currentIndex(), unit);
+        QCOMPARE(Ctl<QComboBox>(w, "ComboDo")->currentIndex(), unit);
+        QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled(), viewEnabled && dialog->InputValid());
     }
 
     void pointLocale()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        dialog->txtFgran->setText(QStringLiteral("1.23456"));
-        dialog->comboxK->setCurrentIndex(2);
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("1.23456"));
+        Ctl<QComboBox>(dialog, "comboxK")->setCurrentIndex(2);
         frmParGraf *w = ParGrafRef::get();
-        const QString from = w->txtOt->text(), to = w->txtDo->text();
-        w->CheckAuto->setChecked(false);
-        w->txtOt->setText(QStringLiteral("1,5")); // not a number here
-        const bool commaAccepted = dialog->WievACHButton->isEnabled();
-        w->txtOt->setText(QStringLiteral("1.5"));
-        const bool pointAccepted = dialog->WievACHButton->isEnabled();
+        const QString from = Ctl<QLineEdit>(w, "txtOt")->text(), to = Ctl<QLineEdit>(w, "txtDo")->text();
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(w, "txtOt")->setText(QStringLiteral("1,5")); // not a number here
+        const bool commaAccepted = Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled();
+        Ctl<QLineEdit>(w, "txtOt")->setText(QStringLiteral("1.5"));
+        const bool pointAccepted = Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QCOMPARE(from, QStringLiteral("0.012"));
         QCOMPARE(to, QStringLiteral("2.46912"));
@@ -114,19 +117,22 @@ class tst_FrmParGraf : public QObject
     void manualModeKeepsTheRange()
     {
         frmParGraf *w = ParGrafRef::get();
-        w->CheckAuto->setChecked(false);
-        QCOMPARE(w->txtOt->text(), QStringLiteral("0,5"));
-        QCOMPARE(w->txtDo->text(), QStringLiteral("100"));
-        for (QWidget *c : std::initializer_list<QWidget *>{w->txtOt, w->txtDo, w->ComboOt, w->ComboDo}) {
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtOt")->text(), QStringLiteral("0,5"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtDo")->text(), QStringLiteral("100"));
+        for (QWidget *c :
+             std::initializer_list<QWidget *>{Ctl<QLineEdit>(w, "txtOt"), Ctl<QLineEdit>(w, "txtDo"),
+                                              Ctl<QComboBox>(w, "ComboOt"), Ctl<QComboBox>(w, "ComboDo")}) {
             QVERIFY(c->isEnabled());
-            QCOMPARE(background(c), background(w->txtGlub));
+            QCOMPARE(background(c), background(Ctl<QLineEdit>(w, "txtGlub")));
         }
-        w->txtDo->setText(QStringLiteral("7"));
-        dialog->txtFgran->setText(QStringLiteral("20"));
-        QCOMPARE(w->txtDo->text(), QStringLiteral("7")); // a new cut-off alone changes nothing
-        w->CheckAuto->setChecked(true);
-        QCOMPARE(w->txtOt->text(), QStringLiteral("0,2"));
-        QCOMPARE(w->txtDo->text(), QStringLiteral("40"));
+        Ctl<QLineEdit>(w, "txtDo")->setText(QStringLiteral("7"));
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("20"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtDo")->text(),
+                 QStringLiteral("7")); // a new cut-off alone changes nothing
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(true);
+        QCOMPARE(Ctl<QLineEdit>(w, "txtOt")->text(), QStringLiteral("0,2"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtDo")->text(), QStringLiteral("40"));
     }
 
     void rangeCheck_data()
@@ -176,40 +182,41 @@ class tst_FrmParGraf : public QObject
         QFETCH(QString, depth);
         QFETCH(bool, enabled);
         frmParGraf *w = ParGrafRef::get();
-        w->CheckAuto->setChecked(false);
-        w->txtOt->setText(from);
-        w->txtDo->setText(to);
-        w->txtGlub->setText(depth);
-        QCOMPARE(dialog->WievACHButton->isEnabled(), enabled);
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(w, "txtOt")->setText(from);
+        Ctl<QLineEdit>(w, "txtDo")->setText(to);
+        Ctl<QLineEdit>(w, "txtGlub")->setText(depth);
+        QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled(), enabled);
     }
 
     void unitAloneLeavesTheButton()
     {
         frmParGraf *w = ParGrafRef::get();
-        w->CheckAuto->setChecked(false);
-        w->txtOt->setText(QStringLiteral("1"));
-        w->txtDo->setText(QStringLiteral("2"));
-        QVERIFY(dialog->WievACHButton->isEnabled());
-        w->ComboOt->setCurrentIndex(0); // 1 MHz to 2 kHz: checked at the next edit only
-        QVERIFY(dialog->WievACHButton->isEnabled());
-        w->txtDo->setText(QStringLiteral("3"));
-        QVERIFY(!dialog->WievACHButton->isEnabled());
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(w, "txtOt")->setText(QStringLiteral("1"));
+        Ctl<QLineEdit>(w, "txtDo")->setText(QStringLiteral("2"));
+        QVERIFY(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QComboBox>(w, "ComboOt")->setCurrentIndex(0); // 1 MHz to 2 kHz: checked at the next edit only
+        QVERIFY(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(w, "txtDo")->setText(QStringLiteral("3"));
+        QVERIFY(!Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
     }
 
     void viewButtonNeedsDesignAndRange()
     {
         frmParGraf *w = ParGrafRef::get();
-        w->CheckAuto->setChecked(false);
-        dialog->txtN->setText(QStringLiteral("abc"));
-        QVERIFY(!dialog->WievACHButton->isEnabled());
-        w->txtDo->setText(QStringLiteral("200")); // a valid range does not overrule the design
-        QVERIFY(!dialog->WievACHButton->isEnabled());
-        dialog->txtN->setText(QStringLiteral("5"));
-        QVERIFY(dialog->WievACHButton->isEnabled());
-        w->txtDo->setText(QStringLiteral("0,1")); // nor a valid design the range
-        QVERIFY(!dialog->WievACHButton->isEnabled());
-        dialog->txtN->setText(QStringLiteral("6"));
-        QVERIFY(!dialog->WievACHButton->isEnabled());
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("abc"));
+        QVERIFY(!Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(w, "txtDo")
+            ->setText(QStringLiteral("200")); // a valid range does not overrule the design
+        QVERIFY(!Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("5"));
+        QVERIFY(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(w, "txtDo")->setText(QStringLiteral("0,1")); // nor a valid design the range
+        QVERIFY(!Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
+        Ctl<QLineEdit>(dialog, "txtN")->setText(QStringLiteral("6"));
+        QVERIFY(!Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled());
     }
 
     void placedAgainstTheRightEdge()
@@ -247,37 +254,39 @@ class tst_FrmParGraf : public QObject
     void unitPickedByTheUserMovesTheFocus()
     {
         frmParGraf *w = ParGrafRef::get();
-        w->CheckAuto->setChecked(false);
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
         SetACHButton_Click();
         QTRY_VERIFY(w->isActiveWindow());
-        w->ComboDo->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->ComboDo);
-        w->ComboDo->setCurrentIndex(2);
-        QCOMPARE(QApplication::focusWidget(), w->txtDo);
-        w->ComboOt->setFocus();
-        w->ComboOt->setCurrentIndex(0);
-        QCOMPARE(QApplication::focusWidget(), w->txtOt);
+        Ctl<QComboBox>(w, "ComboDo")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), Ctl<QComboBox>(w, "ComboDo"));
+        Ctl<QComboBox>(w, "ComboDo")->setCurrentIndex(2);
+        QCOMPARE(QApplication::focusWidget(), Ctl<QLineEdit>(w, "txtDo"));
+        Ctl<QComboBox>(w, "ComboOt")->setFocus();
+        Ctl<QComboBox>(w, "ComboOt")->setCurrentIndex(0);
+        QCOMPARE(QApplication::focusWidget(), Ctl<QLineEdit>(w, "txtOt"));
         // Set by the automatic mode while the check box has the focus: the focus stays.
-        w->CheckAuto->setFocus();
-        w->CheckAuto->setChecked(true);
-        QCOMPARE(QApplication::focusWidget(), w->CheckAuto);
+        Ctl<QCheckBox>(w, "CheckAuto")->setFocus();
+        Ctl<QCheckBox>(w, "CheckAuto")->setChecked(true);
+        QCOMPARE(QApplication::focusWidget(), Ctl<QCheckBox>(w, "CheckAuto"));
     }
 
     void captionsAndTabOrder()
     {
         frmParGraf *w = ParGrafRef::get();
-        QCOMPARE(w->Frame1->title(), QStringLiteral("Диапазон частот"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("От"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("До"));
-        QCOMPARE(w->Label3->text(), QStringLiteral("Глубина"));
-        QCOMPARE(w->Label4->text(), QStringLiteral("дБ"));
-        QCOMPARE(w->CheckAuto->accessibleName(),
+        QCOMPARE(Ctl<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Диапазон частот"));
+        QCOMPARE(Ctl<QLabel>(w, "Label1")->text(), QStringLiteral("От"));
+        QCOMPARE(Ctl<QLabel>(w, "Label2")->text(), QStringLiteral("До"));
+        QCOMPARE(Ctl<QLabel>(w, "Label3")->text(), QStringLiteral("Глубина"));
+        QCOMPARE(Ctl<QLabel>(w, "Label4")->text(), QStringLiteral("дБ"));
+        QCOMPARE(Ctl<QCheckBox>(w, "CheckAuto")->accessibleName(),
                  QStringLiteral("Автоматический диапазон частот при просмотре АЧХ."));
-        QCOMPARE(w->CheckAuto->text().simplified(),
+        QCOMPARE(Ctl<QCheckBox>(w, "CheckAuto")->text().simplified(),
                  QStringLiteral("Автоматический диапазон частот при просмотре АЧХ."));
-        QCOMPARE(w->ComboOt->count(), 3);
-        QCOMPARE(w->ComboOt->itemText(2), QStringLiteral("Гц"));
-        QWidget *expected[] = {w->txtOt, w->ComboOt, w->txtDo, w->ComboDo, w->txtGlub, w->CheckAuto};
+        QCOMPARE(Ctl<QComboBox>(w, "ComboOt")->count(), 3);
+        QCOMPARE(Ctl<QComboBox>(w, "ComboOt")->itemText(2), QStringLiteral("Гц"));
+        QWidget *expected[] = {Ctl<QLineEdit>(w, "txtOt"),   Ctl<QComboBox>(w, "ComboOt"),
+                               Ctl<QLineEdit>(w, "txtDo"),   Ctl<QComboBox>(w, "ComboDo"),
+                               Ctl<QLineEdit>(w, "txtGlub"), Ctl<QCheckBox>(w, "CheckAuto")};
         for (int i = 0; i + 1 < 6; ++i) {
             QWidget *next = expected[i]->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus))
@@ -285,10 +294,13 @@ class tst_FrmParGraf : public QObject
             QCOMPARE(next, expected[i + 1]);
         }
         // No caption is clipped.
-        for (QLabel *l : {w->Label1, w->Label2, w->Label3, w->Label4})
+        for (QLabel *l : {Ctl<QLabel>(w, "Label1"), Ctl<QLabel>(w, "Label2"), Ctl<QLabel>(w, "Label3"),
+                          Ctl<QLabel>(w, "Label4")})
             QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->text()));
-        QVERIFY(w->CheckAuto->sizeHint().width() <= w->CheckAuto->width());
-        QVERIFY(w->CheckAuto->sizeHint().height() <= w->CheckAuto->height());
+        QVERIFY(Ctl<QCheckBox>(w, "CheckAuto")->sizeHint().width() <=
+                Ctl<QCheckBox>(w, "CheckAuto")->width());
+        QVERIFY(Ctl<QCheckBox>(w, "CheckAuto")->sizeHint().height() <=
+                Ctl<QCheckBox>(w, "CheckAuto")->height());
     }
 };
 

@@ -2,6 +2,7 @@
 // Shared by the values-window tests and its benchmark: a design entered in the main dialog
 // as a user would, calculated, and the values window opened on it.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "scheme/frmpar.h"
 
@@ -24,14 +25,17 @@ struct Design {
 inline frmPar *OpenValuesWindow(const Design &d, bool activate = true)
 {
     frmDialog *dialog = DialogRef::get();
-    (d.lowPass ? dialog->optNiz : dialog->optVerh)->setChecked(true);
-    (d.chebyshev ? dialog->optCheb : dialog->optBat)->setChecked(true);
-    (d.inductorFirst ? dialog->optInd : dialog->optCap)->setChecked(true);
-    dialog->txtPuls->setText(QStringLiteral("1"));
-    dialog->txtN->setText(QString::number(d.n));
-    dialog->txtFgran->setText(QStringLiteral("15"));
-    dialog->comboxK->setCurrentIndex(1);
-    dialog->txtR->setText(QStringLiteral("50"));
+    (d.lowPass ? Ctl<QRadioButton>(dialog, "optNiz") : Ctl<QRadioButton>(dialog, "optVerh"))
+        ->setChecked(true);
+    (d.chebyshev ? Ctl<QRadioButton>(dialog, "optCheb") : Ctl<QRadioButton>(dialog, "optBat"))
+        ->setChecked(true);
+    (d.inductorFirst ? Ctl<QRadioButton>(dialog, "optInd") : Ctl<QRadioButton>(dialog, "optCap"))
+        ->setChecked(true);
+    Ctl<QLineEdit>(dialog, "txtPuls")->setText(QStringLiteral("1"));
+    Ctl<QLineEdit>(dialog, "txtN")->setText(QString::number(d.n));
+    Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("15"));
+    Ctl<QComboBox>(dialog, "comboxK")->setCurrentIndex(1);
+    Ctl<QLineEdit>(dialog, "txtR")->setText(QStringLiteral("50"));
     dialog->sub_Raschet();
     frmPar *par = ParRef::get();
     if (activate)

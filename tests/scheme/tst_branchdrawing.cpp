@@ -5,6 +5,7 @@
 #include "../common/wiredwindows.h"
 #include "branchdesigns.h"
 #include "cli/cli.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
@@ -140,7 +141,7 @@ class tst_BranchDrawing : public QObject
         const filter::Design &d = *TestModel().design();
         QVERIFY(!d.classic());
         QVERIFY(par->drawsBranches());
-        QVERIFY(!par->LabelInp->isVisible());
+        QVERIFY(!Ctl<QLabel>(par, "LabelInp")->isVisible());
 
         QStringList expectedNames;
         std::vector<double> expectedValues; // NaN under a name
@@ -241,14 +242,14 @@ class tst_BranchDrawing : public QObject
         filter::DesignRequest r = schemetest::BranchDesigns()[0].request;
         r.n = 41;
         frmPar *par = Open(r);
-        QVERIFY(par->HScroll1->isVisible());
+        QVERIFY(Ctl<QScrollBar>(par, "HScroll1")->isVisible());
         QVERIFY(par->ScrollMax() > 3);
         const QImage start = par->canvas().image();
         const int parts = TestModel().design()->partCount();
         const QString lastValue = par->ValueLine(int16_t(parts));
         size_t most = 0;
         for (int v = 1; v <= par->ScrollMax(); ++v) {
-            par->HScroll1->setValue(v);
+            Ctl<QScrollBar>(par, "HScroll1")->setValue(v);
             most = std::max(most, par->labelAreas().size());
             QVERIFY(!par->labelAreas().empty());
         }
@@ -256,7 +257,7 @@ class tst_BranchDrawing : public QObject
         QVERIFY(most < size_t(parts));
         QCOMPARE(par->canvas().scaleLeft() + par->canvas().scaleWidth(), double(par->SchemeWidth));
         QCOMPARE(par->labelAreas().back().text, lastValue);
-        par->HScroll1->setValue(0);
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(0);
         QCOMPARE(par->canvas().image(), start);
     }
 

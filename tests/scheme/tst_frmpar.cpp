@@ -1,6 +1,7 @@
 // The component values window on the offscreen platform: sizing, scrolling, the menu, the
 // unload rule, and the drawn pixels of its persistent image.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "filter/eseries.h"
 #include "platform/appfont.h"
@@ -107,7 +108,7 @@ class TestFrmPar : public QObject
         QCOMPARE(twips::Height(par), 1995);
         QCOMPARE(par->frameGeometry().width() - par->width(), par->frameGeometry().height() - par->height());
         QCOMPARE(par->RailY, int16_t(70));
-        QVERIFY(!par->HScroll1->isVisible());
+        QVERIFY(!Ctl<QScrollBar>(par, "HScroll1")->isVisible());
         QCOMPARE(par->canvas().scaleWidth(), double(width - 1));
         QCOMPARE(par->canvas().size(), par->size());
         const frmDialog *dialog = DialogRef::get();
@@ -121,20 +122,20 @@ class TestFrmPar : public QObject
         const int screen = twips::ToPixels(twips::ScreenSize().width());
         QVERIFY2(screen < 1270, "the test needs a screen narrower than the schematic");
         QCOMPARE(par->frameGeometry().width(), screen);
-        QVERIFY(par->HScroll1->isVisible());
+        QVERIFY(Ctl<QScrollBar>(par, "HScroll1")->isVisible());
         QCOMPARE(par->RailY, int16_t(87));
         const int frameHeight = par->frameGeometry().height() - par->height();
         QCOMPARE(par->height(), 133 - frameHeight + 17); // taller by the bar
-        QCOMPARE(par->HScroll1->geometry(), QRect(0, 133 - frameHeight, par->width(), 17));
+        QCOMPARE(Ctl<QScrollBar>(par, "HScroll1")->geometry(), QRect(0, 133 - frameHeight, par->width(), 17));
         const double scaleWidth = par->width() - 1;
         const int max = int(std::nearbyint((1270.f - float(scaleWidth)) / 60 + 0.5f));
         QCOMPARE(int(par->ScrollMax()), max);
-        QCOMPARE(par->HScroll1->maximum(), max);
+        QCOMPARE(Ctl<QScrollBar>(par, "HScroll1")->maximum(), max);
         for (int v = 1; v < max; ++v) {
-            par->HScroll1->setValue(v);
+            Ctl<QScrollBar>(par, "HScroll1")->setValue(v);
             QCOMPARE(par->canvas().scaleLeft(), 60.0 * v);
         }
-        par->HScroll1->setValue(max);
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(max);
         QCOMPARE(par->canvas().scaleLeft() + par->canvas().scaleWidth(), 1270.0);
         // the right end: the last inductor's dot at 10 + 20 * 60 and the port's end
         QVERIFY(dotAt(par, 1210, 87));
@@ -144,35 +145,36 @@ class TestFrmPar : public QObject
     void inputLabel()
     {
         frmPar *par = open({true, true, 4, true});
-        QVERIFY(par->LabelInp->isVisible());
-        QCOMPARE(par->LabelInp->text(), QStringLiteral("Вход"));
-        QCOMPARE(par->LabelInp->pos(), QPoint(0, 64));
-        QVERIFY(par->LabelInp->font().bold());
-        QCOMPARE(par->LabelInp->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QCOMPARE(par->LabelInp->palette().color(QPalette::Window), par->palette().color(QPalette::Base));
+        QVERIFY(Ctl<QLabel>(par, "LabelInp")->isVisible());
+        QCOMPARE(Ctl<QLabel>(par, "LabelInp")->text(), QStringLiteral("Вход"));
+        QCOMPARE(Ctl<QLabel>(par, "LabelInp")->pos(), QPoint(0, 64));
+        QVERIFY(Ctl<QLabel>(par, "LabelInp")->font().bold());
+        QCOMPARE(Ctl<QLabel>(par, "LabelInp")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(Ctl<QLabel>(par, "LabelInp")->palette().color(QPalette::Window),
+                 par->palette().color(QPalette::Base));
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
 
         par = open({true, true, 5, true});
-        QVERIFY(!par->LabelInp->isVisible());
+        QVERIFY(!Ctl<QLabel>(par, "LabelInp")->isVisible());
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
 
         // scrolled Chebyshev of odd order: shown at the leftmost position only
         par = open({true, true, 41, true});
-        QVERIFY(!par->LabelInp->isVisible());
-        par->HScroll1->setValue(1);
-        QVERIFY(!par->LabelInp->isVisible());
-        par->HScroll1->setValue(0);
-        QVERIFY(par->LabelInp->isVisible());
+        QVERIFY(!Ctl<QLabel>(par, "LabelInp")->isVisible());
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(1);
+        QVERIFY(!Ctl<QLabel>(par, "LabelInp")->isVisible());
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(0);
+        QVERIFY(Ctl<QLabel>(par, "LabelInp")->isVisible());
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
 
         // Butterworth: never touched
         par = open({true, true, 40, false});
-        par->HScroll1->setValue(1);
-        par->HScroll1->setValue(0);
-        QVERIFY(!par->LabelInp->isVisible());
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(1);
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(0);
+        QVERIFY(!Ctl<QLabel>(par, "LabelInp")->isVisible());
     }
 
     void junctionDotsAndLowerRail_data()
@@ -288,9 +290,9 @@ class TestFrmPar : public QObject
     {
         frmPar *par = open({false, false, 41, false});
         const QImage first = par->canvas().image().copy();
-        par->HScroll1->setValue(2);
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(2);
         QVERIFY(par->canvas().image() != first);
-        par->HScroll1->setValue(0);
+        Ctl<QScrollBar>(par, "HScroll1")->setValue(0);
         QCOMPARE(par->canvas().image(), first);
     }
 
@@ -298,52 +300,55 @@ class TestFrmPar : public QObject
     {
         frmPar *par = open({true, true, 3, false});
         QTest::mouseClick(par, Qt::RightButton, {}, QPoint(50, 50));
-        QTRY_VERIFY(par->mnuForm->isVisible());
-        const QList<QAction *> actions = par->mnuForm->actions();
+        QTRY_VERIFY(Ctl<QMenu>(par, "mnuForm")->isVisible());
+        const QList<QAction *> actions = Ctl<QMenu>(par, "mnuForm")->actions();
         QVERIFY(actions.size() >= 5); // the exports, then the series; later items follow
         QCOMPARE(actions[0]->text(), QStringLiteral("Сохранить Рисунок"));
         QCOMPARE(actions[1]->text(), QStringLiteral("Параметры в таблицу HTML"));
-        QCOMPARE(actions[2], par->mnuSpice);
+        QCOMPARE(actions[2], Ctl<QAction>(par, "mnuSpice"));
         QVERIFY(actions[3]->isSeparator());
-        QCOMPARE(actions[4]->menu(), par->mnuSeries);
-        QVERIFY(par->mnuS_P->isEnabled());
+        QCOMPARE(actions[4]->menu(), Ctl<QMenu>(par, "mnuSeries"));
+        QVERIFY(Ctl<QAction>(par, "mnuS_P")->isEnabled());
         QVERIFY(ParRef::loaded()); // its own menu does not unload it
-        par->mnuForm->hide();
+        Ctl<QMenu>(par, "mnuForm")->hide();
 
         // a client area wider than the schematic plus one disables the picture
         par->setFixedSize(int(par->SchemeWidth) + 2, par->height());
         QTRY_COMPARE(par->canvas().size(), par->size());
         par->ShowPopup(par->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(!par->mnuS_P->isEnabled());
-        par->mnuForm->hide();
+        QVERIFY(!Ctl<QAction>(par, "mnuS_P")->isEnabled());
+        Ctl<QMenu>(par, "mnuForm")->hide();
         par->setFixedSize(int(par->SchemeWidth) + 1, par->height());
         QTRY_COMPARE(par->canvas().size(), par->size());
         par->ShowPopup(par->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(par->mnuS_P->isEnabled());
-        par->mnuForm->hide();
+        QVERIFY(Ctl<QAction>(par, "mnuS_P")->isEnabled());
+        Ctl<QMenu>(par, "mnuForm")->hide();
     }
 
     void standardSeriesSubmenu()
     {
         frmPar *par = open({true, true, 3, false});
-        QCOMPARE(par->mnuSeries->title(), QStringLiteral("Стандартные номиналы"));
+        QCOMPARE(Ctl<QMenu>(par, "mnuSeries")->title(), QStringLiteral("Стандартные номиналы"));
         QStringList items;
-        for (QAction *a : par->mnuSeries->actions()) {
+        for (QAction *a : Ctl<QMenu>(par, "mnuSeries")->actions()) {
             items << a->text();
             QVERIFY(a->isCheckable());
         }
         QCOMPARE(items, QStringList({"Расчётные", "E6", "E12", "E24", "E48", "E96", "E192"}));
-        QVERIFY(par->mnuSeriesItems->isExclusive());
-        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[0]);
-        par->mnuSeries->actions()[3]->trigger();
+        QVERIFY(Ctl<QActionGroup>(par, "mnuSeriesItems")->isExclusive());
+        QCOMPARE(Ctl<QActionGroup>(par, "mnuSeriesItems")->checkedAction(),
+                 Ctl<QMenu>(par, "mnuSeries")->actions()[0]);
+        Ctl<QMenu>(par, "mnuSeries")->actions()[3]->trigger();
         QCOMPARE(TestModel().series(), filter::Series::E24);
-        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[3]);
+        QCOMPARE(Ctl<QActionGroup>(par, "mnuSeriesItems")->checkedAction(),
+                 Ctl<QMenu>(par, "mnuSeries")->actions()[3]);
         QCOMPARE(par->windowTitle(), QStringLiteral("Номиналы — E24"));
         // a window opened later starts with the chosen series
         ParRef::unload();
         QTRY_VERIFY(!ParRef::loaded());
         par = open({true, true, 3, false});
-        QCOMPARE(par->mnuSeriesItems->checkedAction(), par->mnuSeries->actions()[3]);
+        QCOMPARE(Ctl<QActionGroup>(par, "mnuSeriesItems")->checkedAction(),
+                 Ctl<QMenu>(par, "mnuSeries")->actions()[3]);
         QCOMPARE(par->ValueLine(1), QStringLiteral("510 µH"));
     }
 

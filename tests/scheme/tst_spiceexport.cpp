@@ -1,6 +1,7 @@
 // The values window's "Схема для SPICE": the save dialog it asks, the sweep it writes (the
 // graph's range, or the automatic one), the chosen series, and a write that fails.
 #include "../common/wiredwindows.h"
+#include "controls.h"
 #include "dialog/frmdialog.h"
 #include "formats/spiceformat.h"
 #include "graph/frmpargraf.h"
@@ -82,11 +83,11 @@ class tst_SpiceExport : public QObject
     void itemFollowsTheTwoExports()
     {
         frmPar *par = schemetest::OpenValuesWindow({});
-        const QList<QAction *> items = par->mnuForm->actions();
-        QVERIFY(par->mnuSpice);
-        QCOMPARE(par->mnuSpice->text(), QStringLiteral("Схема для SPICE"));
-        QVERIFY(items.indexOf(par->mnuSpice) > items.indexOf(par->mnuS_P));
-        QVERIFY(items.indexOf(par->mnuSpice) > items.indexOf(par->mnuHTML));
+        const QList<QAction *> items = Ctl<QMenu>(par, "mnuForm")->actions();
+        QVERIFY(Ctl<QAction>(par, "mnuSpice"));
+        QCOMPARE(Ctl<QAction>(par, "mnuSpice")->text(), QStringLiteral("Схема для SPICE"));
+        QVERIFY(items.indexOf(Ctl<QAction>(par, "mnuSpice")) > items.indexOf(Ctl<QAction>(par, "mnuS_P")));
+        QVERIFY(items.indexOf(Ctl<QAction>(par, "mnuSpice")) > items.indexOf(Ctl<QAction>(par, "mnuHTML")));
     }
 
     // Before the graph or its range window ever opened: the automatic range of the design.
@@ -144,18 +145,18 @@ class tst_SpiceExport : public QObject
     void graphRange()
     {
         frmParGraf *range = ParGrafRef::get();
-        range->CheckAuto->setChecked(false);
-        range->ComboOt->setCurrentIndex(2);
-        range->txtOt->setText(QStringLiteral("500"));
-        range->ComboDo->setCurrentIndex(0);
-        range->txtDo->setText(QStringLiteral("0,04"));
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QComboBox>(range, "ComboOt")->setCurrentIndex(2);
+        Ctl<QLineEdit>(range, "txtOt")->setText(QStringLiteral("500"));
+        Ctl<QComboBox>(range, "ComboDo")->setCurrentIndex(0);
+        Ctl<QLineEdit>(range, "txtDo")->setText(QStringLiteral("0,04"));
         frmPar *par = schemetest::OpenValuesWindow({});
         m_answer = m_out.filePath(QStringLiteral("manual.cir"));
         par->mnuSpice_Click();
         QCOMPARE(sweepLine(contents(m_answer)), QByteArray(".ac lin 1920 5e+02 4e+04"));
 
         // A range the graph cannot show falls back to the automatic one.
-        range->txtDo->setText(QStringLiteral("абв"));
+        Ctl<QLineEdit>(range, "txtDo")->setText(QStringLiteral("абв"));
         m_answer = m_out.filePath(QStringLiteral("fallback.cir"));
         par->mnuSpice_Click();
         QCOMPARE(sweepLine(contents(m_answer)), QByteArray(".ac lin 1920 1.5e+02 3e+04"));

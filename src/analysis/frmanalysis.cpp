@@ -1016,7 +1016,9 @@ void frmAnalysis::ShowSensitivity()
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
-    SensitivityChart->setFixedHeight(SensitivityChart->fontMetrics().height() * (shown + 7));
+    // Two lines of text a bar: at one line the axis drops every other part's name as
+    // overlapping.
+    SensitivityChart->setFixedHeight(SensitivityChart->fontMetrics().height() * (2 * shown + 7));
     SensitivityChart->show();
 }
 

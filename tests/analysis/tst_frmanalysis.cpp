@@ -951,6 +951,9 @@ class tst_frmanalysis : public QObject
             Ctl<QChartView>(w, "SensitivityChart")->chart()->axes(Qt::Vertical).value(0));
         QVERIFY(categories);
         QCOMPARE(categories->categories().last(), QStringLiteral("C2"));
+        // room for every part's name: the axis hides names closer than their height
+        QChartView *chartView = Ctl<QChartView>(w, "SensitivityChart");
+        QTRY_VERIFY(chartView->chart()->plotArea().height() / 5 >= 1.5 * chartView->fontMetrics().height());
         QCOMPARE(bars->barSets().front()->at(4), s.ranking.front().yieldDrop);
         // and the CSV, every part
         QTemporaryDir dir;

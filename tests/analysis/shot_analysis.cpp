@@ -6,27 +6,20 @@
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
 #include "controls.h"
-#include "platform/appfont.h"
+#include "shotapplication.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ShotApplication shot(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     filter::DesignInputs in;
     in.n = 5;

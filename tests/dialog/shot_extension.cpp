@@ -6,24 +6,17 @@
 #include "dialog/frmdialog.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
-#include "platform/appfont.h"
+#include "shotapplication.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ShotApplication shot(argc, argv);
     const QString kind = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("none");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
     frmDialog *d = DialogRef::get();
@@ -50,9 +43,9 @@ int main(int argc, char **argv)
         QTimer::singleShot(300, d, [d] { Ctl<QPushButton>(d, "SetACHButton")->click(); });
         QTimer::singleShot(600, d, [d] { Ctl<QPushButton>(d, "WievACHButton")->click(); });
     }
-    QTimer::singleShot(seconds * 1000, &app, [] {
+    QTimer::singleShot(seconds * 1000, &shot.app, [] {
         DialogRef::unload();
         QCoreApplication::quit();
     });
-    return app.exec();
+    return shot.app.exec();
 }

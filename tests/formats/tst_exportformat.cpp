@@ -329,16 +329,7 @@ class TestExportFormat : public QObject
         QFETCH(bool, typed);
         QFETCH(QString, line4);
         QFETCH(QString, name);
-        filter::DesignInputs in;
-        in.n = 2;
-        in.lowPass = false;
-        in.butterworth = false;
-        in.inductorFirst = false;
-        in.ripple = 0.5f;
-        in.f = 1.5;
-        in.unit = 0;
-        in.r = 75;
-        filter::Design d = *filter::Design::Make(in);
+        filter::Design d = testsupport::makeDesign(false, false, false, 2, 0.5f, 1.5, 0, 75);
         if (typed)
             d = d.withTexts({"0,50", "2", "1,50", "075"});
         const QStringList lines = decodedLines(HtmlTable(d, filter::Series::Calculated));

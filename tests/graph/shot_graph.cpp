@@ -7,17 +7,14 @@
 #include "filter/eseries.h"
 #include "graphfixture.h"
 #include "scheme/frmpar.h"
+#include "shotapplication.h"
 
 #include <QPushButton>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ShotApplication shot(argc, argv);
     frmDialog *dialog = EnterDesign(Design());
     dialog->Show();
     const auto series = argc > 2 ? filter::SeriesFromName(QString::fromLocal8Bit(argv[2])) : std::nullopt;
@@ -32,7 +29,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(300, [dialog] { Ctl<QPushButton>(dialog, "SetACHButton")->click(); });
     QTimer::singleShot(600, [dialog] { Ctl<QPushButton>(dialog, "WievACHButton")->click(); });
     QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4000, [] { CloseAll(); });
-    QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() + 100 : 4100, &app,
+    QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() + 100 : 4100, &shot.app,
                        &QCoreApplication::quit);
-    return app.exec();
+    return shot.app.exec();
 }

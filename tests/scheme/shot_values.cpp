@@ -3,21 +3,16 @@
 // doubled screen). Without arguments it lists the designs. Not a test.
 #include "../common/wiredwindows.h"
 #include "branchdesigns.h"
-#include "platform/appfont.h"
 #include "scheme/frmpar.h"
+#include "shotapplication.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ShotApplication shot(argc, argv);
     const auto designs = schemetest::BranchDesigns();
     if (argc < 3) {
         for (size_t i = 0; i < designs.size(); ++i)
@@ -37,5 +32,5 @@ int main(int argc, char **argv)
         par->grab().save(path);
         QApplication::quit();
     });
-    return app.exec();
+    return shot.app.exec();
 }

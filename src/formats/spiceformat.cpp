@@ -49,17 +49,28 @@ QByteArray LossPrint(double rs, double rl)
 const char *const TypeWords[] = {"low-pass", "high-pass", "band-pass", "band-stop"};
 const char *const ResponseWords[] = {"Butterworth", "Chebyshev", "Bessel", "elliptic (Cauer)"};
 
+// The ladder's k-th node from the source, 1 where the source resistor ends; the one after
+// the last series part is the output, also when there is none.
+QByteArray LadderNode(int k, int seriesCount)
+{
+    return k == seriesCount + 1 ? QByteArrayLiteral("out") : "n" + QByteArray::number(k);
+}
+
+int SeriesBranchCount(const filter::Design &d)
+{
+    int count = 0;
+    for (const filter::Branch &b : d.branches())
+        count += b.arm == filter::Arm::Series;
+    return count;
+}
+
 // Every branch of any design, with its loss resistors: series parts step from one node to the
 // next, shunt parts go to ground; inside a branch the inductor's loss follows the inductor.
 QByteArray Branches(const filter::Design &d, const filter::Design &parts)
 {
     const filter::Branches &branches = d.branches();
-    int seriesCount = 0;
-    for (const filter::Branch &b : branches)
-        seriesCount += b.arm == filter::Arm::Series;
-    const auto node = [seriesCount](int k) {
-        return k == seriesCount + 1 ? QByteArrayLiteral("out") : "n" + QByteArray::number(k);
-    };
+    const int seriesCount = SeriesBranchCount(d);
+    const auto node = [seriesCount](int k) { return LadderNode(k, seriesCount); };
     QByteArray out;
     int at = 1, inductors = 0, capacitors = 0, inner = 0, part = 1;
     const auto innerNode = [&inner] { return "m" + QByteArray::number(++inner); };
@@ -150,7 +161,7 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
                Plain(info.referenceHz) + " Hz (loss resistors RQ...)\n";
     out += "* element values: " + SeriesLabel(series) + '\n';
     out += "V1 in 0 DC 0 AC 1\n";
-    out += "Rs in n1 " + Exact(parts->sourceOhms()) + '\n';
+    out += "Rs in " + LadderNode(1, SeriesBranchCount(*parts)) + ' ' + Exact(parts->sourceOhms()) + '\n';
     out += Branches(*parts, *parts);
     out += "RL out 0 " + Exact(parts->loadOhms()) + '\n';
     out += ".ac lin " + QByteArray::number(SpicePoints) + ' ' + Exact(fromHz) + ' ' + Exact(toHz) + '\n';
@@ -205,9 +216,7 @@ std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Ser
     int seriesCount = 0;
     for (int16_t i = 1; i <= n; ++i)
         seriesCount += parts->isInductor(i) == in.lowPass;
-    const auto node = [seriesCount](int k) {
-        return k == seriesCount + 1 ? QByteArrayLiteral("out") : "n" + QByteArray::number(k);
-    };
+    const auto node = [seriesCount](int k) { return LadderNode(k, seriesCount); };
 
     out += "V1 in 0 DC 0 AC 1\n";
     out += "Rs in " + node(1) + ' ' + Exact(parts->sourceOhms()) + '\n';

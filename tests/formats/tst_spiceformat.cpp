@@ -168,6 +168,16 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb_data()
     lossy.qInductor = 80;
     lossy.qCapacitor = 300;
     QTest::newRow("lossy band-pass") << made(lossy) << filter::Series::Calculated;
+    // no series part: the source resistor ends on the output node itself
+    auto shuntOnly = request(FilterType::LowPass, ResponseType::Bessel, 1);
+    shuntOnly.inductorFirst = false;
+    QTest::newRow("Bessel N1 capacitor first") << made(shuntOnly) << filter::Series::Calculated;
+    auto shuntTank = request(FilterType::BandPass, ResponseType::Butterworth, 1);
+    shuntTank.inductorFirst = false;
+    shuntTank.centerHz = 1e6;
+    shuntTank.bandwidthHz = 200e3;
+    shuntTank.qInductor = 100;
+    QTest::newRow("lossy band-pass N1, a tank to ground") << made(shuntTank) << filter::Series::Calculated;
 }
 
 void tst_SpiceFormat::ngspiceAgreesWithAttenDb()

@@ -42,13 +42,18 @@ std::optional<double> ParseFrequency(const QString &text, double unitHz)
 {
     QString t = text.trimmed();
     double factor = unitHz;
-    static const std::pair<const char *, double> units[] = {{"МГц", 1e6}, {"кГц", 1e3}, {"Гц", 1}};
-    for (const auto &[name, f] : units) {
-        const QString unit = QString::fromUtf8(name);
-        if (t.endsWith(unit, Qt::CaseInsensitive)) {
-            t.chop(unit.size());
-            factor = f;
-            break;
+    // The prefix's case is its meaning (мГц is not МГц); the unit's own is free.
+    if (t.endsWith(QStringLiteral("Гц"), Qt::CaseInsensitive)) {
+        t.chop(2);
+        factor = 1;
+        const SiScale *longest = nullptr;
+        for (const SiScale &s : SiScales())
+            if (!s.prefix.isEmpty() && t.endsWith(s.prefix) &&
+                (!longest || s.prefix.size() > longest->prefix.size()))
+                longest = &s;
+        if (longest) {
+            t.chop(longest->prefix.size());
+            factor = longest->factor;
         }
     }
     const auto number = filter::LocaleNumber(t.trimmed());

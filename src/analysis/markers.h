@@ -28,8 +28,9 @@ std::vector<MarkerRow> MarkerRows(const std::vector<double> &hz,
 // "# Маркеры" and a line per row, each value with the curve's name; empty without rows.
 QByteArray MarkerComment(const ViewData &v, const std::vector<MarkerRow> &rows);
 
-// A typed frequency: a number, optionally followed by Гц, кГц or МГц; without a unit the
-// number is in units of unitHz. Nothing unless finite and not negative.
+// A typed frequency: a number, optionally followed by Гц with an SI prefix as the table writes
+// it (мГц, кГц, МГц, ГГц…); without a unit the number is in units of unitHz. Nothing unless
+// finite and not negative.
 std::optional<double> ParseFrequency(const QString &text, double unitHz);
 
 } // namespace analysis

@@ -10,12 +10,18 @@
 namespace analysis
 {
 
+const std::vector<SiScale> &SiScales()
+{
+    static const std::vector<SiScale> scales{{1e9, QStringLiteral("Г")},  {1e6, QStringLiteral("М")},
+                                             {1e3, QStringLiteral("к")},  {1, QString()},
+                                             {1e-3, QStringLiteral("м")}, {1e-6, QStringLiteral("мк")},
+                                             {1e-9, QStringLiteral("н")}, {1e-12, QStringLiteral("п")}};
+    return scales;
+}
+
 SiScale ScaleFor(double magnitude)
 {
-    static const SiScale scales[] = {{1e9, QStringLiteral("Г")},  {1e6, QStringLiteral("М")},
-                                     {1e3, QStringLiteral("к")},  {1, QString()},
-                                     {1e-3, QStringLiteral("м")}, {1e-6, QStringLiteral("мк")},
-                                     {1e-9, QStringLiteral("н")}, {1e-12, QStringLiteral("п")}};
+    const std::vector<SiScale> &scales = SiScales();
     magnitude = std::fabs(magnitude);
     if (!(magnitude > 0) || !std::isfinite(magnitude))
         return {1, QString()};
@@ -24,7 +30,7 @@ SiScale ScaleFor(double magnitude)
         if (magnitude >= s.factor * (1 - 5e-5))
             return s;
     }
-    return scales[std::size(scales) - 1];
+    return scales.back();
 }
 
 QString SiText(double value, const QString &unit)

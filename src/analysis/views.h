@@ -18,6 +18,8 @@ struct SiScale {
     double factor; // 1e-12 … 1e9
     QString prefix;
 };
+// From the largest factor down.
+const std::vector<SiScale> &SiScales();
 SiScale ScaleFor(double magnitude);
 QString SiText(double value, const QString &unit);
 

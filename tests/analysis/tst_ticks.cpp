@@ -1,5 +1,7 @@
 // The chart axes' tick arithmetic: round steps at any zoom, never a fifth significant digit,
-// fitted ranges that keep their floor, logarithmic labels, and the label text.
+// fitted ranges that keep their floor, logarithmic labels, and the label text; a frequency
+// typed as the marker table writes it.
+#include "analysis/markers.h"
 #include "analysis/ticks.h"
 
 #include <QtTest>
@@ -158,6 +160,38 @@ class tst_ticks : public QObject
         QFETCH(QString, c);
         QCOMPARE(analysis::TickText(value, QLocale(QLocale::Russian, QLocale::Russia)), russian);
         QCOMPARE(analysis::TickText(value, QLocale::c()), c);
+    }
+
+    // Each prefix the table writes reads back as itself; its case is its meaning.
+    void parseFrequency_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("hz"); // -1: refused
+        QTest::newRow("plain, in the unit") << "12,5" << 12500.0;
+        QTest::newRow("кГц") << "12,5 кГц" << 12500.0;
+        QTest::newRow("МГц") << "800 МГц" << 800e6;
+        QTest::newRow("мГц is milli") << "800 мГц" << 0.8;
+        QTest::newRow("ГГц") << "1,2 ГГц" << 1.2e9;
+        QTest::newRow("Гц") << "50 Гц" << 50.0;
+        QTest::newRow("the unit in lower case") << "3 кгц" << 3000.0;
+        QTest::newRow("no space") << "7МГц" << 7e6;
+        QTest::newRow("negative") << "-1 Гц" << -1.0;
+        QTest::newRow("not a number") << "abc" << -1.0;
+    }
+    void parseFrequency()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, hz);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const std::optional<double> read = analysis::ParseFrequency(text, 1000);
+        if (hz < 0) {
+            QVERIFY(!read);
+            return;
+        }
+        QVERIFY(read);
+        QVERIFY2(same(*read, hz), qPrintable(QString::number(*read)));
+        // and the table's own text of it
+        QVERIFY(same(*analysis::ParseFrequency(analysis::SiText(hz, QStringLiteral("Гц")), 1), hz));
     }
 };
 

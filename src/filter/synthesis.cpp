@@ -248,6 +248,9 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         if (!lossy)
             return {classic, QString()};
         DesignInfo info = classic->info();
+        // the ripple asked for, not the single-precision one the classic numbers are made with
+        if (info.rippleDb > 0)
+            info.rippleDb = r.rippleDb;
         info.qInductor = r.qInductor;
         info.qCapacitor = r.qCapacitor;
         LadderNet net = classic->net();

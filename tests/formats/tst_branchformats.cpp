@@ -148,6 +148,14 @@ class tst_BranchFormats : public QObject
         narrow.bandwidthHz = 10e3;
         QCOMPARE(scheme::DefaultName(*schemetest::MadeDesign(narrow)),
                  QStringLiteral("ПФ_Bat_5_455kHz_10kHz_50om"));
+        // a lossy classic ladder names the ripple asked for, not its single-precision twin
+        filter::DesignRequest lossy;
+        lossy.response = filter::ResponseType::Chebyshev;
+        lossy.rippleDb = 0.1;
+        lossy.qInductor = 100;
+        const filter::Design lossyDesign = *schemetest::MadeDesign(lossy);
+        QCOMPARE(scheme::DefaultName(lossyDesign), QStringLiteral("N_Ch0,1_3_15kHz_50om"));
+        QCOMPARE(lossyDesign.info().rippleDb, 0.1);
     }
 };
 

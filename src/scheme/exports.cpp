@@ -17,7 +17,17 @@ namespace scheme
 
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
 {
-    return platform::WriteOrReport(owner, path, HtmlTable(design, series));
+    const QByteArray table = HtmlTable(design, series);
+    if (table.isEmpty()) {
+        ShowValuesOutOfRange(owner, path);
+        return false;
+    }
+    return platform::WriteOrReport(owner, path, table);
+}
+
+void ShowValuesOutOfRange(QWidget *owner, const QString &path)
+{
+    platform::ShowWriteFailure(owner, path, QStringLiteral("номиналы вне допустимого диапазона"));
 }
 
 namespace

@@ -17,6 +17,8 @@ namespace scheme
 // Each returns true when the file was written, and shows the failure otherwise.
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series);
 bool WritePicture(QWidget *owner, const QImage &image, const QString &path);
+// Values that leave the double range once rounded to a series make no file; this says so.
+void ShowValuesOutOfRange(QWidget *owner, const QString &path);
 
 // The 1-bit picture through the temporary 24-bit "temp.tmp" in tempDir, which is deleted
 // afterwards in every case. Returns the reason of a failure.

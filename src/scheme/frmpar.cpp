@@ -638,7 +638,7 @@ void frmPar::mnuSpice_Click()
     if (netlist)
         platform::WriteOrReport(this, path, *netlist);
     else
-        platform::ShowWriteFailure(this, path, QStringLiteral("номиналы вне допустимого диапазона"));
+        scheme::ShowValuesOutOfRange(this, path);
 }
 
 void frmPar::mnuS_P_Click()

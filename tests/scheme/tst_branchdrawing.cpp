@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -73,6 +74,14 @@ int BlackIn(const QImage &image, const QRect &rect)
         for (int x = r.left(); x <= r.right(); ++x)
             count += image.pixel(x, y) == Black;
     return count;
+}
+
+QMessageBox *messageBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
 }
 
 frmPar *Open(const filter::DesignRequest &request)
@@ -319,6 +328,37 @@ class tst_BranchDrawing : public QObject
         QCOMPARE(m_offered.last(), name + QStringLiteral("_E12"));
         QCOMPARE(contents(m_answer), CommandLine(design.cli + QStringList{"--series", "E12"},
                                                  QStringLiteral("spice"), m_out.filePath("cli-e12.cir")));
+    }
+
+    // A part at the top of the double range has no standard value: neither file is made, and
+    // the message says why.
+    void valuesBeyondTheSeriesMakeNoFile()
+    {
+        const filter::DesignPtr made = schemetest::MadeDesign(schemetest::BranchDesigns()[0].request);
+        std::vector<double> values;
+        for (int i = 1; i <= made->partCount(); ++i)
+            values.push_back(made->value(int16_t(i)));
+        values[0] = 1.79e308; // E24 rounds it to 1.8e308
+        const auto huge = made->withValues(values);
+        QVERIFY(huge);
+        TestModel().setDesign(std::make_shared<filter::Design>(*huge));
+        TestModel().setSeries(filter::Series::E24);
+        frmPar *par = ParRef::get();
+        par->Show();
+        for (const QString &name : {QStringLiteral("huge.html"), QStringLiteral("huge.cir")}) {
+            m_answer = m_out.filePath(name);
+            if (name.endsWith(u"html"))
+                par->mnuHTML_Click();
+            else
+                par->mnuSpice_Click();
+            QTRY_VERIFY(messageBox());
+            QMessageBox *box = messageBox();
+            QVERIFY(box->text().contains(name));
+            QVERIFY(box->text().contains(QStringLiteral("номиналы вне допустимого диапазона")));
+            box->close();
+            QTRY_VERIFY(!messageBox());
+            QVERIFY(!QFile::exists(m_answer));
+        }
     }
 };
 

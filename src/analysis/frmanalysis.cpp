@@ -630,6 +630,11 @@ void frmAnalysis::TakeDesign()
 void frmAnalysis::ShowParts()
 {
     const QStringList names = m_design ? formats::PartNames(*m_design) : QStringList();
+    QStringList shown;
+    for (int row = 0; row < PartTable->rowCount(); ++row)
+        shown << PartTable->item(row, 0)->text();
+    if (names == shown)
+        return; // the same parts: the tolerances typed for them stay
     {
         const QSignalBlocker quiet(PartTable);
         PartTable->setRowCount(int(names.size()));

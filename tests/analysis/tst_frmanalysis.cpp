@@ -914,6 +914,22 @@ class tst_frmanalysis : public QObject
 
     // A table of the parts, filled from the L and C fields and editable one by one; the run
     // takes it, and ranks the part given 20 % (the rest 0.1 %) first.
+    // A tolerance typed for one part stays while the parts do (a series, a new cut-off) and
+    // goes with a new part list.
+    void typedPartTolerancesStay()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        auto *parts = Ctl<QTableWidget>(w, "PartTable");
+        parts->item(3, 1)->setText(QStringLiteral("20")); // C2
+        TestModel().setSeries(filter::Series::E12);
+        QCOMPARE(parts->item(3, 1)->text(), QStringLiteral("20"));
+        TestModel().setDesign(makeDesign(5, true, false, 20));
+        QCOMPARE(parts->item(3, 1)->text(), QStringLiteral("20"));
+        TestModel().setDesign(makeDesign(6));
+        QCOMPARE(parts->rowCount(), 6);
+        QCOMPARE(parts->item(3, 1)->text(), QStringLiteral("5"));
+    }
+
     void partTolerancesAndSensitivity()
     {
         frmAnalysis *w = open(makeDesign(5));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace formats
 {
@@ -46,6 +47,68 @@ Complex BranchImpedance(const filter::Branch &b, double w)
         return 1.0 / (1.0 / zl + yc);
     }
     return {};
+}
+
+// At 0 Hz every branch is a resistance, 0 or infinite for an ideal part: a capacitor open, an
+// inductor shorted. IEEE arithmetic carries those through a ladder's impedances exactly (1/0
+// is infinite, 1/inf is 0), where the complex chain matrix would make 0/0 of them.
+double DcImpedance(const filter::Branch &b)
+{
+    switch (b.part) {
+    case filter::Part::L:
+        return b.rL;
+    case filter::Part::C:
+        return 1 / b.gC;
+    case filter::Part::SeriesLC:
+        return b.rL + 1 / b.gC;
+    case filter::Part::ParallelLC:
+        return 1 / (1 / b.rL + b.gC);
+    }
+    return 0;
+}
+
+// The impedance into the ladder from one end, the other end closed by z0; branches in the
+// order seen from that end.
+template <class It> double DcInputImpedance(It first, It last, double z0)
+{
+    double z = z0;
+    for (It it = last; it != first;) {
+        --it;
+        const double branch = DcImpedance(*it);
+        z = it->arm == filter::Arm::Series ? branch + z : 1 / (1 / branch + 1 / z);
+    }
+    return z;
+}
+
+Complex Reflection(double z, double z0)
+{
+    return std::isinf(z) ? 1.0 : (z - z0) / (z + z0);
+}
+
+SParameters DcSParameters(const filter::Design &d, double z0)
+{
+    const filter::Branches &branches = d.branches();
+    SParameters s;
+    s.s11 = Reflection(DcInputImpedance(branches.begin(), branches.end(), z0), z0);
+    s.s22 = Reflection(DcInputImpedance(branches.rbegin(), branches.rend(), z0), z0);
+    // the voltage from node to node: series branches divide it, shunt ones only load it
+    const double zIn = DcInputImpedance(branches.begin(), branches.end(), z0);
+    double v = std::isinf(zIn) ? 1 : zIn / (z0 + zIn); // of the source's EMF
+    for (auto it = branches.begin(); it != branches.end() && v != 0; ++it) {
+        const double branch = DcImpedance(*it);
+        if (it->arm == filter::Arm::Shunt) {
+            if (branch == 0)
+                v = 0;
+            continue;
+        }
+        const double after = DcInputImpedance(std::next(it), branches.end(), z0);
+        if (std::isinf(branch))
+            v = 0;
+        else if (!std::isinf(after)) // an open further on: no current, no drop here
+            v *= after / (branch + after);
+    }
+    s.s21 = s.s12 = 2 * v;
+    return s;
 }
 
 } // namespace
@@ -104,6 +167,8 @@ QByteArray ResponseJson(const ResponseTable &t)
 
 SParameters LadderSParameters(const filter::Design &d, double hz, double z0)
 {
+    if (hz == 0)
+        return DcSParameters(d, z0);
     const double w = 2 * M_PI * hz;
     // the chain matrix, branch by branch from the source
     Complex a = 1, b = 0, c = 0, dd = 1;

@@ -5,6 +5,7 @@
 #include "filter/numbers.h"
 #include "formats/designformats.h"
 #include "formats/exportformat.h"
+#include "formats/responseformats.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -135,6 +136,46 @@ class tst_BranchFormats : public QObject
         const filter::Design d = index < 0 ? *filter::MakeDesign({}).design : Made(index);
         QCOMPARE(d.classic(), index < 0);
         QCOMPARE(scheme::DefaultName(d, filter::Series(series)), name);
+    }
+
+    // At 0 Hz a capacitor is open and an inductor a short: S-parameters of that resistive
+    // network, the limit of those just above 0 Hz.
+    void sParametersAtZeroHertz_data()
+    {
+        QTest::addColumn<filter::DesignRequest>("request");
+        filter::DesignRequest lowPass; // Butterworth N = 3, inductor first: a straight wire
+        QTest::newRow("low-pass") << lowPass;
+        filter::DesignRequest highPass;
+        highPass.type = filter::FilterType::HighPass; // a series capacitor: open
+        QTest::newRow("high-pass") << highPass;
+        QTest::newRow("band-pass") << schemetest::BranchDesigns()[0].request;
+        QTest::newRow("band-stop") << schemetest::BranchDesigns()[1].request;
+        filter::DesignRequest lossy = lowPass;
+        lossy.qInductor = 20; // resistors in series with the coils
+        lossy.qCapacitor = 50;
+        QTest::newRow("lossy low-pass") << lossy;
+        filter::DesignRequest load = lowPass;
+        load.loadOhms = 150;
+        QTest::newRow("into 150 ohms") << load;
+    }
+    void sParametersAtZeroHertz()
+    {
+        QFETCH(filter::DesignRequest, request);
+        const filter::DesignPtr d = schemetest::MadeDesign(request);
+        const double z0 = d->sourceOhms();
+        const formats::SParameters dc = formats::LadderSParameters(*d, 0, z0);
+        const formats::SParameters near = formats::LadderSParameters(*d, 1e-4, z0);
+        for (const auto &[at0, atNear] : {std::pair{dc.s11, near.s11}, std::pair{dc.s21, near.s21},
+                                          std::pair{dc.s12, near.s12}, std::pair{dc.s22, near.s22}}) {
+            QVERIFY2(std::isfinite(at0.real()) && std::isfinite(at0.imag()), "not finite");
+            QVERIFY2(std::abs(at0 - atNear) < 1e-6, qPrintable(QStringLiteral("%1%2i against %3%4i")
+                                                                   .arg(at0.real())
+                                                                   .arg(at0.imag(), 0, 'g', 6, u'+')
+                                                                   .arg(atNear.real())
+                                                                   .arg(atNear.imag())));
+        }
+        // no power made inside the ladder
+        QVERIFY(std::norm(dc.s11) + std::norm(dc.s21) <= 1 + 1e-12);
     }
 
     // Texts typed in the dialog stand in the name as typed; a band names its width in the

@@ -27,9 +27,6 @@ double Finite(double x)
     return std::clamp(x, -DBL_MAX, DBL_MAX);
 }
 
-// Above this loss |Γ| of a lossless ladder is too close to 1 to take it from Γ itself.
-constexpr double DeepStopDb = 150;
-
 using Complex = std::complex<double>;
 
 Complex BranchImpedance(const filter::Branch &b, double w)
@@ -116,23 +113,12 @@ SParameters DcSParameters(const filter::Design &d, double z0)
 ResponseTable TableOf(const filter::Design &d, const std::vector<double> &hz)
 {
     const filter::Response r = filter::ComputeResponse(d, hz);
-    bool lossless = true;
-    for (const filter::Branch &b : d.branches())
-        lossless = lossless && !b.lossy();
     ResponseTable t;
     t.hz = hz;
     for (size_t k = 0; k < hz.size(); ++k) {
-        double returnLoss = r.returnLossDb[k];
-        double vswr = r.vswr[k];
-        if (lossless && r.lossDb[k] > DeepStopDb) {
-            const double gamma = std::pow(10.0, -r.returnLossDb[k] / 20);
-            const double oneMinus = std::pow(10.0, -r.lossDb[k] / 10) / (1 + gamma);
-            returnLoss = -20 / std::log(10.0) * std::log1p(-oneMinus);
-            vswr = (2 - oneMinus) / oneMinus;
-        }
         t.lossDb.push_back(Finite(r.lossDb[k]));
-        t.returnLossDb.push_back(Finite(returnLoss));
-        t.vswr.push_back(Finite(vswr));
+        t.returnLossDb.push_back(Finite(r.returnLossDb[k]));
+        t.vswr.push_back(Finite(r.vswr[k]));
         t.phaseDeg.push_back(Finite(r.phaseDeg[k]));
         t.groupDelayS.push_back(Finite(r.groupDelay[k]));
     }

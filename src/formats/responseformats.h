@@ -11,9 +11,8 @@
 namespace formats
 {
 
-// The columns every format writes, finite at every frequency: far in the stop band of a
-// lossless ladder the match follows from the loss (1 − |Γ| = T/(1 + |Γ|), T the transmitted
-// power), where |Γ| computed directly would round to 1.
+// The columns every format writes, finite at every frequency (the response keeps the match
+// finite deep in the stop band; an infinity is written as the largest double).
 struct ResponseTable {
     std::vector<double> hz, lossDb, returnLossDb, vswr, phaseDeg, groupDelayS;
 };

@@ -602,14 +602,8 @@ void frmAnalysis::TakeDesign()
     const filter::Series series = m_model.series();
     m_standard.reset();
     m_ideal.reset();
-    if (m_design && m_design->plan().lossy) {
-        filter::LadderNet net = m_design->net();
-        for (filter::Branch &b : net.branches)
-            b.rL = b.gC = 0;
-        filter::DesignInfo info = m_design->info();
-        info.qInductor = info.qCapacitor = 0;
-        m_ideal = filter::Design::FromLadder(m_design->inputs(), info, net);
-    }
+    if (m_design && m_design->plan().lossy)
+        m_ideal = m_design->withoutLosses();
     m_seriesLabel = filter::SeriesName(series);
     if (m_design && series != filter::Series::Calculated)
         m_standard = filter::StandardDesign(*m_design, series);

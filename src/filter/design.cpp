@@ -119,15 +119,19 @@ void Design::finishLadder()
         m_info.referenceLossDb = AttenDb(*this, w);
         // a band-stop's centre is its notch: what the losses add there is no pass-band figure
         m_info.dissipationLossDb = 0;
-        if (m_plan.lossy && m_info.type != FilterType::BandStop) {
-            Design ideal = *this;
-            for (Branch &b : ideal.m_net.branches)
-                b.rL = b.gC = 0;
-            ideal.m_plan = walk::MakePlan(ideal.m_net);
-            ideal.m_plan.blocksDc = m_plan.blocksDc;
-            m_info.dissipationLossDb = m_info.referenceLossDb - AttenDb(ideal, w);
-        }
+        if (m_plan.lossy && m_info.type != FilterType::BandStop)
+            m_info.dissipationLossDb = m_info.referenceLossDb - AttenDb(withoutLosses(), w);
     }
+}
+
+Design Design::withoutLosses() const
+{
+    Design d = *this;
+    for (Branch &b : d.m_net.branches)
+        b.rL = b.gC = 0;
+    d.m_info.qInductor = d.m_info.qCapacitor = 0;
+    d.finishLadder();
+    return d;
 }
 
 Design Design::withTexts(InputTexts texts) const

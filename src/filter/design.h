@@ -86,6 +86,8 @@ class Design
     // P and every value finite and above 0, or nothing. Loss resistors follow the parts'
     // Q at the reference frequency.
     std::optional<Design> withValues(const std::vector<double> &values) const;
+    // The same ladder with ideal parts: no loss resistors, no Q.
+    Design withoutLosses() const;
 
     // The walk of a general design (attencurve.h).
     const walk::Plan &plan() const { return m_plan; }

@@ -126,6 +126,10 @@ void frmDialog::RestoreInputs()
     const QString series = store.Read(Section, SeriesKey, filter::SeriesName(filter::Series::Calculated));
     m_model.setSeries(filter::SeriesFromName(series).value_or(filter::Series::Calculated));
     RestoreExtension(store);
+    // A Bessel or elliptic response leaves the first element free, which the classic
+    // Chebyshev coupling above had fixed: it comes back as it was saved.
+    if (optInd->isEnabled() && optCap->isEnabled())
+        SetOptionValue(StoredTrue(read("Firs_Element", "-1")) ? optInd : optCap, true);
 }
 
 void frmDialog::RestoreExtension(const SettingsStore &store)

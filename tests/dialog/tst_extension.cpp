@@ -536,6 +536,39 @@ class tst_Extension : public QObject
         QVERIFY(ButtonsEnabled(d)); // the load does not count for Bessel
     }
 
+    // The first element a Bessel or elliptic response leaves free comes back as chosen, also
+    // where the classic Chebyshev coupling would fix it the other way.
+    void freeFirstElementRoundTrip_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("elliptic high-pass, inductor first") << "optVerh"
+                                                            << "optEll"
+                                                            << "optInd";
+        QTest::newRow("elliptic low-pass, capacitor first") << "optNiz"
+                                                            << "optEll"
+                                                            << "optCap";
+        QTest::newRow("Bessel high-pass, inductor first") << "optVerh"
+                                                          << "optBes"
+                                                          << "optInd";
+    }
+    void freeFirstElementRoundTrip()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, response);
+        QFETCH(QString, first);
+        frmDialog *d = OpenExtended();
+        for (const QString &option : {type, response, first})
+            Ctl<QRadioButton>(d, option.toLatin1().constData())->click();
+        QVERIFY(Ctl<QRadioButton>(d, first.toLatin1().constData())->isChecked());
+        CloseDialog();
+        d = DialogRef::get();
+        QVERIFY(Ctl<QRadioButton>(d, type.toLatin1().constData())->isChecked());
+        QVERIFY(Ctl<QRadioButton>(d, response.toLatin1().constData())->isChecked());
+        QVERIFY(Ctl<QRadioButton>(d, first.toLatin1().constData())->isChecked());
+    }
+
     // A file that never saw the extension keeps its eight keys and nothing more.
     void unusedExtensionWritesNothing()
     {

@@ -52,6 +52,7 @@ namespace
 {
 
 qint64 g_seedOverride = -1; // from the command line or the environment
+bool g_extension = false;   // --extension: that seed with the dialog's extension
 int g_steps = 300;
 QMap<QString, int> g_savedKinds; // over every seed run, by file suffix
 
@@ -406,8 +407,9 @@ const QStringList GoodTexts = {QStringLiteral("1"),  QStringLiteral("3"),  QStri
 class RandomRun
 {
   public:
-    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller, SaveAnswerer &saves)
-        : m_random(seed), m_decimal(decimal), m_canceller(canceller), m_saves(saves)
+    RandomRun(quint64 seed, QChar decimal, const ModalCanceller &canceller, SaveAnswerer &saves,
+              bool extension = false)
+        : m_random(seed), m_decimal(decimal), m_canceller(canceller), m_saves(saves), m_extension(extension)
     {
     }
 
@@ -415,6 +417,8 @@ class RandomRun
     {
         m_dialog = OpenDialog();
         show(m_dialog);
+        if (m_extension && !m_dialog->ExtensionOpen())
+            click(Ctl<QPushButton>(m_dialog, "ExtButton"));
         for (int step = 0; step < steps && !QTest::currentTestFailed(); ++step) {
             m_lastAction.clear();
             m_answeredBefore = m_canceller.answered;
@@ -430,7 +434,7 @@ class RandomRun
     // How much of the program a run reached: steps with valid, invalid and undecided inputs,
     // and with each window open.
     struct Stats {
-        int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0, analysis = 0;
+        int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0, analysis = 0, extended = 0;
     } stats;
 
   private:
@@ -644,6 +648,8 @@ class RandomRun
             valuesMenuItem(values);
             return;
         }
+        if (m_extension && chance(35))
+            return extensionStep(d);
         switch (pick(22)) {
         case 0:
         case 1:
@@ -735,6 +741,32 @@ class RandomRun
         }
     }
 
+    // The extension's own controls: its options, its boxes, its unit, and now and then the
+    // button that opens and closes it.
+    void extensionStep(frmDialog *d)
+    {
+        const int k = pick(20);
+        if (k == 0)
+            return click(Ctl<QPushButton>(d, "ExtButton"));
+        if (k <= 6) {
+            const char *options[] = {"optPolos", "optRezh", "optBes", "optEll", "optBat", "optCheb"};
+            return click(Ctl<QRadioButton>(d, options[k - 1]));
+        }
+        if (k == 7)
+            return pickUnit(Ctl<QComboBox>(d, "comboxPolosa"));
+        const char *boxes[] = {"txtFcentr", "txtShirina", "txtZat", "txtRnagr", "txtQL", "txtQC"};
+        QLineEdit *box = Ctl<QLineEdit>(d, boxes[pick(6)]);
+        // the load and the Q are empty for ideal parts, which keeps the classic designs common
+        if (chance(30) && box->isEnabled() && box->isVisible()) {
+            clickInto(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Delete);
+            m_lastAction = QStringLiteral("emptied %1").arg(box->accessibleName());
+            return;
+        }
+        type(box);
+    }
+
     // The dialog closes, taking every window with it and saving its inputs; the next start
     // shows the same inputs.
     void closeAndReopen(int step)
@@ -815,6 +847,11 @@ class RandomRun
                          qPrintable(where + QStringLiteral(": stray window %1 \"%2\"")
                                                 .arg(w->metaObject()->className(), w->windowTitle())));
 
+        // The rules below are the classic dialog's; the extension's own are its tests'.
+        if (d->ExtensionOpen() && !d->ClassicChoice()) {
+            ++stats.extended;
+            return;
+        }
         // Options: ripple controls with Chebyshev; its first element forced and fixed.
         const bool cheb = Ctl<QRadioButton>(d, "optCheb")->isChecked();
         QVERIFY2(cheb != Ctl<QRadioButton>(d, "optBat")->isChecked(), qPrintable(where));
@@ -881,6 +918,7 @@ class RandomRun
     int m_answeredBefore = 0;
     frmDialog *m_dialog = nullptr;
     QString m_lastAction;
+    bool m_extension = false; // the dialog's extension opened and used as well
     bool m_rangeSeen = false, m_rangeChecked = false;
     RangeUnits m_units;
 };
@@ -895,30 +933,35 @@ class tst_RandomGui : public QObject
     {
         QTest::addColumn<quint64>("seed");
         QTest::addColumn<bool>("russian");
+        QTest::addColumn<bool>("extension");
         if (g_seedOverride >= 0) {
             QTest::newRow("seed from the command line")
-                << quint64(g_seedOverride) << (g_seedOverride % 2 == 0);
+                << quint64(g_seedOverride) << (g_seedOverride % 2 == 0) << g_extension;
             return;
         }
-        QTest::newRow("seed 1, point locale") << quint64(1) << false;
-        QTest::newRow("seed 2, Russian") << quint64(2) << true;
-        QTest::newRow("seed 4, Russian") << quint64(4) << true;
+        QTest::newRow("seed 1, point locale") << quint64(1) << false << false;
+        QTest::newRow("seed 2, Russian") << quint64(2) << true << false;
+        QTest::newRow("seed 4, Russian") << quint64(4) << true << false;
+        QTest::newRow("seed 3, Russian, extension") << quint64(3) << true << true;
+        QTest::newRow("seed 5, point locale, extension") << quint64(5) << false << true;
     }
     void randomUse()
     {
         QFETCH(quint64, seed);
         QFETCH(bool, russian);
+        QFETCH(bool, extension);
         QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
         ModalCanceller canceller;
         SaveAnswerer saves;
-        RandomRun run(seed, russian ? u',' : u'.', canceller, saves);
+        RandomRun run(seed, russian ? u',' : u'.', canceller, saves, extension);
         run.run(g_steps);
         const auto &s = run.stats;
-        qInfo("seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d; open: values window %d, graph "
-              "%d, "
-              "range window %d, analysis %d; %d modal windows cancelled, %d files exported",
-              seed, g_steps, s.valid, s.invalid, s.open, s.values, s.graph, s.range, s.analysis,
-              canceller.answered, saves.saved);
+        qInfo(
+            "seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d, extension's designs %d; open: "
+            "values window %d, graph %d, range window %d, analysis %d; %d modal windows cancelled, %d files "
+            "exported",
+            seed, g_steps, s.valid, s.invalid, s.open, s.extended, s.values, s.graph, s.range, s.analysis,
+            canceller.answered, saves.saved);
         for (auto kind = saves.savedKinds.cbegin(); kind != saves.savedKinds.cend(); ++kind) {
             qInfo("  %s: %d", qPrintable(kind.key()), kind.value());
             g_savedKinds[kind.key()] += kind.value();
@@ -950,6 +993,8 @@ int main(int argc, char **argv)
             g_seedOverride = QByteArray(argv[++i]).toLongLong();
         else if (a == "--steps" && i + 1 < argc)
             g_steps = QByteArray(argv[++i]).toInt();
+        else if (a == "--extension")
+            g_extension = true;
         else
             rest.push_back(argv[i]);
     }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <iterator>
 
 namespace formats
 {
@@ -64,6 +63,13 @@ double DcImpedance(const filter::Branch &b)
     return 0;
 }
 
+// A branch in front of an impedance z: in series with it, or across it.
+double Joined(const filter::Branch &b, double z)
+{
+    const double branch = DcImpedance(b);
+    return b.arm == filter::Arm::Series ? branch + z : 1 / (1 / branch + 1 / z);
+}
+
 // The impedance into the ladder from one end, the other end closed by z0; branches in the
 // order seen from that end.
 template <class It> double DcInputImpedance(It first, It last, double z0)
@@ -71,8 +77,7 @@ template <class It> double DcInputImpedance(It first, It last, double z0)
     double z = z0;
     for (It it = last; it != first;) {
         --it;
-        const double branch = DcImpedance(*it);
-        z = it->arm == filter::Arm::Series ? branch + z : 1 / (1 / branch + 1 / z);
+        z = Joined(*it, z);
     }
     return z;
 }
@@ -85,24 +90,26 @@ Complex Reflection(double z, double z0)
 SParameters DcSParameters(const filter::Design &d, double z0)
 {
     const filter::Branches &branches = d.branches();
+    // beyond[i]: the impedance to the right of branch i, load included
+    std::vector<double> beyond(branches.size() + 1, z0);
+    for (size_t i = branches.size(); i-- > 0;)
+        beyond[i] = Joined(branches[i], beyond[i + 1]);
     SParameters s;
-    s.s11 = Reflection(DcInputImpedance(branches.begin(), branches.end(), z0), z0);
+    s.s11 = Reflection(beyond[0], z0);
     s.s22 = Reflection(DcInputImpedance(branches.rbegin(), branches.rend(), z0), z0);
-    // the voltage from node to node: series branches divide it, shunt ones only load it
-    const double zIn = DcInputImpedance(branches.begin(), branches.end(), z0);
-    double v = std::isinf(zIn) ? 1 : zIn / (z0 + zIn); // of the source's EMF
-    for (auto it = branches.begin(); it != branches.end() && v != 0; ++it) {
-        const double branch = DcImpedance(*it);
-        if (it->arm == filter::Arm::Shunt) {
+    // the voltage from node to node, of the source's EMF: series branches divide it, shunt
+    // ones only load it
+    double v = std::isinf(beyond[0]) ? 1 : beyond[0] / (z0 + beyond[0]);
+    for (size_t i = 0; i < branches.size() && v != 0; ++i) {
+        const double branch = DcImpedance(branches[i]);
+        if (branches[i].arm == filter::Arm::Shunt) {
             if (branch == 0)
                 v = 0;
-            continue;
-        }
-        const double after = DcInputImpedance(std::next(it), branches.end(), z0);
-        if (std::isinf(branch))
+        } else if (std::isinf(branch)) {
             v = 0;
-        else if (!std::isinf(after)) // an open further on: no current, no drop here
-            v *= after / (branch + after);
+        } else if (!std::isinf(beyond[i + 1])) { // an open further on: no current, no drop here
+            v *= beyond[i + 1] / (branch + beyond[i + 1]);
+        }
     }
     s.s21 = s.s12 = 2 * v;
     return s;

@@ -38,7 +38,7 @@ double epsilonSquared(double rippleDb)
 // The transmission at 0 that load ratio r allows, over its most (1 at r = 1).
 double matchAtZero(double r)
 {
-    return 4 * r / ((1 + r) * (1 + r));
+    return 4 / (r + 2 + 1 / r); // 4r/(1+r)², without (1+r)² overflowing for a huge r
 }
 
 // The prototype of Takahasi's forms: poles on the ellipse (Chebyshev) or circle (Butterworth)
@@ -109,7 +109,8 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
             bool fits = std::all_of(g.begin(), g.end(), [](double v) { return std::isfinite(v) && v > 0; });
             for (double w : {0.3, 0.8, 1.0, 1.4}) {
                 const double want = TerminatedLossDb(n, chebyshev, rippleDb, loadRatio, w);
-                fits = fits && std::fabs(ladderLossDb(g, formLoad, w) - want) <= 1e-6 * (1 + std::fabs(want));
+                fits = fits && std::isfinite(want) &&
+                       std::fabs(ladderLossDb(g, formLoad, w) - want) <= 1e-6 * (1 + std::fabs(want));
             }
             if (fits) {
                 p.g = std::move(g);

@@ -3,6 +3,7 @@
 // losses, the warnings and the refusals.
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
+#include "filter/prototype.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "filter/tolerance.h"
@@ -335,6 +336,36 @@ class tst_Synthesis : public QObject
         QCOMPARE(even.branches()[0].arm, Arm::Shunt);
         QVERIFY(agreesTo(even.branches()[0].c * wc * 50, "3.6172"));
         QVERIFY(!even.inputs().inductorFirst);
+    }
+
+    // However far the load is from the source, a ladder made for it has the response the
+    // load allows, or there is none.
+    void extremeLoads_data()
+    {
+        QTest::addColumn<double>("load");
+        for (double load : {1e-150, 1e-3, 1e6, 1e100, 1e156, 1e200, 1e300})
+            QTest::addRow("%g ohm", load) << load;
+    }
+    void extremeLoads()
+    {
+        QFETCH(double, load);
+        DesignRequest r;
+        r.loadOhms = load;
+        r.cutoff = 1;
+        r.unit = 1;
+        const filter::DesignOutcome o = filter::MakeDesign(r);
+        if (!o.design) {
+            QVERIFY(!o.error.isEmpty());
+            return;
+        }
+        for (double w : {0.5, 1.0, 2.0}) {
+            const double want = filter::TerminatedLossDb(3, false, 0, load / 50, w);
+            QVERIFY2(std::fabs(lossAtHz(*o.design, w * 1e3) - want) < 1e-6 * (1 + want),
+                     qPrintable(QStringLiteral("%1 dB, want %2 dB at %3 fc")
+                                    .arg(lossAtHz(*o.design, w * 1e3))
+                                    .arg(want)
+                                    .arg(w)));
+        }
     }
 
     void refusals_data()

@@ -163,8 +163,10 @@ SParameters LadderSParameters(const filter::Design &d, double hz, double z0)
     if (hz == 0)
         return DcSParameters(d, z0);
     const double w = 2 * M_PI * hz;
-    // the chain matrix, branch by branch from the source
+    // the chain matrix, branch by branch from the source; scaled by 2^-scale whenever it
+    // grows large, as deep in a long ladder's stop band it would overflow
     Complex a = 1, b = 0, c = 0, dd = 1;
+    int scale = 0;
     for (const filter::Branch &br : d.branches()) {
         const Complex z = BranchImpedance(br, w);
         if (br.arm == filter::Arm::Series) {
@@ -175,13 +177,20 @@ SParameters LadderSParameters(const filter::Design &d, double hz, double z0)
             a += b * y;
             c += dd * y;
         }
+        const double largest = std::max({std::abs(a), std::abs(b) / z0, std::abs(c) * z0, std::abs(dd)});
+        if (largest > 0x1p300 && std::isfinite(largest)) {
+            const int e = std::ilogb(largest);
+            for (Complex *x : {&a, &b, &c, &dd})
+                *x = std::ldexp(1.0, -e) * *x;
+            scale += e;
+        }
     }
     const Complex den = a + b / z0 + c * z0 + dd;
     SParameters s;
     s.s11 = (a + b / z0 - c * z0 - dd) / den;
-    s.s21 = 2.0 / den;
-    s.s12 = 2.0 * (a * dd - b * c) / den;
     s.s22 = (-a + b / z0 - c * z0 + dd) / den;
+    // a passive ladder is reciprocal (AD - BC = 1)
+    s.s21 = s.s12 = std::ldexp(1.0, -scale) * (2.0 / den);
     return s;
 }
 

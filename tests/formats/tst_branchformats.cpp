@@ -3,6 +3,7 @@
 #include "branchdesigns.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "filter/response.h"
 #include "formats/designformats.h"
 #include "formats/exportformat.h"
 #include "formats/responseformats.h"
@@ -176,6 +177,27 @@ class tst_BranchFormats : public QObject
         }
         // no power made inside the ladder
         QVERIFY(std::norm(dc.s11) + std::norm(dc.s21) <= 1 + 1e-12);
+    }
+
+    // Deep in a long ladder's stop band the chain matrix grows past the double range: the
+    // match stays total, the transmission is the response's, and both ways alike.
+    void sParametersDeepInTheStopBand()
+    {
+        filter::DesignRequest r;
+        r.n = 64;
+        r.cutoff = 1;
+        r.unit = 1;
+        const filter::DesignPtr d = schemetest::MadeDesign(r);
+        const double hz = 1e6;
+        const formats::SParameters s = formats::LadderSParameters(*d, hz, d->sourceOhms());
+        QVERIFY2(std::fabs(std::abs(s.s11) - 1) < 1e-12, qPrintable(QString::number(std::abs(s.s11))));
+        QCOMPARE(s.s12, s.s21);
+        const double lossDb = filter::ComputeResponse(*d, {hz}).lossDb[0];
+        QVERIFY(lossDb > 3000);
+        QVERIFY2(
+            std::fabs(-20 * std::log10(std::abs(s.s21)) - lossDb) < 1e-6,
+            qPrintable(
+                QStringLiteral("%1 dB against %2 dB").arg(-20 * std::log10(std::abs(s.s21))).arg(lossDb)));
     }
 
     // Texts typed in the dialog stand in the name as typed; a band names its width in the

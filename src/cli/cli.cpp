@@ -142,7 +142,8 @@ QString DesignHelpText()
         "  --first L|C                      первый элемент: индуктивность или ёмкость (L).\n"
         "                                   Фильтр Чебышева начинается с последовательного элемента:\n"
         "                                   L у нижних частот, C у верхних; без --first он выбирается\n"
-        "                                   сам, другой первый элемент — ошибка\n"
+        "                                   сам, другой первый элемент — ошибка; так же, если\n"
+        "                                   нагрузка --load достижима только с другим\n"
         "  --series calculated|E6|E12|E24|E48|E96|E192\n"
         "                                   расчётные номиналы или ближайшие из ряда (calculated)\n"
         "  --format text|json|csv|html|spice\n"
@@ -217,6 +218,12 @@ int Run(const QStringList &args)
         filter::DesignOutcome made = filter::MakeDesign(r.general);
         if (!made.design)
             return Fail(2, made.error);
+        // Some loads are reached only by the other form of the ladder; one asked for by name
+        // is not changed behind the user's back.
+        if (r.firstGiven && made.design->inputs().inductorFirst != r.general.inductorFirst)
+            return Fail(2, QStringLiteral("--first: с такой нагрузкой лестница начинается с %1")
+                               .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
+                                                                        : QStringLiteral("ёмкости (C)")));
         design = std::move(made.design);
     }
     const QByteArray bytes = Output(r, *design);

@@ -325,7 +325,8 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
                            given.resistance);
         in.r = *ohms;
     }
-    if (!given.first.isNull()) {
+    r.firstGiven = !given.first.isNull();
+    if (r.firstGiven) {
         if (given.first.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
             in.inductorFirst = true;
         else if (given.first.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)

@@ -23,6 +23,7 @@ struct Request {
     // Chebyshev, no load, ideal parts), which keeps the classic bytes.
     filter::DesignRequest general;
     bool classic = true;
+    bool firstGiven = false; // --first was given: a design that starts otherwise is refused
     // response: the frequencies, 0 and 0 for the automatic range
     double fromHz = 0, toHz = 0;
     int points = 1000;

@@ -615,6 +615,10 @@ void tst_Cli::newOptionsRefused_data()
         "--bandwidth");
     row("centre of a low-pass", design, {"--center", "1kHz"}, "--center");
     row("load 0", design, {"--load", "0"}, "--load");
+    row("capacitor first, but the load needs the inductor", design,
+        {"--order", "4", "--load", "100", "--first", "C"}, "--first");
+    row("inductor first, but the load needs the capacitor", design,
+        {"--cutoff", "1kHz", "--load", "1e15", "--first", "L"}, "--first");
     row("load word", design, {"--load", "fifty"}, "--load");
     row("Q of inductors negative", design, {"--q-inductor", "-5"}, "--q-inductor");
     row("Q of capacitors empty", design, {"--q-capacitor="}, "--q-capacitor");

@@ -14,16 +14,22 @@ namespace formats
 namespace
 {
 
+// A value the response has not (NaN) is an empty field.
 QByteArray Number(double x)
 {
-    return QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
+    return std::isnan(x) ? QByteArray() : QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
+// An infinity as the largest double; a missing value stays missing.
+double Bounded(double x)
+{
+    return std::isnan(x) ? x : std::clamp(x, -DBL_MAX, DBL_MAX);
+}
+
+// Touchstone has no empty field: a missing S-parameter is written as 0.
 double Finite(double x)
 {
-    if (std::isnan(x))
-        return 0;
-    return std::clamp(x, -DBL_MAX, DBL_MAX);
+    return std::isnan(x) ? 0 : Bounded(x);
 }
 
 using Complex = std::complex<double>;
@@ -123,11 +129,11 @@ ResponseTable TableOf(const filter::Design &d, const std::vector<double> &hz)
     ResponseTable t;
     t.hz = hz;
     for (size_t k = 0; k < hz.size(); ++k) {
-        t.lossDb.push_back(Finite(r.lossDb[k]));
-        t.returnLossDb.push_back(Finite(r.returnLossDb[k]));
-        t.vswr.push_back(Finite(r.vswr[k]));
-        t.phaseDeg.push_back(Finite(r.phaseDeg[k]));
-        t.groupDelayS.push_back(Finite(r.groupDelay[k]));
+        t.lossDb.push_back(Bounded(r.lossDb[k]));
+        t.returnLossDb.push_back(Bounded(r.returnLossDb[k]));
+        t.vswr.push_back(Bounded(r.vswr[k]));
+        t.phaseDeg.push_back(Bounded(r.phaseDeg[k]));
+        t.groupDelayS.push_back(Bounded(r.groupDelay[k]));
     }
     return t;
 }

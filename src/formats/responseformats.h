@@ -11,8 +11,10 @@
 namespace formats
 {
 
-// The columns every format writes, finite at every frequency (the response keeps the match
-// finite deep in the stop band; an infinity is written as the largest double).
+// The columns every format writes: an infinity as the largest double (the response keeps the
+// match finite deep in the stop band); a value the response has not at a frequency (the
+// delay at 0 Hz where an ideal part opens or shorts the ladder) as NaN, which the CSV writes
+// as an empty field and JSON as null, never as a number it is not.
 struct ResponseTable {
     std::vector<double> hz, lossDb, returnLossDb, vswr, phaseDeg, groupDelayS;
 };

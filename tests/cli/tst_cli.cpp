@@ -150,6 +150,7 @@ class tst_Cli : public QObject
     void responseCsvIsTheCoreResponse();
     void responseStaysFiniteDeepInTheStopBand();
     void touchstoneIsTheLadderAlone();
+    void missingValueStaysMissing();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -896,6 +897,25 @@ void tst_Cli::touchstoneIsTheLadderAlone()
         QVERIFY(std::fabs(std::abs(s11) - std::abs(s22)) < 1e-9);       // a symmetric ladder
         QVERIFY(std::fabs(std::norm(s11) + std::norm(s21) - 1) < 1e-9); // lossless
     }
+}
+
+// At 0 Hz a lossy band-stop's capacitors are open: the delay there is no number the response
+// has, and it is written as none, not as 0.
+void tst_Cli::missingValueStaysMissing()
+{
+    const QStringList args{"response", "--type",       "bandstop", "--center", "1kHz", "--bandwidth",
+                           "1kHz",     "--q-inductor", "100",      "--points", "2"};
+    const Result csv = run(args);
+    QCOMPARE(csv.status, 0);
+    const QList<QByteArray> lines = csv.out.split('\n');
+    QVERIFY2(lines.value(1).startsWith("0,") && lines.value(1).endsWith(','), lines.value(1).constData());
+    QVERIFY(!lines.value(2).endsWith(','));
+    const Result json = run(args + QStringList{"--format", "json"});
+    QCOMPARE(json.status, 0);
+    const QJsonArray delay = QJsonDocument::fromJson(json.out).object().value("groupDelayS").toArray();
+    QCOMPARE(delay.size(), 2);
+    QVERIFY(delay[0].isNull());
+    QVERIFY(delay[1].toDouble() > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

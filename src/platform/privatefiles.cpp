@@ -123,6 +123,34 @@ std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
     return failure;
 }
 
+// The descriptor of this process that a path names, as "/dev/stdout", "/dev/fd/3" or
+// "/proc/self/fd/3" do: the shell opened it (perhaps to append), so the bytes go there and the
+// file behind it is never replaced.
+std::optional<int> OwnDescriptor(const QByteArray &path)
+{
+    static const std::pair<const char *, int> streams[] = {
+        {"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+    for (const auto &[name, fd] : streams)
+        if (path == name)
+            return fd;
+    for (const QByteArray &folder : {QByteArray("/dev/fd/"), QByteArray("/proc/self/fd/"),
+                                     "/proc/" + QByteArray::number(::getpid()) + "/fd/"}) {
+        if (!path.startsWith(folder))
+            continue;
+        bool number = false;
+        const int fd = path.mid(folder.size()).toInt(&number);
+        return number && fd >= 0 ? std::optional<int>(fd) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WriteToDescriptor(int fd, const QByteArray &bytes)
+{
+    if (::fcntl(fd, F_GETFD) < 0 || !WriteAll(fd, bytes))
+        return Failure(errno);
+    return std::nullopt;
+}
+
 // A new file beside the target that nobody else sees: unnamed where the file system allows
 // it, so that not even a crash leaves it behind; named, and removed on failure, elsewhere.
 struct TempFile {
@@ -323,6 +351,8 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return Failure(ENOENT);
+    if (const auto fd = OwnDescriptor(name))
+        return WriteToDescriptor(*fd, bytes);
     const auto resolved = ResolveTarget(name);
     if (const auto *refusal = std::get_if<QString>(&resolved))
         return *refusal;

@@ -191,6 +191,31 @@ class tst_PrivateFiles : public QObject
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.html")});
     }
 
+    // A descriptor named by path ("-o /dev/stdout >> log") is written through as the shell
+    // opened it, here to append: the file behind it keeps what it had.
+    void ownDescriptorIsWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("/dev/fd") << "/dev/fd/%1";
+        QTest::newRow("/proc/self/fd") << "/proc/self/fd/%1";
+    }
+    void ownDescriptorIsWrittenThrough()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        writeFile(path, "old\n");
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto failure = platform::WriteWholeFile(form.arg(fd), "new\n");
+        ::close(fd);
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(contents(path), QByteArray("old\nnew\n"));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("log.txt")});
+        // a closed one is a failure with its reason, not a new file
+        QVERIFY(platform::WriteWholeFile(form.arg(fd), "x").has_value());
+    }
+
     // A pipe is written into, as cp does, and stays a pipe.
     void fifoIsWrittenInPlace()
     {

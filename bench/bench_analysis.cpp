@@ -50,6 +50,17 @@ double cpuSeconds()
 }
 
 // Best of rounds: the machine is shared, the best is the one least disturbed.
+// The yield's criteria of the benchmark designs: the default pass-band limit, 20 dB an
+// octave beyond the 15 kHz cut-off.
+filter::ToleranceOptions criteria(const filter::Design &d, bool lowPass)
+{
+    filter::ToleranceOptions o;
+    o.passLimitDb = filter::DefaultPassLimitDb(d);
+    o.stopHz = lowPass ? 30000 : 7500;
+    o.stopMinDb = 20;
+    return o;
+}
+
 template <class F> double best(int rounds, F f)
 {
     double b = 1e9;
@@ -136,10 +147,7 @@ int main()
     for (int16_t n : {int16_t(10), int16_t(100)}) {
         for (bool lowPass : {true, false}) {
             const filter::Design d = makeDesign(n, lowPass, false);
-            filter::ToleranceOptions o;
-            o.passLimitDb = filter::DefaultPassLimitDb(d);
-            o.stopHz = lowPass ? 30000 : 7500;
-            o.stopMinDb = 20;
+            const filter::ToleranceOptions o = criteria(d, lowPass);
             for (int workers : {1, 2}) {
                 filter::ToleranceResult r;
                 const double t = best(5, [&] { r = filter::RunTolerance(d, hz500, o, workers); });
@@ -161,10 +169,7 @@ int main()
     for (int16_t n : {int16_t(10), int16_t(100), int16_t(400)}) {
         for (bool lowPass : {true, false}) {
             const filter::Design d = makeDesign(n, lowPass, false);
-            filter::ToleranceOptions o;
-            o.passLimitDb = filter::DefaultPassLimitDb(d);
-            o.stopHz = lowPass ? 30000 : 7500;
-            o.stopMinDb = 20;
+            const filter::ToleranceOptions o = criteria(d, lowPass);
             filter::SensitivityResult r;
             const double t = best(5, [&] { r = filter::RunSensitivity(d, o, 2); });
             if (n == 10)

@@ -2,7 +2,8 @@
 // phase and delay) come from one ComputeResponse per design: the window computes two (the
 // calculated and the E24 design) at 1000 points, and should do it within one 60 Hz frame.
 // The tolerance view is a Monte Carlo run on worker threads: 1000 trials × 500 points at
-// N = 10 should take under 100 ms on two cores. Not a test: read the table.
+// N = 10 should take under 100 ms on two cores, and so should 10,000 trials, whose cost the
+// percentiles once ruled. Not a test: read the table.
 #include "filter/eseries.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
@@ -160,6 +161,23 @@ int main()
     }
     std::printf("target: N = 10 on 2 workers within 100 ms (%u cores here): slowest %.2f ms, %s\n\n", cores,
                 worstTwo * 1e3, worstTwo < 0.1 ? "met" : "MISSED");
+
+    // Ten times the trials: the percentiles then read columns of 10,000 values each.
+    std::printf("Tolerance run: 10000 trials x 500 points, the rest as above; wall time, best of 3\n");
+    std::printf("%-6s %-12s %-5s %10s %12s %12s\n", "N", "response", "type", "workers", "ms", "yield %");
+    double worstTenThousand = 0;
+    for (bool lowPass : {true, false}) {
+        const filter::Design d = makeDesign(10, lowPass, false);
+        filter::ToleranceOptions o = criteria(d, lowPass);
+        o.trials = 10000;
+        filter::ToleranceResult r;
+        const double t = best(3, [&] { r = filter::RunTolerance(d, hz500, o, 2); });
+        worstTenThousand = std::max(worstTenThousand, t);
+        std::printf("%-6d %-12s %-5s %10d %12.2f %12.1f\n", 10, "Chebyshev", lowPass ? "low" : "high", 2,
+                    t * 1e3, r.yieldPercent());
+    }
+    std::printf("target: N = 10, 10000 trials on 2 workers within 100 ms: slowest %.2f ms, %s\n\n",
+                worstTenThousand * 1e3, worstTenThousand < 0.1 ? "met" : "MISSED");
 
     // Run before the trials in the same job, so it adds to the run's time.
     std::printf("Sensitivity of a 1000-trial run: every part alone over up to 32 values of its 5 %% uniform "

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 namespace filter
@@ -44,21 +43,101 @@ class Generator
     uint64_t m_state;
 };
 
-// The q-quantile of v, interpolated between the two order statistics around it. Only v's
-// part from 'from' on is searched: the part before holds nothing larger (an earlier,
-// lower quantile left it so). Returns the value and the lower statistic's position.
-std::pair<double, size_t> quantile(std::vector<double> &v, double q, size_t from)
+// Exact quantiles of one column of trials, interpolated between the two order statistics
+// around each. The values are first counted into buckets between the column's min and max
+// (a monotone map, so a bucket holds a run of the sorted order); only the few buckets that
+// hold a wanted rank are then searched. Three selections over the whole column cost most of
+// a large run; this reads it twice.
+class ColumnQuantiles
 {
-    const double position = q * double(v.size() - 1);
-    const size_t lo = size_t(position);
-    const double frac = position - double(lo);
-    std::nth_element(v.begin() + long(std::min(from, lo)), v.begin() + long(lo), v.end());
-    const double a = v[lo];
-    if (frac == 0 || lo + 1 >= v.size())
-        return {a, lo};
-    const double b = *std::min_element(v.begin() + long(lo) + 1, v.end());
-    return {a == b ? a : a + (b - a) * frac, lo};
-}
+  public:
+    // The q-quantiles of col, whose least and largest values are lo and hi, into out.
+    template <size_t Q>
+    void compute(const std::vector<double> &col, double lo, double hi, const double (&q)[Q], double (&out)[Q])
+    {
+        const size_t n = col.size();
+        size_t ranks[2 * Q];
+        double fracs[Q];
+        for (size_t i = 0; i < Q; ++i) {
+            const double position = q[i] * double(n - 1);
+            ranks[2 * i] = size_t(position);
+            fracs[i] = position - double(ranks[2 * i]);
+            ranks[2 * i + 1] = std::min(ranks[2 * i] + 1, n - 1);
+        }
+        count(col, lo, hi);
+        gather(col, ranks);
+        for (size_t i = 0; i < Q; ++i) {
+            const double a = select(ranks[2 * i]);
+            if (fracs[i] == 0 || ranks[2 * i] + 1 >= n) {
+                out[i] = a;
+                continue;
+            }
+            const double b = select(ranks[2 * i + 1]);
+            out[i] = a == b ? a : a + (b - a) * fracs[i];
+        }
+    }
+
+  private:
+    void count(const std::vector<double> &col, double lo, double hi)
+    {
+        const size_t n = col.size();
+        const size_t wanted = std::clamp<size_t>(n / 4, 1, 4096); // a few values a bucket
+        const double scale = double(wanted) / (hi - lo);
+        // one bucket when the map would not be finite (equal or infinite ends)
+        m_buckets = std::isfinite(scale) && std::isfinite(lo) && hi > lo ? wanted : 1;
+        m_bucketOf.resize(n);
+        m_start.assign(m_buckets + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t b = m_buckets == 1 ? 0 : std::min(m_buckets - 1, size_t((col[i] - lo) * scale));
+            m_bucketOf[i] = uint16_t(b);
+            ++m_start[b + 1];
+        }
+        for (size_t b = 0; b < m_buckets; ++b)
+            m_start[b + 1] += m_start[b];
+    }
+
+    size_t bucketOf(size_t rank) const
+    {
+        return size_t(std::upper_bound(m_start.begin(), m_start.end(), rank) - m_start.begin()) - 1;
+    }
+
+    // Copies out the values of the buckets that hold the ranks, each bucket in its own slot.
+    template <size_t R> void gather(const std::vector<double> &col, const size_t (&ranks)[R])
+    {
+        m_slotOf.assign(m_buckets, 0);
+        m_slotBucket.clear();
+        for (size_t rank : ranks) {
+            const size_t b = bucketOf(rank);
+            if (m_slotOf[b] == 0) {
+                m_slotBucket.push_back(b);
+                m_slotOf[b] = uint8_t(m_slotBucket.size());
+            }
+        }
+        m_slots.resize(std::max(m_slots.size(), m_slotBucket.size()));
+        for (size_t s = 0; s < m_slotBucket.size(); ++s)
+            m_slots[s].clear();
+        for (size_t i = 0; i < col.size(); ++i) {
+            if (const uint8_t s = m_slotOf[m_bucketOf[i]])
+                m_slots[s - 1].push_back(col[i]);
+        }
+    }
+
+    double select(size_t rank)
+    {
+        const size_t b = bucketOf(rank);
+        std::vector<double> &v = m_slots[m_slotOf[b] - 1u];
+        const auto at = v.begin() + long(rank - m_start[b]);
+        std::nth_element(v.begin(), at, v.end());
+        return *at;
+    }
+
+    size_t m_buckets = 1;
+    std::vector<uint16_t> m_bucketOf;
+    std::vector<size_t> m_start;   // the bucket's first rank; one more entry, the count
+    std::vector<uint8_t> m_slotOf; // 0, or 1 + the slot holding the bucket's values
+    std::vector<size_t> m_slotBucket;
+    std::vector<std::vector<double>> m_slots;
+};
 
 // The pass band as the yield samples it: up to the cut-off for a low-pass design, from the
 // cut-off up to 200 times it for a high-pass one (the mirror image on 1/f).
@@ -254,12 +333,12 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     r.high95.resize(points);
     r.min.resize(points);
     r.max.resize(points);
-    // Columns in groups, so that gathering them reads each trial's row a cache line at a time;
-    // the quantiles from low to high, each selection searching only above the last.
+    // Columns in groups, so that gathering them reads each trial's row a cache line at a time.
     constexpr size_t Group = 8;
     std::atomic<size_t> group{0};
     onWorkers(workers, [&] {
         std::vector<std::vector<double>> v(Group, std::vector<double>(static_cast<size_t>(trials)));
+        ColumnQuantiles quantiles;
         // a cancel is seen between two groups, long before the phase ends
         for (size_t first; !stop() && (first = group.fetch_add(Group)) < points;) {
             const size_t count = std::min(Group, points - first);
@@ -269,15 +348,16 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
                     v[k][size_t(t)] = row[k];
             }
             for (size_t k = 0; k < count; ++k) {
-                std::vector<double> &col = v[k];
+                const std::vector<double> &col = v[k];
                 const size_t c = first + k;
                 const auto [lo, hi] = std::minmax_element(col.begin(), col.end());
                 r.min[c] = *lo;
                 r.max[c] = *hi;
-                size_t above = 0;
-                std::tie(r.low5[c], above) = quantile(col, 0.05, above);
-                std::tie(r.median[c], above) = quantile(col, 0.5, above + 1);
-                std::tie(r.high95[c], above) = quantile(col, 0.95, above + 1);
+                double at[3];
+                quantiles.compute(col, *lo, *hi, {0.05, 0.5, 0.95}, at);
+                r.low5[c] = at[0];
+                r.median[c] = at[1];
+                r.high95[c] = at[2];
             }
         }
     });

@@ -126,6 +126,63 @@ class tst_tolerance : public QObject
         QVERIFY(filter::RunTolerance(d, hz, o, 2).median != one.median);
     }
 
+    // The percentiles are the trials' own curves sorted per frequency, for any number of
+    // trials; at 0 Hz every trial has the same loss (the parts do not count there).
+    void percentilesAreTheSortedTrials_data()
+    {
+        QTest::addColumn<int>("trials");
+        QTest::addColumn<bool>("lowPass");
+        for (int trials : {1, 2, 3, 21, 1000})
+            QTest::addRow("%d trials, low-pass", trials) << trials << true;
+        QTest::addRow("4000 trials, high-pass") << 4000 << false;
+    }
+    void percentilesAreTheSortedTrials()
+    {
+        QFETCH(int, trials);
+        QFETCH(bool, lowPass);
+        const filter::Design d = make(10, lowPass, false, 0.5f);
+        const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
+        const auto hz = filter::FrequencyGrid(0, 50 * fc, 60, false);
+        filter::ToleranceOptions o;
+        o.trials = trials;
+        o.spread = filter::Spread::Normal;
+        const filter::ToleranceResult r = filter::RunTolerance(d, hz, o, 2);
+        QCOMPARE(r.median.size(), hz.size());
+        std::vector<std::vector<double>> columns(hz.size());
+        for (int t = 0; t < trials; ++t) {
+            filter::KoefArray koef = d.koef();
+            const std::vector<double> values = filter::TrialValues(d, o, t);
+            std::copy(values.begin(), values.end(), koef.begin() + 1);
+            for (size_t k = 0; k < hz.size(); ++k)
+                columns[k].push_back(
+                    filter::AttenDb((hz[k] * 2) * filter::Pi, d.order(), d.lowPass(), koef, d.isInd()));
+        }
+        const auto quantile = [](const std::vector<double> &sorted, double q) {
+            const double position = q * double(sorted.size() - 1);
+            const size_t lo = size_t(position);
+            const double frac = position - double(lo);
+            if (frac == 0 || lo + 1 >= sorted.size())
+                return sorted[lo];
+            const double a = sorted[lo], b = sorted[lo + 1];
+            return a == b ? a : a + (b - a) * frac;
+        };
+        std::vector<double> min, max, low5, median, high95; // compared bit for bit
+        for (std::vector<double> &v : columns) {
+            std::sort(v.begin(), v.end());
+            min.push_back(v.front());
+            max.push_back(v.back());
+            low5.push_back(quantile(v, 0.05));
+            median.push_back(quantile(v, 0.5));
+            high95.push_back(quantile(v, 0.95));
+        }
+        QCOMPARE(r.min, min);
+        QCOMPARE(r.max, max);
+        QCOMPARE(r.low5, low5);
+        QCOMPARE(r.median, median);
+        QCOMPARE(r.high95, high95);
+        QCOMPARE(r.min.front(), r.max.front());
+    }
+
     void draws_data()
     {
         QTest::addColumn<int>("spread");

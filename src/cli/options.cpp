@@ -62,6 +62,18 @@ std::optional<Frequency> FrequencyOf(const QString &text)
     return f;
 }
 
+// The start of a sweep: a frequency, or 0 with or without a unit ("0", "0Hz", "0 kHz"),
+// a fair start of a linear sweep.
+std::optional<Frequency> StartFrequencyOf(const QString &text)
+{
+    static const QRegularExpression zero(QStringLiteral(R"(^\s*(%1)\s*(\S*)\s*$)").arg(Number));
+    const auto match = zero.match(text);
+    if (match.hasMatch() && PointNumber(match.captured(1)) == 0.0 &&
+        (match.captured(2).isEmpty() || UnitOf(match.captured(2))))
+        return Frequency{};
+    return FrequencyOf(text);
+}
+
 const QString FrequencyExpected =
     QStringLiteral("частота больше 0 с единицей GHz, MHz, kHz или Hz (например 15kHz)");
 
@@ -376,9 +388,7 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
         if (given.from.isNull() != given.to.isNull())
             return UsageError{QStringLiteral("--from, --to: диапазон задаётся обеими границами")};
         if (!given.from.isNull()) {
-            // 0 Hz is a fair start of a linear sweep
-            const auto from = PointNumber(given.from) == 0.0 ? std::optional<Frequency>(Frequency{})
-                                                             : FrequencyOf(given.from);
+            const auto from = StartFrequencyOf(given.from);
             if (!from)
                 return invalid(QStringLiteral("--from"), FrequencyExpected, given.from);
             const auto to = FrequencyOf(given.to);

@@ -637,6 +637,8 @@ void tst_Cli::newOptionsRefused_data()
     row("points fraction", response, {"--points", "2.5"}, "--points");
     row("scale", response, {"--scale", "db"}, "--scale");
     row("logarithmic from 0", response, {"--from", "0", "--to", "1kHz", "--scale", "log"}, "--from");
+    row("logarithmic from 0 Hz", response, {"--from", "0Hz", "--to", "1kHz", "--scale", "log"}, "--from");
+    row("from 0 in no unit", response, {"--from", "0THz", "--to", "1kHz"}, "--from");
     row("ripple in response", response, {"--response", "bessel", "--ripple", "1"}, "--ripple");
 }
 
@@ -806,6 +808,17 @@ void tst_Cli::responseCsvIsTheCoreResponse()
         QCOMPARE(row[3], core.vswr[k]);
         QCOMPARE(row[4], core.phaseDeg[k]);
         QCOMPARE(row[5], core.groupDelay[k]);
+    }
+    // a linear sweep may start at 0 with any unit or none
+    const Result zero =
+        run(QStringList{"response", "--from", "0", "--to", "20MHz", "--points", "3"} + BandPassArgs);
+    QCOMPARE(zero.status, 0);
+    QCOMPARE(csvRows(zero.out).first()[0], 0.0);
+    for (const char *start : {"0Hz", "0 kHz", "0.0MHz"}) {
+        const Result same =
+            run(QStringList{"response", "--from", start, "--to", "20MHz", "--points", "3"} + BandPassArgs);
+        QCOMPARE(same.status, 0);
+        QCOMPARE(same.out, zero.out);
     }
     // 73.442 dB at 5 and 20 MHz
     const Result at =

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     ApplyApplicationFont(app);
     for (int n : {10, 40, 1000, 16383})
         measure(n, false);
-    for (int n : {11, 41, 1001}) // the core takes a Butterworth band to about N = 1000
+    for (int n : {11, 41, 1001, 16383})
         measure(n, true);
     return 0;
 }

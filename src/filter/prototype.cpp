@@ -15,19 +15,28 @@ namespace
 constexpr long double PiL = 3.141592653589793238462643383279502884L;
 
 // The transducer loss of the series-first ladder g between 1 ohm and load, walked back from
-// the load with 1 V across it.
+// the load with 1 V across it. A long ladder's stop band (ω > 1) grows V and I past the
+// doubles: there they are scaled down by an exact power of two, counted. The pass band is
+// left unscaled, so that a load too extreme for the doubles there is still refused.
 double ladderLossDb(const std::vector<double> &g, double load, double w)
 {
+    constexpr int ScaleBits = 400;
     std::complex<double> v(1, 0);
     std::complex<double> i(1 / load, 0);
+    int scaled = 0;
     for (size_t k = g.size(); k-- > 0;) {
         const std::complex<double> x(0, w * g[k]);
         if (k % 2 == 0)
             v += x * i; // series inductor
         else
             i += x * v; // shunt capacitor
+        if (w > 1 && std::max(std::abs(v), std::abs(i)) > std::ldexp(1.0, ScaleBits)) {
+            v = std::ldexp(1.0, -ScaleBits) * v;
+            i = std::ldexp(1.0, -ScaleBits) * i;
+            ++scaled;
+        }
     }
-    return 10 * std::log10(std::norm(v + i) * load / 4);
+    return 10 * std::log10(std::norm(v + i) * load / 4) + scaled * (2 * ScaleBits) * 10 * std::log10(2.0);
 }
 
 double epsilonSquared(double rippleDb)
@@ -63,13 +72,24 @@ std::vector<double> takahasi(int n, bool chebyshev, double x, double y)
 double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio, double w)
 {
     const double match = matchAtZero(loadRatio);
-    if (!chebyshev)
-        return 10 * std::log10((1 + std::pow(w, 2.0 * n)) / match);
     const double e2 = epsilonSquared(rippleDb);
     const double t0 = n % 2 == 0 ? 1 : 0; // |T_N(0)|
-    const double k = match * (1 + e2 * t0 * t0);
-    const double t = std::fabs(w) <= 1 ? std::cos(n * std::acos(w)) : std::cosh(n * std::acosh(std::fabs(w)));
-    return 10 * std::log10((1 + e2 * t * t) / k);
+    const double k = chebyshev ? match * (1 + e2 * t0 * t0) : match;
+    double loss = 0;
+    if (!chebyshev)
+        loss = 10 * std::log10((1 + std::pow(w, 2.0 * n)) / match);
+    else {
+        const double t =
+            std::fabs(w) <= 1 ? std::cos(n * std::acos(w)) : std::cosh(n * std::acosh(std::fabs(w)));
+        loss = 10 * std::log10((1 + e2 * t * t) / k);
+    }
+    if (std::isfinite(loss) || !(std::fabs(w) > 1))
+        return loss;
+    // Far in the stop band of a long ladder the power overflows: the same loss from its
+    // logarithm, 1 against the power neglected (it is below 1e-308 of it).
+    const double lnPower = chebyshev ? std::log(e2) + 2 * (n * std::acosh(std::fabs(w)) - std::log(2.0))
+                                     : 2.0 * n * std::log(std::fabs(w));
+    return 10 * (lnPower / std::log(10.0) - std::log10(k));
 }
 
 Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loadRatio,

@@ -11,19 +11,26 @@ using testsupport::agreesTo;
 namespace
 {
 
-// The transducer loss of the prototype between 1 ohm and its load, walked back from the load.
+// The transducer loss of the prototype between 1 ohm and its load, walked back from the load;
+// a long ladder's voltage and current brought back by 2^-512 whenever they pass 2^512.
 double lossDb(const filter::Prototype &p, double w)
 {
     std::complex<double> v(1, 0);
     std::complex<double> i(1 / p.load, 0);
+    int halvings = 0;
     for (size_t k = p.g.size(); k-- > 0;) {
         const std::complex<double> x(0, w * p.g[k]);
         if ((k % 2 == 0) == p.seriesFirst)
             v += x * i;
         else
             i += x * v;
+        if (std::abs(v) + std::abs(i) > 0x1p512) {
+            v *= 0x1p-512;
+            i *= 0x1p-512;
+            halvings += 512;
+        }
     }
-    return 10 * std::log10(std::norm(v + i) * p.load / 4);
+    return 10 * std::log10(std::norm(v + i) * p.load / 4) + 20 * halvings * std::log10(2.0);
 }
 
 // The Bessel response from its polynomial: S21 = θ(0)/θ(s).
@@ -158,6 +165,40 @@ class tst_Prototype : public QObject
             const double want = filter::TerminatedLossDb(n, chebyshev, 1.0, load, w);
             QVERIFY(std::fabs(lossDb(p, w) - want) < 1e-9 * (1 + want));
         }
+    }
+
+    // Long ladders, whose stop band is beyond the doubles: made, and their loss the defining
+    // one there too (the pass band to what the ladder's rounding allows).
+    void longLadderMatchesItsResponse_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("chebyshev");
+        QTest::addColumn<double>("load");
+        for (int n : {1001, 4001, 16383})
+            for (bool chebyshev : {false, true})
+                for (double load : {1.0, 4.0})
+                    QTest::addRow("N=%d %s RL=%g", n, chebyshev ? "Chebyshev" : "Butterworth", load)
+                        << n << chebyshev << load;
+    }
+    void longLadderMatchesItsResponse()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, chebyshev);
+        QFETCH(double, load);
+        const filter::Prototype p = filter::TerminatedPrototype(n, chebyshev, 0.5, load, true);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        for (double w : {0.3, 0.95, 1.0, 1.3, 3.0}) {
+            const double want = filter::TerminatedLossDb(n, chebyshev, 0.5, load, w);
+            QVERIFY2(std::isfinite(want) && std::fabs(lossDb(p, w) - want) < 1e-8 * (1 + want),
+                     qPrintable(QStringLiteral("ω = %1: %2 dB, not %3").arg(w).arg(lossDb(p, w)).arg(want)));
+        }
+        // far out: T_N(ω) = (ω + √(ω² − 1))^N / 2 for Chebyshev, ω^N for Butterworth
+        const double e2 = std::pow(10.0, 0.05) - 1;
+        const double match = 4 * load / ((1 + load) * (1 + load));
+        const double far = chebyshev
+                               ? 20 * n * std::log10(3 + std::sqrt(8.0)) + 10 * std::log10(e2 / 4 / match)
+                               : 20 * n * std::log10(3.0) - 10 * std::log10(match);
+        QVERIFY(std::fabs(filter::TerminatedLossDb(n, chebyshev, 0.5, load, 3.0) - far) < 1e-9 * far);
     }
 
     void evenChebyshevNearEqualLoadIsRefused_data()

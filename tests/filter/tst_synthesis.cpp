@@ -161,6 +161,38 @@ class tst_Synthesis : public QObject
         QVERIFY(d.info().warnings[0].contains(QStringLiteral("индуктивности")));
     }
 
+    // Any order the box takes: a long band's ladder is made, and its edges hold the response
+    // (the pass band's ripple, the stop band's depth at them for a band-stop).
+    void longBands_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("type");
+        for (int n : {1001, 16383}) {
+            QTest::addRow("band-pass N=%d", n) << n << int(FilterType::BandPass);
+            QTest::addRow("band-stop N=%d", n) << n << int(FilterType::BandStop);
+        }
+    }
+    void longBands()
+    {
+        QFETCH(int, n);
+        QFETCH(int, type);
+        DesignRequest r = exampleBandPass(); // Chebyshev 0.5 dB, 10 MHz, 1 MHz wide
+        r.type = FilterType(type);
+        r.n = int16_t(n);
+        r.bandwidthHz = 4e6;
+        const filter::DesignOutcome o = filter::MakeDesign(r);
+        QVERIFY2(o.design, qPrintable(o.error));
+        QCOMPARE(o.design->branches().size(), size_t(n));
+        const bool pass = r.type == FilterType::BandPass;
+        for (double edge : {o.design->info().lowerHz, o.design->info().upperHz}) {
+            const double loss = lossAtHz(*o.design, edge);
+            QVERIFY2(std::fabs(loss - 0.5) < 1e-6, qPrintable(QString::number(loss)));
+            // and in the stop band, deep (infinite where no power is left in a double)
+            const double beyond = lossAtHz(*o.design, pass ? edge * (edge < 10e6 ? 0.5 : 2) : 10e6);
+            QVERIFY2(beyond > 1000, qPrintable(QString::number(beyond)));
+        }
+    }
+
     void wideBandHasNoWarning()
     {
         DesignRequest r = exampleBandPass();

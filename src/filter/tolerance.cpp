@@ -87,8 +87,11 @@ class ColumnQuantiles
         m_buckets = std::isfinite(scale) && std::isfinite(lo) && hi > lo ? wanted : 1;
         m_bucketOf.resize(n);
         m_start.assign(m_buckets + 1, 0);
+        const double last = double(m_buckets - 1);
         for (size_t i = 0; i < n; ++i) {
-            const size_t b = m_buckets == 1 ? 0 : std::min(m_buckets - 1, size_t((col[i] - lo) * scale));
+            // an infinite loss among finite ones (hi infinite, scale 0) makes NaN: the last bucket
+            const double x = (col[i] - lo) * scale;
+            const size_t b = x < last ? size_t(x) : m_buckets - 1;
             m_bucketOf[i] = uint16_t(b);
             ++m_start[b + 1];
         }

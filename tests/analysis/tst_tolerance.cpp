@@ -127,22 +127,30 @@ class tst_tolerance : public QObject
     }
 
     // The percentiles are the trials' own curves sorted per frequency, for any number of
-    // trials; at 0 Hz every trial has the same loss (the parts do not count there).
+    // trials; at 0 Hz every trial has the same loss (the parts do not count there), and where
+    // a long ladder's loss leaves the doubles some trials' losses are infinite, some not.
     void percentilesAreTheSortedTrials_data()
     {
         QTest::addColumn<int>("trials");
         QTest::addColumn<bool>("lowPass");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("fromFc");
+        QTest::addColumn<double>("toFc");
         for (int trials : {1, 2, 3, 21, 1000})
-            QTest::addRow("%d trials, low-pass", trials) << trials << true;
-        QTest::addRow("4000 trials, high-pass") << 4000 << false;
+            QTest::addRow("%d trials, low-pass", trials) << trials << true << 10 << 0.0 << 50.0;
+        QTest::addRow("4000 trials, high-pass") << 4000 << false << 10 << 0.0 << 50.0;
+        QTest::addRow("N=100, some losses infinite") << 300 << true << 100 << 17.0 << 23.0;
     }
     void percentilesAreTheSortedTrials()
     {
         QFETCH(int, trials);
         QFETCH(bool, lowPass);
-        const filter::Design d = make(10, lowPass, false, 0.5f);
+        QFETCH(int, n);
+        QFETCH(double, fromFc);
+        QFETCH(double, toFc);
+        const filter::Design d = make(int16_t(n), lowPass, false, 0.5f);
         const double fc = filter::FreqHz(d.inputs().f, d.inputs().unit);
-        const auto hz = filter::FrequencyGrid(0, 50 * fc, 60, false);
+        const auto hz = filter::FrequencyGrid(fromFc * fc, toFc * fc, 60, false);
         filter::ToleranceOptions o;
         o.trials = trials;
         o.spread = filter::Spread::Normal;
@@ -180,7 +188,14 @@ class tst_tolerance : public QObject
         QCOMPARE(r.low5, low5);
         QCOMPARE(r.median, median);
         QCOMPARE(r.high95, high95);
-        QCOMPARE(r.min.front(), r.max.front());
+        if (fromFc == 0)
+            QCOMPARE(r.min.front(), r.max.front());
+        else { // a column with finite and infinite losses is among them
+            size_t mixed = 0;
+            for (size_t k = 0; k < hz.size(); ++k)
+                mixed += std::isfinite(min[k]) && std::isinf(max[k]);
+            QVERIFY(mixed > 0);
+        }
     }
 
     void draws_data()

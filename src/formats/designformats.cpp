@@ -64,6 +64,9 @@ QString Hz(double hz)
 
 QString Db(double db)
 {
+    // parts so lossy that nothing passes: an infinite loss, not the locale's "INF"
+    if (std::isinf(db))
+        return (db < 0 ? QStringLiteral("−∞") : QStringLiteral("∞")) + QStringLiteral(" дБ");
     return filter::NumberText(QByteArray::number(db, 'g', 6).toDouble()) + QStringLiteral(" дБ");
 }
 

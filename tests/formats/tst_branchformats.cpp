@@ -200,6 +200,19 @@ class tst_BranchFormats : public QObject
                 QStringLiteral("%1 dB against %2 dB").arg(-20 * std::log10(std::abs(s.s21))).arg(lossDb)));
     }
 
+    // Inductors so lossy that nothing passes: the notes say the loss is infinite in words a
+    // reader knows, in every locale.
+    void infiniteLossInTheNotes()
+    {
+        filter::DesignRequest r;
+        r.qInductor = 1e-300;
+        const filter::DesignPtr d = schemetest::MadeDesign(r);
+        QVERIFY(std::isinf(d->info().referenceLossDb));
+        const QStringList q = formats::DesignNotes(*d).filter(QStringLiteral("Добротность"));
+        QCOMPARE(q.size(), 1);
+        QVERIFY2(q[0].endsWith(QStringLiteral("затухание там ∞ дБ, из него потери ∞ дБ")), qPrintable(q[0]));
+    }
+
     // Texts typed in the dialog stand in the name as typed; a band names its width in the
     // unit that suits it.
     void defaultNameTexts()

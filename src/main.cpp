@@ -44,8 +44,9 @@ std::optional<int> PrintInformation(int argc, char **argv)
     const QString text =
         parser.isSet(version) && !parser.isSet(help)
             ? QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n'
-            : QStringLiteral("Расчёт пассивных лестничных LC-фильтров нижних и верхних частот (Батерворт, "
-                             "Чебышев): номиналы элементов, схема, АЧХ, таблица HTML и рисунок BMP.\n\n") +
+            : QStringLiteral("Расчёт пассивных лестничных LC-фильтров нижних и верхних частот, полосовых и "
+                             "режекторных (Батерворт, Чебышев, Бессель, эллиптические): номиналы элементов, "
+                             "схема, АЧХ, таблица HTML и рисунок BMP.\n\n") +
                   cli::UsageText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -368,7 +368,7 @@ void ChartView::drawForeground(QPainter *painter, const QRectF &rect)
         return;
     const QRectF area = c->plotArea();
     painter->save();
-    painter->setClipRect(c->mapRectToScene(area));
+    painter->setClipRect(c->mapRectToScene(area), Qt::IntersectClip); // within what is being repainted
     QAbstractSeries *first = c->series().first();
     for (const Mask &m : m_masks) {
         // far ends as far as the plot's own corners

@@ -617,7 +617,8 @@ void frmAnalysis::TakeDesign()
         text +=
             QStringLiteral(". Сплошные линии — расчётные номиналы, штриховые — ряд ") + m_seriesLabel + u'.';
     if (m_ideal)
-        text += QStringLiteral(" Точечные линии — с потерями в элементах, сплошные — без потерь.");
+        text += (m_standard ? QStringLiteral(" ") : QStringLiteral(". ")) +
+                QStringLiteral("Точечные линии — с потерями в элементах, сплошные — без потерь.");
     LabelDesign->setText(text);
 }
 

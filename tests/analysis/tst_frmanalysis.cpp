@@ -72,6 +72,20 @@ QList<QByteArray> afterHeader(const QString &path)
     return lines;
 }
 
+// What the view paints over the chart for an exposed rectangle, as a repaint of that part
+// would paint it (the view's scene and viewport share their coordinates).
+struct ForegroundAccess : analysis::ChartView {
+    static void paint(analysis::ChartView *view, QPainter *painter, const QRectF &exposed)
+    {
+        (view->*&ForegroundAccess::drawForeground)(painter, exposed);
+    }
+};
+
+void ForegroundOf(analysis::ChartView *view, QPainter *painter, const QRectF &exposed)
+{
+    ForegroundAccess::paint(view, painter, exposed);
+}
+
 QAction *analysisItem(QMenu *menu)
 {
     for (QAction *a : menu->actions())
@@ -785,6 +799,21 @@ class tst_frmanalysis : public QObject
         QVERIFY(tinted(7400, passAbove));               // pass band, above the limit
         QVERIFY(tinted(45100, stopMin / 2));            // beyond the stop frequency, below the demand
         QVERIFY(!tinted(22100, passAbove));             // between the bands: no limit
+        // a repaint of a small part of the chart paints the masks there only, so that
+        // translucent shading never piles up beyond it
+        QImage partial(chart->viewport()->size(), QImage::Format_ARGB32);
+        partial.fill(Qt::white);
+        const QRect corner(0, 0, 8, 8);
+        {
+            QPainter p(&partial);
+            p.setClipRect(corner);
+            ForegroundOf(chart, &p, QRectF(corner));
+        }
+        int painted = 0;
+        for (int y = 0; y < partial.height(); ++y)
+            for (int x = 0; x < partial.width(); ++x)
+                painted += !corner.contains(x, y) && partial.pixel(x, y) != QColor(Qt::white).rgba();
+        QCOMPARE(painted, 0);
         // the masks follow the inputs
         Ctl<QLineEdit>(w, "txtPassLimit")->setText(QString());
         QVERIFY(!tinted(7400, passAbove));
@@ -825,6 +854,20 @@ class tst_frmanalysis : public QObject
         const size_t centre = size_t(std::lower_bound(att.hz.begin(), att.hz.end(), 1e6) - att.hz.begin());
         QVERIFY(att.curves[1].y[centre] > att.curves[0].y[centre] + 0.05);
         QVERIFY(att.curves[0].y[centre] < 0.51);
+        // the legend's words follow the design's, a sentence each, with or without the series
+        QVERIFY(
+            Ctl<QLabel>(w, "LabelDesign")
+                ->text()
+                .endsWith(QStringLiteral("Q катушек = 50. Сплошные линии — расчётные номиналы, штриховые — "
+                                         "ряд E24. Точечные линии — с потерями в элементах, сплошные — без "
+                                         "потерь.")));
+        TestModel().setSeries(filter::Series::Calculated);
+        QVERIFY2(Ctl<QLabel>(w, "LabelDesign")
+                     ->text()
+                     .endsWith(
+                         QStringLiteral("Q катушек = 50. Точечные линии — с потерями в элементах, сплошные — "
+                                        "без потерь.")),
+                 qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
     }
 
     // The CSV says what was analysed and by which criteria before its table, numbers with a

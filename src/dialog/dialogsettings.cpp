@@ -194,9 +194,13 @@ void frmDialog::SaveInputs()
     store.Write(Section, QStringLiteral("Fgran"), txtFgran->text());
     store.Write(Section, QStringLiteral("Rvh"), txtR->text());
     store.Write(Section, QStringLiteral("Findex"), QString::number(comboxK->currentIndex()));
-    store.Write(Section, QStringLiteral("F_N"), BooleanText(optNiz->isChecked()));
+    // With a band or a newer response chosen, the classic pair keeps the choice that folding
+    // the extension brings back.
+    const bool lowPass = optNiz->isChecked() || (!optVerh->isChecked() && m_classicType == optNiz);
+    const bool butterworth = optBat->isChecked() || (!optCheb->isChecked() && m_classicResponse == optBat);
+    store.Write(Section, QStringLiteral("F_N"), BooleanText(lowPass));
     store.Write(Section, QStringLiteral("Firs_Element"), BooleanText(optInd->isChecked()));
-    store.Write(Section, QStringLiteral("Har"), BooleanText(optBat->isChecked()));
+    store.Write(Section, QStringLiteral("Har"), BooleanText(butterworth));
     // A user who never chose a series finds the file as it always was.
     const filter::Series series = m_model.series();
     const auto stored = filter::SeriesFromName(store.Read(Section, SeriesKey, QString()));

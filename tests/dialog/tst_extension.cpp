@@ -520,8 +520,9 @@ class tst_Extension : public QObject
                                  {"Q_C", "300"}};
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(stored.value(it.key()), it.value());
-        QCOMPARE(stored.value("F_N"), QStringLiteral("0")); // neither low-pass...
-        QCOMPARE(stored.value("Har"), QStringLiteral("0")); // ...nor Butterworth chosen
+        // the classic pair keeps the low-pass Butterworth choice that folding brings back
+        QCOMPARE(stored.value("F_N"), QStringLiteral("-1"));
+        QCOMPARE(stored.value("Har"), QStringLiteral("-1"));
 
         d = DialogRef::get(); // reads the file as it was written
         QVERIFY(d->ExtensionOpen());
@@ -534,6 +535,27 @@ class tst_Extension : public QObject
         QCOMPARE(Ctl<QLineEdit>(d, "txtQL")->text(), QStringLiteral("80"));
         QCOMPARE(Ctl<QLineEdit>(d, "txtQC")->text(), QStringLiteral("300"));
         QVERIFY(ButtonsEnabled(d)); // the load does not count for Bessel
+        Ctl<QPushButton>(d, "ExtButton")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optNiz")->isChecked() && Ctl<QRadioButton>(d, "optBat")->isChecked());
+    }
+
+    // The classic choice made before a band or a newer response was chosen comes back after a
+    // restart when the extension folds, as it does within a session.
+    void classicChoiceSurvivesARestart()
+    {
+        frmDialog *d = OpenExtended();
+        Ctl<QRadioButton>(d, "optVerh")->click();
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QRadioButton>(d, "optPolos")->click();
+        Ctl<QRadioButton>(d, "optBes")->click();
+        CloseDialog();
+        const Stored stored = ReadStored();
+        QCOMPARE(stored.value("F_N"), QStringLiteral("0"));
+        QCOMPARE(stored.value("Har"), QStringLiteral("0"));
+        d = DialogRef::get();
+        QVERIFY(Ctl<QRadioButton>(d, "optPolos")->isChecked() && Ctl<QRadioButton>(d, "optBes")->isChecked());
+        Ctl<QPushButton>(d, "ExtButton")->click();
+        QVERIFY(Ctl<QRadioButton>(d, "optVerh")->isChecked() && Ctl<QRadioButton>(d, "optCheb")->isChecked());
     }
 
     // The first element a Bessel or elliptic response leaves free comes back as chosen, also

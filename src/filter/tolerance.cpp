@@ -248,7 +248,19 @@ double errorAt(Spread spread, double tol, double p)
 double DefaultPassLimitDb(const Design &d)
 {
     const ResponseType r = d.info().response;
-    return r == ResponseType::Chebyshev || r == ResponseType::Elliptic ? d.info().rippleDb + 0.5 : 3.5;
+    const double rule =
+        r == ResponseType::Chebyshev || r == ResponseType::Elliptic ? d.info().rippleDb + 0.5 : 3.5;
+    // A load other than the source, or lossy parts, cost the nominal design itself more in
+    // the pass band than the rule allows for: the limit then leaves it the same half dB, in
+    // the tenths a user would type.
+    std::vector<double> w = passBandHz(d);
+    for (double &x : w)
+        x = (x * 2) * Pi;
+    const std::vector<double> db = AttenDbCurve(d, w);
+    const double worst = *std::max_element(db.begin(), db.end());
+    if (!(worst > rule - 0.25) || !std::isfinite(worst))
+        return rule;
+    return std::ceil((worst + 0.5) * 10) / 10;
 }
 
 std::vector<double> PartTolerances(const Design &d, const ToleranceOptions &o)

@@ -35,7 +35,9 @@ constexpr int MaxTrials = 20000;
 // band-stop one.
 std::vector<std::pair<double, double>> PassBands(const Design &d);
 
-// Ripple + 0.5 dB for Chebyshev, 3.5 dB for Butterworth.
+// Ripple + 0.5 dB for Chebyshev and elliptic, 3.5 dB for Butterworth and Bessel; where the
+// nominal design itself comes within 0.25 dB of that (a mismatched load, lossy parts), its
+// own worst pass-band loss + 0.5 dB, rounded up to a tenth.
 double DefaultPassLimitDb(const Design &d);
 
 // Each part's tolerance in %, parts 1..P in order: partPercent, or the inductors' and the

@@ -1,6 +1,7 @@
 // Monte Carlo over element tolerances: exact at tolerance 0, the same on any number of
 // threads, the draws as asked, and a cancel that ends the run at once.
 #include "designs.h"
+#include "filter/attencurve.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "filter/tolerance.h"
@@ -15,6 +16,8 @@
 #include <thread>
 
 using namespace analysistest;
+
+Q_DECLARE_METATYPE(filter::DesignRequest)
 
 namespace
 {
@@ -35,6 +38,53 @@ class tst_tolerance : public QObject
         QCOMPARE(filter::DefaultPassLimitDb(make(5, true, true)), 3.5);
         QCOMPARE(filter::DefaultPassLimitDb(make(5, true, false, 0.5f)), 1.0);
         QCOMPARE(filter::DefaultPassLimitDb(make(4, false, false, 2.0f)), 2.5);
+    }
+
+    // A design whose load or lossy parts cost it more in the pass band than the ripple: the
+    // default limit still lets the nominal design through, by half a dB in tenths.
+    void defaultPassLimitLetsTheNominalPass_data()
+    {
+        QTest::addColumn<filter::DesignRequest>("request");
+        filter::DesignRequest bandStop;
+        bandStop.type = filter::FilterType::BandStop;
+        bandStop.response = filter::ResponseType::Chebyshev;
+        bandStop.rippleDb = 0.5;
+        bandStop.n = 5;
+        bandStop.centerHz = 10e6;
+        bandStop.bandwidthHz = 2e6;
+        bandStop.loadOhms = 100;
+        bandStop.qInductor = 50;
+        bandStop.qCapacitor = 200;
+        QTest::newRow("band-stop, load 100, Q 50/200") << bandStop;
+        filter::DesignRequest lossy;
+        lossy.n = 5;
+        lossy.qInductor = 3;
+        QTest::newRow("Butterworth, Q 3") << lossy;
+        filter::DesignRequest mismatched;
+        mismatched.response = filter::ResponseType::Chebyshev;
+        mismatched.rippleDb = 0.5;
+        mismatched.loadOhms = 150;
+        QTest::newRow("Chebyshev, load 150") << mismatched;
+    }
+    void defaultPassLimitLetsTheNominalPass()
+    {
+        QFETCH(filter::DesignRequest, request);
+        const filter::DesignOutcome made = filter::MakeDesign(request);
+        QVERIFY2(made.design, qPrintable(made.error));
+        const filter::Design &d = *made.design;
+        const double limit = filter::DefaultPassLimitDb(d);
+        double worst = 0;
+        for (const auto &[from, to] : filter::PassBands(d))
+            for (double hz : filter::FrequencyGrid(from, to, 400, false))
+                worst = std::max(worst, filter::AttenDb(d, (hz * 2) * filter::Pi));
+        QVERIFY2(limit >= worst + 0.5 - 1e-3 && limit < worst + 0.61,
+                 qPrintable(QStringLiteral("%1 against %2").arg(limit).arg(worst)));
+        QCOMPARE(std::round(limit * 10) / 10, limit);
+        filter::ToleranceOptions o;
+        o.inductorPercent = o.capacitorPercent = 0;
+        o.trials = 4;
+        o.passLimitDb = limit;
+        QCOMPARE(filter::RunTolerance(d, {1e3}, o, 1).yieldPercent(), 100.0);
     }
 
     // Tolerance 0: every trial is the design itself, so the band has no width and the

@@ -122,8 +122,9 @@ Branches ellipticBranches(const EllipticPrototype &e, bool capacitorFirst)
     return out;
 }
 
-// The warning of a band too narrow for a ladder: the spread of one kind of part.
-QString narrowBandWarning(const Branches &branches)
+// The warning of a band too narrow, or too wide, for one ladder: the spread of one kind of
+// part, which grows with the ratio of centre to width either way.
+QString bandSpreadWarning(const Branches &branches, const DesignInfo &info)
 {
     double lo[2] = {INFINITY, INFINITY};
     double hi[2] = {0, 0};
@@ -141,11 +142,18 @@ QString narrowBandWarning(const Branches &branches)
     const int worst = ratio[0] >= ratio[1] ? 0 : 1;
     if (!(ratio[worst] > NarrowBandRatio))
         return QString();
-    return QStringLiteral(
-               "Полоса слишком узкая для этой лестничной схемы: отношение наибольшей %1 к наименьшей "
-               "%2:1 (больше %3:1). Лучше подойдёт фильтр на связанных резонаторах.")
-        .arg(worst == 0 ? QStringLiteral("индуктивности") : QStringLiteral("ёмкости"),
-             NumberText(RoundDecimals(ratio[worst], 0)), NumberText(NarrowBandRatio));
+    // as many decimals as it takes to show the ratio above the bound
+    int decimals = 0;
+    while (decimals < 6 && !(RoundDecimals(ratio[worst], decimals) > NarrowBandRatio))
+        ++decimals;
+    const bool wide = info.upperHz - info.lowerHz > info.centerHz;
+    return QStringLiteral("Полоса слишком %1 для этой лестничной схемы: отношение наибольшей %2 к наименьшей "
+                          "%3:1 (больше %4:1). %5")
+        .arg(wide ? QStringLiteral("широкая") : QStringLiteral("узкая"),
+             worst == 0 ? QStringLiteral("индуктивности") : QStringLiteral("ёмкости"),
+             NumberText(RoundDecimals(ratio[worst], decimals)), NumberText(NarrowBandRatio),
+             wide ? QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних частот.")
+                  : QStringLiteral("Лучше подойдёт фильтр на связанных резонаторах."));
 }
 
 void addLosses(Branches &branches, const DesignInfo &info)
@@ -355,7 +363,7 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         net.branches.push_back(transform(b, r.type, r.sourceOhms, wc, w0, bw));
     addLosses(net.branches, info);
     if (isBand(r.type)) {
-        const QString warning = narrowBandWarning(net.branches);
+        const QString warning = bandSpreadWarning(net.branches, info);
         if (!warning.isEmpty())
             info.warnings << warning;
     }

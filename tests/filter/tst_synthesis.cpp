@@ -3,6 +3,7 @@
 // losses, the warnings and the refusals.
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
+#include "filter/numbers.h"
 #include "filter/prototype.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
@@ -191,6 +192,40 @@ class tst_Synthesis : public QObject
             const double beyond = lossAtHz(*o.design, pass ? edge * (edge < 10e6 ? 0.5 : 2) : 10e6);
             QVERIFY2(beyond > 1000, qPrintable(QString::number(beyond)));
         }
+    }
+
+    // The spread of the parts grows for a band too narrow and for one too wide: the warning
+    // says which, and shows the spread above its bound however close to it.
+    void bandSpreadWarning_data()
+    {
+        QTest::addColumn<double>("lowerHz");
+        QTest::addColumn<double>("upperHz");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("narrow") << 9.5e6 << 10.5e6 << QStringLiteral("слишком узкая");
+        QTest::newRow("wide") << 1e6 << 1e9 << QStringLiteral("слишком широкая");
+        // centre 10 MHz, 1414 kHz wide: the spread is 100.03:1
+        double lower = 0, upper = 0;
+        filter::BandEdges(10e6, 1414e3, lower, upper);
+        QTest::newRow("just above the bound")
+            << lower << upper << filter::NumberText(100.03) + QStringLiteral(":1 (больше 100:1)");
+    }
+    void bandSpreadWarning()
+    {
+        QFETCH(double, lowerHz);
+        QFETCH(double, upperHz);
+        QFETCH(QString, says);
+        DesignRequest r;
+        r.type = FilterType::BandPass;
+        r.lowerHz = lowerHz;
+        r.upperHz = upperHz;
+        const filter::Design d = made(r);
+        QCOMPARE(d.info().warnings.size(), 1);
+        QVERIFY2(d.info().warnings[0].contains(says), qPrintable(d.info().warnings[0]));
+        const bool wide = says.contains(QStringLiteral("широкая"));
+        QCOMPARE(
+            d.info().warnings[0].endsWith(QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних "
+                                                         "частот.")),
+            wide);
     }
 
     void wideBandHasNoWarning()

@@ -182,7 +182,7 @@ QByteArray GeneralText(const filter::Design &d, filter::Series s)
         out += u'\n';
     }
     out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
-    for (const QString &line : DesignNotes(d))
+    for (const QString &line : DesignNotes(shown)) // the loss figures of the parts shown
         out += line + u'\n';
     return out.toUtf8();
 }
@@ -217,11 +217,23 @@ QByteArray GeneralJson(const filter::Design &d, filter::Series s)
             o.insert(QStringLiteral("inductorLossOhms"), br.rL);
         if (br.gC > 0)
             o.insert(QStringLiteral("capacitorLossSiemens"), br.gC);
+        // the standard parts' own losses: the same Q, their own values
+        if (standard && br.rL > 0)
+            o.insert(QStringLiteral("standardInductorLossOhms"), parts.branches()[b].rL);
+        if (standard && br.gC > 0)
+            o.insert(QStringLiteral("standardCapacitorLossSiemens"), parts.branches()[b].gC);
         branches.append(o);
     }
     QJsonObject inputs = InfoJson(d.info());
     inputs.insert(QStringLiteral("resistance"), d.sourceOhms());
     inputs.insert(QStringLiteral("series"), SeriesLabel(s));
+    if (standard && inputs.contains(QStringLiteral("referenceLossDb"))) {
+        const QJsonObject shown = InfoJson(parts.info());
+        inputs.insert(QStringLiteral("standardReferenceLossDb"),
+                      shown.value(QStringLiteral("referenceLossDb")));
+        inputs.insert(QStringLiteral("standardDissipationLossDb"),
+                      shown.value(QStringLiteral("dissipationLossDb")));
+    }
     const QJsonObject root{{QStringLiteral("inputs"), inputs},
                            {QStringLiteral("sourceResistance"), d.sourceOhms()},
                            {QStringLiteral("loadResistance"), d.loadOhms()},

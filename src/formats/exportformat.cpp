@@ -172,7 +172,7 @@ QByteArray generalHtml(const filter::Design &d, const filter::Design *standard)
     QStringList lines;
     lines << QStringLiteral("<HTML>") << QStringLiteral("<Title>") + title + QStringLiteral("</Title>")
           << QStringLiteral("<Body><center><h3>") + title + QStringLiteral("<br></h3></center>");
-    for (const QString &note : formats::DesignNotes(d))
+    for (const QString &note : formats::DesignNotes(standard ? *standard : d)) // of the parts listed last
         lines << note.toHtmlEscaped() + QStringLiteral("<br>");
     lines << QStringLiteral("Rвх=") + filter::NumberText(d.sourceOhms()) + QStringLiteral(" Ом.<br>");
     lines << QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) +

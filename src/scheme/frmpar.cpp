@@ -157,7 +157,7 @@ int frmPar::scrollPitch() const
 
 std::vector<scheme::BranchLabelLine> frmPar::labelLinesOf(int branch) const
 {
-    return scheme::BranchLabelLines(m_design->branches()[size_t(branch)], m_inductorNames[size_t(branch)],
+    return scheme::BranchLabelLines(shownDesign().branches()[size_t(branch)], m_inductorNames[size_t(branch)],
                                     m_capacitorNames[size_t(branch)], m_firstPart[size_t(branch)],
                                     [this](int16_t i) { return ValueLine(i); });
 }
@@ -196,7 +196,7 @@ void frmPar::LayOutBranches()
     const int screen = twips::ToPixels(twips::ScreenSize().width() - FrameAllowance);
     const int wrap = std::min(std::max(m_branchLadder.end - scheme::LeftMargin, NarrowestNotes),
                               screen - 2 * scheme::LeftMargin);
-    QStringList notes = formats::DesignNotes(d);
+    QStringList notes = formats::DesignNotes(shownDesign());
     notes << QStringLiteral("Rвх=%1 Ом, Rвых=%2 Ом")
                  .arg(filter::NumberText(filter::RoundDecimals(d.sourceOhms(), 2)),
                       filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)));
@@ -475,6 +475,9 @@ void frmPar::ShowSeries()
     m_shownKoef = m_design ? m_design->koef() : filter::KoefArray{};
     for (size_t i = 1; i + 1 < m_shownKoef.size(); ++i)
         m_shownKoef[i] = filter::NearestStandard(m_shownKoef[i], m_series);
+    m_shownDesign.reset();
+    if (m_design && drawsBranches() && m_series != filter::Series::Calculated)
+        m_shownDesign = filter::StandardDesign(*m_design, m_series);
     const QString title = QStringLiteral("Номиналы");
     setWindowTitle(m_series == filter::Series::Calculated
                        ? title

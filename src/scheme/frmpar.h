@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -129,6 +130,10 @@ class frmPar : public Form
     filter::DesignPtr m_design;
     filter::Series m_series = filter::Series::Calculated;
     filter::KoefArray m_shownKoef; // the design's Koef with the shown values
+    // A branch-drawn design with the shown values: its loss resistors and loss figures are
+    // those of the parts shown. Empty for the calculated values.
+    std::optional<filter::Design> m_shownDesign;
+    const filter::Design &shownDesign() const { return m_shownDesign ? *m_shownDesign : *m_design; }
     std::vector<LabelArea> m_labelAreas;
     scheme::BranchLadder m_branchLadder;
     std::vector<QString> m_inductorNames, m_capacitorNames; // per branch

@@ -8,6 +8,9 @@
 #include "formats/exportformat.h"
 #include "formats/responseformats.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -198,6 +201,39 @@ class tst_BranchFormats : public QObject
             std::fabs(-20 * std::log10(std::abs(s.s21)) - lossDb) < 1e-6,
             qPrintable(
                 QStringLiteral("%1 dB against %2 dB").arg(-20 * std::log10(std::abs(s.s21))).arg(lossDb)));
+    }
+
+    // With a standard series the lossy parts are the standard ones: the same Q on their own
+    // values, in the notes of the text and the table and in the JSON beside the calculated.
+    void lossFiguresOfTheShownParts()
+    {
+        filter::DesignRequest r;
+        r.cutoff = 1;
+        r.unit = 0; // MHz
+        r.qInductor = 50;
+        r.qCapacitor = 100;
+        const filter::DesignPtr d = schemetest::MadeDesign(r);
+        const filter::Design e6 = *filter::StandardDesign(*d, filter::Series::E6);
+        QVERIFY(std::fabs(e6.info().referenceLossDb - d->info().referenceLossDb) > 0.01);
+        const QString e6Notes =
+            formats::DesignNotes(e6).filter(QStringLiteral("Добротность")).join(QString());
+        QVERIFY(!e6Notes.isEmpty());
+        QVERIFY(QString::fromUtf8(formats::TextFormat(*d, filter::Series::E6)).contains(e6Notes));
+        const QByteArray html = scheme::HtmlTable(*d, filter::Series::E6);
+        QVERIFY(
+            QStringDecoder("windows-1251").decode(html).operator QString().contains(e6Notes.toHtmlEscaped()));
+        const QJsonObject json =
+            QJsonDocument::fromJson(formats::JsonFormat(*d, 0, filter::Series::E6)).object();
+        const QJsonObject first = json.value(QStringLiteral("branches")).toArray().at(0).toObject();
+        const double w = 2 * filter::Pi * 1e6;
+        QCOMPARE(first.value(QStringLiteral("inductorLossOhms")).toDouble(), d->branches()[0].rL);
+        QVERIFY(std::fabs(first.value(QStringLiteral("standardInductorLossOhms")).toDouble() -
+                          w * e6.branches()[0].l / 50) < 1e-12);
+        QCOMPARE(json.value(QStringLiteral("inputs"))
+                     .toObject()
+                     .value(QStringLiteral("standardReferenceLossDb"))
+                     .toDouble(),
+                 e6.info().referenceLossDb);
     }
 
     // Inductors so lossy that nothing passes: the notes say the loss is infinite in words a

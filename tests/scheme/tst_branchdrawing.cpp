@@ -139,6 +139,30 @@ class tst_BranchDrawing : public QObject
         m_offered.clear();
     }
 
+    // With a standard series the loss resistors and the loss figures are the standard parts'
+    // own: the same Q on the values shown.
+    void lossesOfTheShownParts()
+    {
+        filter::DesignRequest request = schemetest::BranchDesigns()[7].request; // lossy band-pass N=3
+        frmPar *par = Open(request);
+        TestModel().setSeries(filter::Series::E6);
+        const filter::Design e6 = *filter::StandardDesign(*TestModel().design(), filter::Series::E6);
+        QStringList resistors, expected;
+        for (const auto &label : par->labelAreas())
+            if (label.text.startsWith(QStringLiteral("r=")) || label.text.startsWith(QStringLiteral("R=")))
+                resistors << label.text;
+        for (const filter::Branch &b : e6.branches()) {
+            if (b.rL > 0)
+                expected << QStringLiteral("r=") + scheme::OhmsText(b.rL);
+            if (b.gC > 0)
+                expected << QStringLiteral("R=") + scheme::OhmsText(1 / b.gC);
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(resistors, expected);
+        const QString q = formats::DesignNotes(e6).filter(QStringLiteral("Добротность")).join(QString());
+        QVERIFY(par->notes().join(u' ').contains(q.section(u';', 1).trimmed()));
+    }
+
     // Every part's name and value, and its loss resistor, as the core made them; each line
     // printed where no other line is, inside the window.
     void labelsHoldTheCoreValues_data() { designs(); }

@@ -352,10 +352,56 @@ QByteArray JsonFormat(const filter::Design &d, double ripple, filter::Series s)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+namespace
+{
+
+// A design drawn by its branches: each part's branch too (the arm alone does not tell a
+// series resonator from a parallel one), and the loss resistors, named after their part as
+// the values window names them: r of an inductor in series with it, R of a capacitor across it.
+QByteArray branchCsv(const filter::Design &d, const filter::Design &parts, bool standard)
+{
+    QByteArray out =
+        standard ? "name,kind,connection,branch,value,standard\n" : "name,kind,connection,branch,value\n";
+    const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
+                         const QByteArray &branch, double value, double rounded) {
+        out += name + ',' + kind + ',' + connection + ',' + branch + ',' + Number(value);
+        if (standard)
+            out += ',' + Number(rounded);
+        out += '\n';
+    };
+    row("Rs", "resistor", "source", "", d.sourceOhms(), d.sourceOhms());
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
+    for (size_t b = 0; b < names.size(); ++b) {
+        const filter::Branch &br = d.branches()[b];
+        const filter::Branch &shown = parts.branches()[b];
+        const QByteArray arm = ArmKey(br.arm);
+        const QByteArray branch = PartKey(br.part);
+        if (at[b].first) {
+            const QByteArray name = names[b].inductor.toLatin1();
+            row(name, "inductor", arm, branch, d.value(at[b].first), parts.value(at[b].first));
+            if (br.rL > 0)
+                row('r' + name, "resistor", "inductor", branch, br.rL, shown.rL);
+        }
+        if (at[b].second) {
+            const QByteArray name = names[b].capacitor.toLatin1();
+            row(name, "capacitor", arm, branch, d.value(at[b].second), parts.value(at[b].second));
+            if (br.gC > 0)
+                row('R' + name, "resistor", "capacitor", branch, 1 / br.gC, 1 / shown.gC);
+        }
+    }
+    row("RL", "resistor", "load", "", d.loadOhms(), d.loadOhms());
+    return out;
+}
+
+} // namespace
+
 QByteArray CsvFormat(const filter::Design &d, filter::Series s)
 {
     const filter::Design parts = Parts(d, s);
     const bool standard = s != filter::Series::Calculated;
+    if (!d.classic())
+        return branchCsv(d, parts, standard);
     QByteArray out = standard ? "name,kind,connection,value,standard\n" : "name,kind,connection,value\n";
     const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
                          double value, double rounded) {
@@ -365,21 +411,6 @@ QByteArray CsvFormat(const filter::Design &d, filter::Series s)
         out += '\n';
     };
     row("Rs", "resistor", "source", d.sourceOhms(), d.sourceOhms());
-    if (!d.classic()) {
-        const auto names = NamesOfBranches(d);
-        const auto at = PartIndexes(d);
-        for (size_t b = 0; b < names.size(); ++b) {
-            const QByteArray arm = ArmKey(d.branches()[b].arm);
-            if (at[b].first)
-                row(names[b].inductor.toLatin1(), "inductor", arm, d.value(at[b].first),
-                    parts.value(at[b].first));
-            if (at[b].second)
-                row(names[b].capacitor.toLatin1(), "capacitor", arm, d.value(at[b].second),
-                    parts.value(at[b].second));
-        }
-        row("RL", "resistor", "load", d.loadOhms(), d.loadOhms());
-        return out;
-    }
     const QStringList names = Names(d);
     for (int16_t i = 1; i <= d.order(); ++i)
         row(names[i - 1].toLatin1(), d.isInductor(i) ? "inductor" : "capacitor",

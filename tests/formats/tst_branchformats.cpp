@@ -203,6 +203,38 @@ class tst_BranchFormats : public QObject
                 QStringLiteral("%1 dB against %2 dB").arg(-20 * std::log10(std::abs(s.s21))).arg(lossDb)));
     }
 
+    // The CSV of a design drawn by its branches says each part's branch (a parallel and a
+    // series resonator sit in the same arm) and lists the loss resistors after their parts.
+    void csvNamesBranchesAndLosses()
+    {
+        filter::DesignRequest r = schemetest::BranchDesigns()[1].request; // band-stop Chebyshev N=4
+        r.qInductor = 40;
+        r.qCapacitor = 400;
+        const filter::DesignPtr d = schemetest::MadeDesign(r);
+        const QList<QByteArray> lines = formats::CsvFormat(*d, filter::Series::Calculated).split('\n');
+        QCOMPARE(lines[0], QByteArray("name,kind,connection,branch,value"));
+        QCOMPARE(lines[1], QByteArray("Rs,resistor,source,,50"));
+        int row = 2;
+        for (const filter::Branch &b : d->branches()) {
+            const QByteArray branch = formats::PartKey(b.part);
+            const QByteArray arm = formats::ArmKey(b.arm);
+            const QList<QByteArray> l = lines[row++].split(',');
+            QCOMPARE(l.mid(1, 3), (QList<QByteArray>{"inductor", arm, branch}));
+            QCOMPARE(l[4].toDouble(), b.l);
+            const QList<QByteArray> rl = lines[row++].split(',');
+            QCOMPARE(rl.mid(0, 4), (QList<QByteArray>{"r" + l[0], "resistor", "inductor", branch}));
+            QCOMPARE(rl[4].toDouble(), b.rL);
+            const QList<QByteArray> c = lines[row++].split(',');
+            QCOMPARE(c.mid(1, 3), (QList<QByteArray>{"capacitor", arm, branch}));
+            QCOMPARE(c[4].toDouble(), b.c);
+            const QList<QByteArray> rc = lines[row++].split(',');
+            QCOMPARE(rc.mid(0, 4), (QList<QByteArray>{"R" + c[0], "resistor", "capacitor", branch}));
+            QCOMPARE(rc[4].toDouble(), 1 / b.gC);
+        }
+        QVERIFY(lines[row].startsWith("RL,resistor,load,,"));
+        QCOMPARE(lines.size(), row + 2); // and the final newline
+    }
+
     // With a standard series the lossy parts are the standard ones: the same Q on their own
     // values, in the notes of the text and the table and in the JSON beside the calculated.
     void lossFiguresOfTheShownParts()

@@ -48,8 +48,9 @@ struct Lane {
     const double nq = p * fi + q * fr;
     const double across = np < 0 ? 1.0 : 0.0;
     turns += across * ((q >= 0 && nq < 0 ? 1.0 : 0.0) - (q < 0 && nq >= 0 ? 1.0 : 0.0));
+    // each factor may grow the product by up to √2: a long ladder takes it either way
     const double big = std::max(std::fabs(np), std::fabs(nq));
-    const double f = big < ScaleDown ? ScaleLimit : 1.0;
+    const double f = big < ScaleDown ? ScaleLimit : big > ScaleLimit ? ScaleDown : 1.0;
     p = np * f;
     q = nq * f;
 }

@@ -515,12 +515,21 @@ class tst_frmanalysis : public QObject
         Ctl<QLineEdit>(w, "txtTrials")->setText(QString::number(filter::MaxTrials));
         Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
         QVERIFY(w->ToleranceRunning());
-        // every trial counted: the run is in its percentile phase
-        QTRY_VERIFY_WITH_TIMEOUT(Ctl<QProgressBar>(w, "Progress")->value() ==
-                                         Ctl<QProgressBar>(w, "Progress")->maximum() ||
-                                     !w->ToleranceRunning(),
-                                 60000);
-        QVERIFY(w->ToleranceRunning());
+        // every trial counted: the run is in its percentile phase. That phase is short, so
+        // the test looks often, and runs again if the whole run ended between two looks.
+        QProgressBar *progress = Ctl<QProgressBar>(w, "Progress");
+        bool inLastPhase = false;
+        for (int attempt = 0; attempt < 20 && !inLastPhase; ++attempt) {
+            if (!w->ToleranceRunning())
+                Ctl<QPushButton>(w, "RunButton")->click();
+            QElapsedTimer waited;
+            waited.start();
+            while (w->ToleranceRunning() && progress->value() < progress->maximum() &&
+                   waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            inLastPhase = w->ToleranceRunning();
+        }
+        QVERIFY(inLastPhase);
         QElapsedTimer timer;
         timer.start();
         w->CancelTolerance();

@@ -147,6 +147,30 @@ class tst_response : public QObject
         QVERIFY(std::fabs(r.phaseDeg.back() + 90.0 * 400) < 1);
     }
 
+    // A very long ladder's pass band: the running product of the phase steps may grow by √2
+    // a step, and is kept within the doubles either way; the phase is the Butterworth pole sum.
+    void longLadderPassBandPhase()
+    {
+        const int n = 10000;
+        const filter::Design d = make(int16_t(n), true, true);
+        const double fc = cutoffHz(d);
+        const auto hz = filter::FrequencyGrid(0.9 * fc, fc, 41, false);
+        const filter::Response r = filter::ComputeResponse(d, hz);
+        for (size_t k = 0; k < hz.size(); ++k) {
+            // −Σ arg(jΩ − p), the poles p = e^{jπ(2m + N − 1)/2N} in the left half-plane
+            const double omega = hz[k] / fc;
+            double phase = 0;
+            for (int m = 1; m <= n; ++m) {
+                const double angle = TruePi * (2 * m + n - 1) / (2 * n);
+                phase -= std::atan2(omega - std::sin(angle), -std::cos(angle));
+            }
+            phase *= 180 / TruePi;
+            QVERIFY2(
+                std::fabs(r.phaseDeg[k] - phase) < 1e-6 * std::fabs(phase),
+                qPrintable(QStringLiteral("%1 Hz: %2°, poles %3°").arg(hz[k]).arg(r.phaseDeg[k]).arg(phase)));
+        }
+    }
+
     // ngspice, reading a netlist the test writes: the phase of v(out).
     void againstNgspice_data()
     {

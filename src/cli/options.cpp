@@ -214,6 +214,15 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
         for (const auto &[known, member] : options)
             if (name == QLatin1String(known))
                 field = member;
+        // the other command's own options are known, just not here
+        const bool otherVerbs = response
+                                    ? name == QLatin1String("--series")
+                                    : (name == QLatin1String("--from") || name == QLatin1String("--to") ||
+                                       name == QLatin1String("--points") || name == QLatin1String("--scale"));
+        if (!field && otherVerbs)
+            return UsageError{
+                QStringLiteral("параметр %1 не относится к команде %2 (справка: %3)")
+                    .arg(name, response ? QStringLiteral("response") : QStringLiteral("design"), help)};
         if (!field)
             return UsageError{arg.startsWith(u'-')
                                   ? QStringLiteral("неизвестный параметр %1 (справка: %2)").arg(name, help)

@@ -142,6 +142,7 @@ class tst_Cli : public QObject
 
     void newOptionsRefused_data();
     void newOptionsRefused();
+    void otherCommandsOptionNamed();
     void unitsInAnyCase_data();
     void unitsInAnyCase();
     void bandPassListsItsBranches();
@@ -640,6 +641,19 @@ void tst_Cli::newOptionsRefused_data()
     row("logarithmic from 0 Hz", response, {"--from", "0Hz", "--to", "1kHz", "--scale", "log"}, "--from");
     row("from 0 in no unit", response, {"--from", "0THz", "--to", "1kHz"}, "--from");
     row("ripple in response", response, {"--response", "bessel", "--ripple", "1"}, "--ripple");
+}
+
+// An option of the other command is named as such, not as unknown.
+void tst_Cli::otherCommandsOptionNamed()
+{
+    const Result series = run({"response", "--series", "E12"});
+    QCOMPARE(series.status, 2);
+    QVERIFY2(series.err.contains("параметр --series не относится к команде response"),
+             series.err.constData());
+    const Result points = run({"design", "--points=10"});
+    QCOMPARE(points.status, 2);
+    QVERIFY2(points.err.contains("параметр --points не относится к команде design"), points.err.constData());
+    QVERIFY(run({"design", "--pointz", "10"}).err.contains("неизвестный параметр --pointz"));
 }
 
 void tst_Cli::newOptionsRefused()

@@ -143,22 +143,26 @@ int main()
         "Tolerance run: 1000 trials x 500 points, 5 %% uniform, stop-band check; wall time, best of 5\n");
     std::printf("%-6s %-12s %-5s %10s %12s %12s\n", "N", "response", "type", "workers", "ms", "yield %");
     const auto hz500 = automaticRange(500);
+    // One row of a tolerance table: the best of rounds, in seconds.
+    const auto toleranceRow = [&hz500](int16_t n, bool lowPass, int workers, int trials, int rounds) {
+        const filter::Design d = makeDesign(n, lowPass, false);
+        filter::ToleranceOptions o = criteria(d, lowPass);
+        o.trials = trials;
+        filter::ToleranceResult r;
+        const double t = best(rounds, [&] { r = filter::RunTolerance(d, hz500, o, workers); });
+        std::printf("%-6d %-12s %-5s %10d %12.2f %12.1f\n", n, "Chebyshev", lowPass ? "low" : "high", workers,
+                    t * 1e3, r.yieldPercent());
+        return t;
+    };
     double worstTwo = 0;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (int16_t n : {int16_t(10), int16_t(100)}) {
-        for (bool lowPass : {true, false}) {
-            const filter::Design d = makeDesign(n, lowPass, false);
-            const filter::ToleranceOptions o = criteria(d, lowPass);
+    for (int16_t n : {int16_t(10), int16_t(100)})
+        for (bool lowPass : {true, false})
             for (int workers : {1, 2}) {
-                filter::ToleranceResult r;
-                const double t = best(5, [&] { r = filter::RunTolerance(d, hz500, o, workers); });
+                const double t = toleranceRow(n, lowPass, workers, 1000, 5);
                 if (n == 10 && workers == 2)
                     worstTwo = std::max(worstTwo, t);
-                std::printf("%-6d %-12s %-5s %10d %12.2f %12.1f\n", n, "Chebyshev", lowPass ? "low" : "high",
-                            workers, t * 1e3, r.yieldPercent());
             }
-        }
-    }
     std::printf("target: N = 10 on 2 workers within 100 ms (%u cores here): slowest %.2f ms, %s\n\n", cores,
                 worstTwo * 1e3, worstTwo < 0.1 ? "met" : "MISSED");
 
@@ -166,16 +170,8 @@ int main()
     std::printf("Tolerance run: 10000 trials x 500 points, the rest as above; wall time, best of 3\n");
     std::printf("%-6s %-12s %-5s %10s %12s %12s\n", "N", "response", "type", "workers", "ms", "yield %");
     double worstTenThousand = 0;
-    for (bool lowPass : {true, false}) {
-        const filter::Design d = makeDesign(10, lowPass, false);
-        filter::ToleranceOptions o = criteria(d, lowPass);
-        o.trials = 10000;
-        filter::ToleranceResult r;
-        const double t = best(3, [&] { r = filter::RunTolerance(d, hz500, o, 2); });
-        worstTenThousand = std::max(worstTenThousand, t);
-        std::printf("%-6d %-12s %-5s %10d %12.2f %12.1f\n", 10, "Chebyshev", lowPass ? "low" : "high", 2,
-                    t * 1e3, r.yieldPercent());
-    }
+    for (bool lowPass : {true, false})
+        worstTenThousand = std::max(worstTenThousand, toleranceRow(10, lowPass, 2, 10000, 3));
     std::printf("target: N = 10, 10000 trials on 2 workers within 100 ms: slowest %.2f ms, %s\n\n",
                 worstTenThousand * 1e3, worstTenThousand < 0.1 ? "met" : "MISSED");
 

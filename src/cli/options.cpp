@@ -194,13 +194,15 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
                                                                       {"--load", &Given::load},
                                                                       {"--q-inductor", &Given::qInductor},
                                                                       {"--q-capacitor", &Given::qCapacitor}};
-    if (response)
-        options.insert(options.end(), {{"--from", &Given::from},
-                                       {"--to", &Given::to},
-                                       {"--points", &Given::points},
-                                       {"--scale", &Given::scale}});
-    else
-        options.push_back({"--series", &Given::series});
+    using Options = std::vector<std::pair<const char *, QString Given::*>>;
+    const Options responseOnly = {{"--from", &Given::from},
+                                  {"--to", &Given::to},
+                                  {"--points", &Given::points},
+                                  {"--scale", &Given::scale}};
+    const Options designOnly = {{"--series", &Given::series}};
+    const Options &own = response ? responseOnly : designOnly;
+    const Options &others = response ? designOnly : responseOnly;
+    options.insert(options.end(), own.begin(), own.end());
     const QString help =
         response ? QStringLiteral("lcfilter response --help") : QStringLiteral("lcfilter design --help");
     QStringList seen;
@@ -215,11 +217,10 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
             if (name == QLatin1String(known))
                 field = member;
         // the other command's own options are known, just not here
-        const bool otherVerbs = response
-                                    ? name == QLatin1String("--series")
-                                    : (name == QLatin1String("--from") || name == QLatin1String("--to") ||
-                                       name == QLatin1String("--points") || name == QLatin1String("--scale"));
-        if (!field && otherVerbs)
+        const bool othersOption = std::any_of(others.begin(), others.end(), [&name](const auto &option) {
+            return name == QLatin1String(option.first);
+        });
+        if (!field && othersOption)
             return UsageError{
                 QStringLiteral("параметр %1 не относится к команде %2 (справка: %3)")
                     .arg(name, response ? QStringLiteral("response") : QStringLiteral("design"), help)};

@@ -108,16 +108,14 @@ class ColumnQuantiles
     template <size_t R> void gather(const std::vector<double> &col, const size_t (&ranks)[R])
     {
         m_slotOf.assign(m_buckets, 0);
-        m_slotBucket.clear();
+        uint8_t used = 0;
         for (size_t rank : ranks) {
-            const size_t b = bucketOf(rank);
-            if (m_slotOf[b] == 0) {
-                m_slotBucket.push_back(b);
-                m_slotOf[b] = uint8_t(m_slotBucket.size());
-            }
+            uint8_t &slot = m_slotOf[bucketOf(rank)];
+            if (slot == 0)
+                slot = ++used;
         }
-        m_slots.resize(std::max(m_slots.size(), m_slotBucket.size()));
-        for (size_t s = 0; s < m_slotBucket.size(); ++s)
+        m_slots.resize(std::max(m_slots.size(), size_t(used)));
+        for (size_t s = 0; s < used; ++s)
             m_slots[s].clear();
         for (size_t i = 0; i < col.size(); ++i) {
             if (const uint8_t s = m_slotOf[m_bucketOf[i]])
@@ -138,7 +136,6 @@ class ColumnQuantiles
     std::vector<uint16_t> m_bucketOf;
     std::vector<size_t> m_start;   // the bucket's first rank; one more entry, the count
     std::vector<uint8_t> m_slotOf; // 0, or 1 + the slot holding the bucket's values
-    std::vector<size_t> m_slotBucket;
     std::vector<std::vector<double>> m_slots;
 };
 
@@ -253,10 +250,7 @@ double DefaultPassLimitDb(const Design &d)
     // A load other than the source, or lossy parts, cost the nominal design itself more in
     // the pass band than the rule allows for: the limit then leaves it the same half dB, in
     // the tenths a user would type.
-    std::vector<double> w = passBandHz(d);
-    for (double &x : w)
-        x = (x * 2) * Pi;
-    const std::vector<double> db = AttenDbCurve(d, w);
+    const std::vector<double> db = AttenDbCurve(d, judgedOmegas(passBandHz(d), 0));
     const double worst = *std::max_element(db.begin(), db.end());
     if (!(worst > rule - 0.25) || !std::isfinite(worst))
         return rule;

@@ -155,8 +155,8 @@ std::variant<Target, QString> ResolveTarget(const QByteArray &path)
         } else if (!S_ISDIR(t.st.st_mode)) {
             return FailureReason(ENOTDIR, QString());
         } else if (!last) {
-            t.folder = UniqueFd(::openat(t.folder.get(), name.constData(),
-                                         O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            t.folder = UniqueFd(
+                ::openat(t.folder.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
         if (!t.folder)
             return FailureReason(errno, QString());
@@ -377,61 +377,41 @@ std::optional<QString> ReplaceRegular(const Target &t, const QByteArray &bytes, 
     return std::nullopt;
 }
 
+// The common causes of a failed file operation, by name.
+const std::pair<int, const char *> KnownReasons[] = {
+    {ENOSPC, "Недостаточно места на диске."},
+    {EDQUOT, "Недостаточно места на диске."},
+    {EACCES, "Нет прав доступа."},
+    {EPERM, "Нет прав доступа."},
+    {EROFS, "Файловая система доступна только для чтения."},
+    {ENOENT, "Папка не найдена."},
+    {ENOTDIR, "Часть пути — не папка."},
+    {EISDIR, "Это папка, а не файл."},
+    {ENAMETOOLONG, "Слишком длинное имя файла."},
+    {EFBIG, "Файл больше допустимого размера."},
+    {EPIPE, "Принимающая программа закрыла канал."},
+    {ELOOP, "Слишком много символических ссылок подряд (возможно, ссылка указывает сама на себя)."},
+    {EBADF, "Поток закрыт или открыт только для чтения."},
+    {ENXIO, "Устройство недоступно (например, у программы нет терминала)."},
+    {EBUSY, "Файл занят системой (например, на его место подключена другая файловая система)."},
+    {ETXTBSY, "Файл занят: это выполняемая программа."},
+    {EIO, "Ошибка ввода-вывода на устройстве."},
+    {EAGAIN, "Приёмник сейчас не принимает данные."},
+    {EMFILE, "Открыто слишком много файлов."},
+    {ENFILE, "Открыто слишком много файлов."},
+    {ENOMEM, "Недостаточно памяти."},
+    {ENODEV, "Устройство не найдено."},
+    {EOPNOTSUPP, "Файловая система не поддерживает эту операцию."},
+    {EEXIST, "Такое имя уже занято."},
+};
+
 } // namespace
 
 QString FailureReason(int errorNumber, const QString &systemText)
 {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Недостаточно места на диске.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет прав доступа.");
-    case EROFS:
-        return QStringLiteral("Файловая система доступна только для чтения.");
-    case ENOENT:
-        return QStringLiteral("Папка не найдена.");
-    case ENOTDIR:
-        return QStringLiteral("Часть пути — не папка.");
-    case EISDIR:
-        return QStringLiteral("Это папка, а не файл.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Слишком длинное имя файла.");
-    case EFBIG:
-        return QStringLiteral("Файл больше допустимого размера.");
-    case EPIPE:
-        return QStringLiteral("Принимающая программа закрыла канал.");
-    case ELOOP:
-        return QStringLiteral("Слишком много символических ссылок подряд (возможно, ссылка указывает "
-                              "сама на себя).");
-    case EBADF:
-        return QStringLiteral("Поток закрыт или открыт только для чтения.");
-    case ENXIO:
-        return QStringLiteral("Устройство недоступно (например, у программы нет терминала).");
-    case EBUSY:
-        return QStringLiteral("Файл занят системой (например, на его место подключена другая файловая "
-                              "система).");
-    case ETXTBSY:
-        return QStringLiteral("Файл занят: это выполняемая программа.");
-    case EIO:
-        return QStringLiteral("Ошибка ввода-вывода на устройстве.");
-    case EAGAIN:
-        return QStringLiteral("Приёмник сейчас не принимает данные.");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Открыто слишком много файлов.");
-    case ENOMEM:
-        return QStringLiteral("Недостаточно памяти.");
-    case ENODEV:
-        return QStringLiteral("Устройство не найдено.");
-    case EOPNOTSUPP:
-        return QStringLiteral("Файловая система не поддерживает эту операцию.");
-    case EEXIST:
-        return QStringLiteral("Такое имя уже занято.");
-    default:
-        break;
-    }
+    for (const auto &[number, text] : KnownReasons)
+        if (number == errorNumber)
+            return QString::fromUtf8(text);
     if (errorNumber != 0) {
         const char *name = strerrorname_np(errorNumber);
         return name ? QStringLiteral("Системная ошибка %1 (%2).").arg(errorNumber).arg(QLatin1String(name))
@@ -501,7 +481,8 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
     if (const auto *refusal = std::get_if<QString>(&resolved))
         return *refusal;
     const Target &t = std::get<Target>(resolved);
-    if (t.exists && (S_ISREG(t.st.st_mode) || S_ISFIFO(t.st.st_mode)) && PlantedByAnother(t.folder.get(), t.st))
+    if (t.exists && (S_ISREG(t.st.st_mode) || S_ISFIFO(t.st.st_mode)) &&
+        PlantedByAnother(t.folder.get(), t.st))
         return PlantedRefusal(t.st.st_mode);
     if (!t.exists || S_ISREG(t.st.st_mode))
         return ReplaceRegular(t, bytes, temp == TempKind::Unnamed);

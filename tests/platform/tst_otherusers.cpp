@@ -73,6 +73,14 @@ class Scene
                ::lchown(link.constData(), owner, owner) == 0;
     }
 
+    bool putFile(const QString &path, const QByteArray &bytes, const Owner &o) const
+    {
+        QFile f(path);
+        const QByteArray name = nameOf(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
+               ::chown(name.constData(), o.uid, o.gid) == 0 && ::chmod(name.constData(), o.mode) == 0;
+    }
+
   private:
     QTemporaryDir m_dir;
 };
@@ -99,27 +107,25 @@ class tst_OtherUsers : public QObject
     void plantedFolderLink_data()
     {
         QTest::addColumn<uint>("writer");
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("target"); // of the link s/d
         QTest::addColumn<uint>("linkOwner");
         QTest::addColumn<QString>("written");
-        QTest::newRow("root writes s/d/f") << Root << "s/d" << "v" << Planter << "s/d/f";
-        QTest::newRow("a user writes s/d/f") << User << "s/d" << "v" << Planter << "s/d/f";
-        QTest::newRow("reached through the writer's own link") << User << "s/d" << "v" << Planter << "mine/d/f";
-        QTest::newRow("a relative link, deeper in the path") << Root << "s/d" << "../v/." << Planter
-                                                             << "s/d/./f";
-        QTest::newRow("the folder owner's link is followed") << User << "s/d" << "v" << Root << "s/d/f";
+        const QString v = QStringLiteral("v"), sdf = QStringLiteral("s/d/f");
+        QTest::newRow("root writes s/d/f") << Root << v << Planter << sdf;
+        QTest::newRow("a user writes s/d/f") << User << v << Planter << sdf;
+        QTest::newRow("reached through the writer's own link") << User << v << Planter << "mine/d/f";
+        QTest::newRow("a relative link, deeper in the path") << Root << "../v/." << Planter << "s/d/./f";
+        QTest::newRow("the folder owner's link is followed") << User << v << Root << sdf;
     }
     void plantedFolderLink()
     {
         QFETCH(uint, writer);
-        QFETCH(QString, link);
         QFETCH(QString, target);
         QFETCH(uint, linkOwner);
         QFETCH(QString, written);
         Scene scene(writer);
         const QString targetPath = target.startsWith(QLatin1String("..")) ? target : scene.path(target);
-        QVERIFY(scene.plantLink(link, targetPath, linkOwner));
+        QVERIFY(scene.plantLink(QStringLiteral("s/d"), targetPath, linkOwner));
         QVERIFY(scene.plantLink(QStringLiteral("mine"), scene.shared(), writer));
         const bool refused = linkOwner == Planter;
 
@@ -212,9 +218,7 @@ class tst_OtherUsers : public QObject
         QFETCH(Owner, after);
         Scene scene(writer);
         const QString path = scene.path(QStringLiteral("v/old.txt"));
-        writeFile(path, "old\n");
-        QCOMPARE(::chown(nameOf(path).constData(), before.uid, before.gid), 0);
-        QCOMPARE(::chmod(nameOf(path).constData(), before.mode), 0);
+        QVERIFY(scene.putFile(path, "old\n", before));
 
         const auto failure = writeAs(writer, [&] { return platform::WriteWholeFile(path, "new\n", temp); });
         QCOMPARE(failure, std::nullopt);
@@ -231,7 +235,8 @@ class tst_OtherUsers : public QObject
         QTest::addColumn<Owner>("file");
         QTest::newRow("root's own 0444 file") << Root << Owner{Root, Root, 0444};
         QTest::newRow("a user's own 0444 file") << User << Owner{User, User, 0444};
-        QTest::newRow("another user's 0644 file in the user's folder") << User << Owner{Planter, Planter, 0644};
+        QTest::newRow("another user's 0644 file in the user's folder")
+            << User << Owner{Planter, Planter, 0644};
     }
     void writeProtectedIsRefused()
     {
@@ -239,12 +244,11 @@ class tst_OtherUsers : public QObject
         QFETCH(Owner, file);
         Scene scene(writer);
         const QString path = scene.path(QStringLiteral("v/kept.txt"));
-        writeFile(path, "kept\n");
-        QCOMPARE(::chown(nameOf(path).constData(), file.uid, file.gid), 0);
-        QCOMPARE(::chmod(nameOf(path).constData(), file.mode), 0);
+        QVERIFY(scene.putFile(path, "kept\n", file));
 
         for (const auto temp : {platform::TempKind::Unnamed, platform::TempKind::Named}) {
-            const auto failure = writeAs(writer, [&] { return platform::WriteWholeFile(path, "new\n", temp); });
+            const auto failure =
+                writeAs(writer, [&] { return platform::WriteWholeFile(path, "new\n", temp); });
             QCOMPARE(failure.value_or(QString()), QStringLiteral("Файл защищён от записи."));
         }
         QCOMPARE(contents(path), QByteArray("kept\n"));

@@ -87,7 +87,8 @@ class tst_PrivateFiles : public QObject
         QTest::newRow("busy, a mount point")
             << EBUSY << "Файл занят системой (например, на его место подключена другая файловая система).";
         QTest::newRow("input/output error") << EIO << "Ошибка ввода-вывода на устройстве.";
-        QTest::newRow("anything else: its number and name") << EDESTADDRREQ << "Системная ошибка 89 (EDESTADDRREQ).";
+        QTest::newRow("anything else: its number and name")
+            << EDESTADDRREQ << "Системная ошибка 89 (EDESTADDRREQ).";
         QTest::newRow("no number: the system's text") << 0 << "system text";
     }
     void failureReason()
@@ -353,7 +354,7 @@ class tst_PrivateFiles : public QObject
         QTest::addColumn<platform::TempKind>("temp");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("replacing");
-        const QString cyrillic = QString(123, QChar(0x0416)) + QStringLiteral(".txt"); // 250 bytes
+        const QString cyrillic = QString(123, QChar(0x0416)) + QStringLiteral(".txt");   // 250 bytes
         const QString longest = QString(251, QLatin1Char('a')) + QStringLiteral(".txt"); // 255 bytes
         for (const auto temp : {platform::TempKind::Unnamed, platform::TempKind::Named}) {
             const char *kind = temp == platform::TempKind::Unnamed ? "unnamed" : "named";
@@ -429,7 +430,8 @@ class tst_PrivateFiles : public QObject
                                 "система)."));
         QCOMPARE(seen, QByteArray("mounted\n"));
         QCOMPARE(contents(path), QByteArray("under\n"));
-        QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("other.txt"), QStringLiteral("target.txt")}));
+        QCOMPARE(filesIn(dir.path()),
+                 QStringList({QStringLiteral("other.txt"), QStringLiteral("target.txt")}));
     }
 };
 

@@ -129,6 +129,10 @@ ChartView::ChartView(QWidget *parent) : QChartView(new QChart, parent)
     chart()->legend()->setAlignment(Qt::AlignBottom);
     chart()->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries); // colour and line style
     connect(chart(), &QChart::plotAreaChanged, this, &ChartView::placeLogLabels);
+    // The masks and markers follow the plot area, but the scene repaints only the items that
+    // changed: a repaint before the chart's layout (a new view shown) would leave shading where
+    // nothing else is repainted.
+    connect(chart(), &QChart::plotAreaChanged, viewport(), qOverload<>(&QWidget::update));
     m_line = new QGraphicsLineItem(chart());
     m_line->setPen(QPen(QColor(80, 80, 80), 0, Qt::DashLine));
     m_line->setZValue(1000);
@@ -442,10 +446,21 @@ void ChartView::mouseReleaseEvent(QMouseEvent *event)
     hover(event->position());
 }
 
+double ChartView::CentreHz() const
+{
+    QChart *c = chart();
+    if (m_empty || c->series().isEmpty())
+        return std::nan("");
+    return c->mapToValue(c->plotArea().center(), c->series().first()).x() * m_xScale;
+}
+
 void ChartView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_M && !std::isnan(m_hoverHz) && onPlace) {
-        onPlace(m_hoverHz);
+    if (event->key() == Qt::Key_M && onPlace) {
+        // from the keyboard alone, where no mouse points
+        const double hz = std::isnan(m_hoverHz) ? CentreHz() : m_hoverHz;
+        if (!std::isnan(hz))
+            onPlace(hz);
         return;
     }
     QChartView::keyPressEvent(event);

@@ -42,7 +42,10 @@ class ChartView : public QChartView
 
     // Marker lines, numbered from 1, at these frequencies (Hz).
     void SetMarkers(std::vector<double> hz);
-    // A click without a drag, or the M key at the crosshair: a marker wanted at hz.
+    // The frequency in the middle of the shown (perhaps zoomed) range; NaN without curves.
+    double CentreHz() const;
+    // A click without a drag, or the M key at the crosshair (without one, at the middle of
+    // the shown range): a marker wanted at hz.
     std::function<void(double hz)> onPlace;
     // A marker line dragged to hz.
     std::function<void(int index, double hz)> onDrag;

@@ -46,6 +46,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <thread>
 
 using analysis::ViewData;
@@ -222,6 +223,64 @@ std::pair<double, double> StopSpan(const filter::Design &d, double hz)
     return {std::min(hz, mirror), std::max(hz, mirror)};
 }
 
+// The yield of the same trials with the ranking's first part at its exact value and every
+// other part as drawn; NaN when that part has no tolerance or the run was cancelled.
+template <class Job>
+double YieldWithTopPartExact(const filter::Design &d, const filter::ToleranceOptions &o,
+                             const filter::SensitivityResult &sensitivity, int workers, Job *job)
+{
+    filter::ToleranceOptions exact = o;
+    exact.partPercent = filter::PartTolerances(d, o);
+    const size_t part = size_t(sensitivity.ranking.front().part - 1);
+    if (part >= exact.partPercent.size() || !(exact.partPercent[part] > 0))
+        return std::nan("");
+    exact.partPercent[part] = 0;
+    // the pass and stop checks do not depend on the plotted frequencies: none are asked for
+    const filter::ToleranceResult r = filter::RunTolerance(d, {}, exact, workers, &job->cancel, &job->done);
+    return r.cancelled ? std::nan("") : r.yieldPercent();
+}
+
+// Rows of text in columns, a rule under the first: the marker table of a saved picture.
+struct TextTable {
+    static constexpr int Margin = 6;
+    TextTable(QList<QStringList> rows, const QFont &font) : rows(std::move(rows)), font(font)
+    {
+        const QFontMetrics metrics(font);
+        for (const QStringList &row : this->rows)
+            for (int c = 0; c < int(row.size()); ++c) {
+                if (c >= int(widths.size()))
+                    widths.push_back(0);
+                widths[size_t(c)] =
+                    std::max(widths[size_t(c)], metrics.horizontalAdvance(row[c]) + 2 * Margin);
+            }
+        rowHeight = metrics.height() + 4;
+        if (!this->rows.isEmpty())
+            size =
+                QSize(std::accumulate(widths.begin(), widths.end(), 0), rowHeight * int(this->rows.size()));
+    }
+    void draw(QPainter &p, QPoint at) const
+    {
+        if (rows.isEmpty())
+            return;
+        p.setFont(font);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            int x = at.x();
+            for (int c = 0; c < int(rows[r].size()); ++c) {
+                p.drawText(QRect(x + Margin, at.y() + r * rowHeight, widths[size_t(c)], rowHeight),
+                           Qt::AlignVCenter | Qt::AlignLeft, rows[r][c]);
+                x += widths[size_t(c)];
+            }
+        }
+        p.setPen(QColor(120, 120, 120));
+        p.drawLine(at.x(), at.y() + rowHeight, at.x() + size.width(), at.y() + rowHeight);
+    }
+    QList<QStringList> rows;
+    QFont font;
+    std::vector<int> widths;
+    int rowHeight = 0;
+    QSize size;
+};
+
 } // namespace
 
 struct frmAnalysis::Job {
@@ -230,6 +289,8 @@ struct frmAnalysis::Job {
     std::atomic<bool> finished{false};
     std::vector<analysis::NamedRun> runs;
     filter::SensitivityResult sensitivity;
+    // the calculated design's yield with the part that matters most at its exact value
+    double topExactYield = std::nan("");
     size_t expected = 0;
 };
 
@@ -251,6 +312,7 @@ frmAnalysis::frmAnalysis(model::DesignModel &model) : m_model(model)
                   {ComboTo, "ComboTo"},
                   {CheckLog, "CheckLog"},
                   {MarkerTable, "MarkerTable"},
+                  {PlaceMarkerButton, "PlaceMarkerButton"},
                   {RemoveMarkerButton, "RemoveMarkerButton"},
                   {ResetZoomButton, "ResetZoomButton"},
                   {CsvButton, "CsvButton"},
@@ -323,9 +385,14 @@ void frmAnalysis::CreateControls()
     auto *buttonRow = new QHBoxLayout;
     ResetZoomButton = new QPushButton(QStringLiteral("&Сбросить масштаб"), this);
     buttonRow->addWidget(ResetZoomButton);
+    PlaceMarkerButton = new QPushButton(QStringLiteral("Поставить &маркер"), this);
+    PlaceMarkerButton->setToolTip(QStringLiteral(
+        "Маркер в середине графика; его частоту можно сразу ввести, например «15 кГц», и нажать Enter"));
+    buttonRow->addWidget(PlaceMarkerButton);
     RemoveMarkerButton = new QPushButton(QStringLiteral("&Удалить маркер"), this);
     RemoveMarkerButton->setToolTip(
-        QStringLiteral("Маркер ставится щелчком по графику или клавишей M; его линию можно перетащить"));
+        QStringLiteral("Маркер ставится щелчком по графику или клавишей M; его линию можно перетащить. "
+                       "Маркеры общие для всех вкладок"));
     buttonRow->addWidget(RemoveMarkerButton);
     buttonRow->addStretch();
     CsvButton = new QPushButton(QStringLiteral("CSV…"), this);
@@ -405,10 +472,11 @@ void frmAnalysis::CreateControls()
         });
     connect(CheckLog, &QCheckBox::toggled, this, [this] { ApplyRange(); });
     connect(ResetZoomButton, &QPushButton::clicked, this, [this] { Chart(CurrentView())->ResetZoom(); });
+    connect(PlaceMarkerButton, &QPushButton::clicked, this, [this] { PlaceMarkerByKeyboard(); });
     connect(RemoveMarkerButton, &QPushButton::clicked, this, [this] {
         // the selected marker, else the last one placed
         const int row = MarkerTable->currentRow();
-        const int count = int(Markers(CurrentView()).size());
+        const int count = int(m_markers.size());
         RemoveMarker(row >= 0 && row < count ? row : count - 1);
     });
     connect(CsvButton, &QPushButton::clicked, this, [this] { AskCsv(); });
@@ -683,10 +751,12 @@ void frmAnalysis::DefaultRange()
         ComboTo->setCurrentIndex(unit);
         return;
     }
-    // the graph's automatic range: 0.01 to 2 times the cut-off, in the cut-off's unit
+    // the graph's automatic range, 0.01 to 2 times the cut-off in the cut-off's unit; a
+    // low-pass one to 3 times, so that the stop-band limit at twice the cut-off is not the
+    // chart's edge and its mask shows
     const float f = filter::SingleOf(m_design->inputs().f);
     txtFrom->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
-    txtTo->setText(filter::NumberTextSingle(f * 2));
+    txtTo->setText(filter::NumberTextSingle(f * (m_design->lowPass() ? 3 : 2)));
     ComboFrom->setCurrentIndex(m_design->inputs().unit);
     ComboTo->setCurrentIndex(m_design->inputs().unit);
 }
@@ -772,6 +842,7 @@ void frmAnalysis::ClearTolerance()
 void frmAnalysis::ClearToleranceCurves()
 {
     m_sensitivity = {};
+    m_topExactYield = std::nan("");
     ShowSensitivity();
     m_data[Tolerance] = ViewData();
     Chart(Tolerance)->Show(m_data[Tolerance], m_fromHz, m_toHz, m_log);
@@ -864,7 +935,7 @@ void frmAnalysis::RunTolerance()
     const auto hz = filter::FrequencyGrid(m_fromHz, m_toHz, TolerancePoints, m_log);
     m_job = std::make_shared<Job>();
     m_job->expected = designs.size();
-    Progress->setRange(0, o.trials * int(designs.size()) +
+    Progress->setRange(0, o.trials * int(designs.size() + 1) +
                               m_design->partCount() * filter::SensitivitySteps(*m_design, o));
     Progress->setValue(0);
     // the button stays enabled (a second press does nothing): disabling it would throw the
@@ -885,6 +956,9 @@ void frmAnalysis::RunTolerance()
                 break;
             job->runs.push_back({label, std::move(r)});
         }
+        if (!job->sensitivity.ranking.empty() && job->runs.size() == job->expected)
+            job->topExactYield =
+                YieldWithTopPartExact(designs.front().second, o, job->sensitivity, workers, job.get());
         job->finished = true;
     };
     platform::HandOver();
@@ -910,10 +984,10 @@ void frmAnalysis::PollTolerance()
     m_poll.stop();
     Progress->hide();
     CancelButton->hide();
-    if (job->runs.size() < job->expected)
+    if (job->runs.size() < job->expected || job->cancel)
         LabelYield->setText(QStringLiteral("Расчёт прерван"));
     else
-        ShowToleranceResult(std::move(job->runs), std::move(job->sensitivity));
+        ShowToleranceResult(std::move(job->runs), std::move(job->sensitivity), job->topExactYield);
 }
 
 void frmAnalysis::CancelTolerance()
@@ -932,19 +1006,23 @@ void frmAnalysis::CancelTolerance()
 }
 
 void frmAnalysis::ShowToleranceResult(std::vector<analysis::NamedRun> runs,
-                                      filter::SensitivityResult sensitivity)
+                                      filter::SensitivityResult sensitivity, double topExactYield)
 {
     QStringList yields;
     for (const analysis::NamedRun &r : runs)
         yields << QStringLiteral("%1 % — %2").arg(QLocale().toString(r.run.yieldPercent(), 'f', 1), r.label);
     const int trials = runs.empty() ? 0 : runs.front().run.trials;
     m_sensitivity = std::move(sensitivity);
+    m_topExactYield = topExactYield;
     QString text = QStringLiteral("Выход годных (%1 испытаний):\n").arg(trials) + yields.join(u'\n');
-    if (!m_sensitivity.ranking.empty() && PartTable->rowCount() == int(m_sensitivity.ranking.size())) {
-        const filter::PartEffect &top = m_sensitivity.ranking.front();
+    // beside the total, what the worst part costs of it: the yield were it exact
+    if (!runs.empty() && !std::isnan(topExactYield) && runs.front().run.yieldPercent() < 100 &&
+        PartTable->rowCount() == int(m_sensitivity.ranking.size())) {
+        const QString part = PartTable->item(m_sensitivity.ranking.front().part - 1, 0)->text();
         text +=
-            QStringLiteral("\nСильнее всего влияет %1: выход годных %2 %, когда в допуске только эта деталь")
-                .arg(PartTable->item(top.part - 1, 0)->text(), QLocale().toString(top.yieldPercent, 'f', 1));
+            QStringLiteral("\nСильнее всего влияет %1: с точным номиналом %1 выход годных %2 % вместо %3 %")
+                .arg(part, QLocale().toString(topExactYield, 'f', 1),
+                     QLocale().toString(runs.front().run.yieldPercent(), 'f', 1));
     }
     LabelYield->setText(text);
     m_data[Tolerance] = analysis::ToleranceView(runs);
@@ -1024,10 +1102,9 @@ void frmAnalysis::ShowSensitivity()
 
 bool frmAnalysis::AddMarker(double hz)
 {
-    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    std::vector<double> &markers = m_markers;
     if (int(markers.size()) >= analysis::MaxMarkers) {
-        ShowMessage(
-            QStringLiteral("Не более четырёх маркеров на вкладке: удалите один, чтобы поставить новый"));
+        ShowMessage(QStringLiteral("Не более четырёх маркеров: удалите один, чтобы поставить новый"));
         return false;
     }
     markers.push_back(hz);
@@ -1037,7 +1114,7 @@ bool frmAnalysis::AddMarker(double hz)
 
 void frmAnalysis::MoveMarker(int index, double hz)
 {
-    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    std::vector<double> &markers = m_markers;
     if (index >= 0 && index < int(markers.size())) {
         markers[size_t(index)] = hz;
         ShowMarkers();
@@ -1046,12 +1123,24 @@ void frmAnalysis::MoveMarker(int index, double hz)
 
 void frmAnalysis::RemoveMarker(int index)
 {
-    std::vector<double> &markers = m_markers[size_t(CurrentView())];
+    std::vector<double> &markers = m_markers;
     if (index >= 0 && index < int(markers.size())) {
         markers.erase(markers.begin() + index);
         ShowMessage(QString());
         ShowMarkers();
     }
+}
+
+void frmAnalysis::PlaceMarkerByKeyboard()
+{
+    const double hz = Chart(CurrentView())->CentreHz();
+    if (std::isnan(hz) || !AddMarker(hz))
+        return;
+    // the new row's frequency open for typing: Enter moves the marker there, Esc leaves it
+    const int row = int(m_markers.size()) - 1;
+    MarkerTable->setFocus();
+    MarkerTable->setCurrentCell(row, 1);
+    MarkerTable->editItem(MarkerTable->item(row, 1));
 }
 
 // Exact at the marker for the three response views, from the design itself; the tolerance
@@ -1125,48 +1214,58 @@ std::vector<analysis::Named> frmAnalysis::Responses(const std::vector<double> &h
     return designs;
 }
 
-void frmAnalysis::ShowMarkers()
+// The header, then a row a marker and Δ 2−1, as the table shows them and the PNG prints them.
+QList<QStringList> frmAnalysis::MarkerTexts(int view) const
 {
-    const int view = CurrentView();
-    const std::vector<double> &markers = Markers(view);
-    Chart(view)->SetMarkers(markers);
     const ViewData &v = Data(view);
-    const auto rows = analysis::MarkerRows(markers, [&](double hz) { return ValuesAt(view, hz); });
-    const QSignalBlocker quiet(MarkerTable);
-    MarkerTable->clear();
     QStringList header{QStringLiteral("Маркер"), QStringLiteral("Частота")};
     for (const analysis::Curve &c : v.curves)
         header << analysis::ShortName(c.name);
-    MarkerTable->setColumnCount(int(header.size()));
-    MarkerTable->setHorizontalHeaderLabels(header);
-    MarkerTable->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const analysis::MarkerRow &row = rows[size_t(r)];
-        const bool delta = r >= int(markers.size());
-        auto cell = [&](int column, const QString &text, bool editable = false) {
-            auto *item = new QTableWidgetItem(text);
-            if (!editable)
+    QList<QStringList> texts{header};
+    for (const analysis::MarkerRow &row :
+         analysis::MarkerRows(m_markers, [&](double hz) { return ValuesAt(view, hz); })) {
+        QStringList cells{row.label, analysis::SiText(row.hz, QStringLiteral("Гц"))};
+        for (size_t c = 0; c < row.values.size() && c < v.curves.size(); ++c)
+            cells << ValueText(v, v.curves[c], row.values[c]);
+        texts << cells;
+    }
+    return texts;
+}
+
+void frmAnalysis::ShowMarkers()
+{
+    for (analysis::ChartView *chart : m_charts)
+        chart->SetMarkers(m_markers);
+    const QList<QStringList> texts = MarkerTexts(CurrentView());
+    const int rows = int(texts.size()) - 1;
+    const QSignalBlocker quiet(MarkerTable);
+    MarkerTable->clear();
+    MarkerTable->setColumnCount(int(texts.front().size()));
+    MarkerTable->setHorizontalHeaderLabels(texts.front());
+    MarkerTable->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const QStringList &cells = texts[r + 1];
+        for (int column = 0; column < int(cells.size()); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            // a marker's frequency is typed in place; the Δ row is not a marker
+            if (column != 1 || r >= int(m_markers.size()))
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             MarkerTable->setItem(r, column, item);
-        };
-        cell(0, row.label);
-        cell(1, analysis::SiText(row.hz, QStringLiteral("Гц")), !delta);
-        for (size_t c = 0; c < row.values.size() && c < v.curves.size(); ++c)
-            cell(int(c) + 2, ValueText(v, v.curves[c], row.values[c]));
+        }
     }
     MarkerTable->resizeColumnsToContents();
     // as tall as its rows, so that the chart keeps the rest
     MarkerTable->setFixedHeight(MarkerTable->horizontalHeader()->sizeHint().height() +
-                                int(rows.size()) * MarkerTable->verticalHeader()->defaultSectionSize() +
+                                rows * MarkerTable->verticalHeader()->defaultSectionSize() +
                                 MarkerTable->horizontalScrollBar()->sizeHint().height() +
                                 2 * MarkerTable->frameWidth());
-    MarkerTable->setVisible(!rows.empty());
-    RemoveMarkerButton->setEnabled(!markers.empty());
+    MarkerTable->setVisible(rows > 0);
+    RemoveMarkerButton->setEnabled(!m_markers.empty());
 }
 
 void frmAnalysis::MarkerTyped(int row, int column)
 {
-    const std::vector<double> &markers = Markers(CurrentView());
+    const std::vector<double> &markers = m_markers;
     if (column != 1 || row < 0 || row >= int(markers.size()))
         return;
     // without a unit, in the unit of the range's lower end
@@ -1212,12 +1311,22 @@ void frmAnalysis::ShowMenu(const QPoint &global)
     menu->popup(global);
 }
 
-// The file is named after the view's tab; the save dialog and its failure message are the
-// exports'.
+// The design's own file name and the view's tab, so that the views of one design and the
+// designs of one folder do not overwrite each other; the save dialog and its failure message
+// are the exports'.
 QString frmAnalysis::AskPath(const QString &extension)
 {
-    return platform::AskSavePath(this, QString::fromUtf8(TabNames[CurrentView()]) + u'.' + extension,
-                                 extension);
+    return platform::AskSavePath(this, ExportName(CurrentView()) + u'.' + extension, extension);
+}
+
+QString frmAnalysis::ExportName(int view) const
+{
+    const QString tab = QString::fromUtf8(TabNames[std::clamp(view, 0, ViewCount - 1)]);
+    if (!m_design)
+        return tab;
+    // a locale's decimal comma, which the classic names keep, is no part of these new ones
+    QString name = scheme::DefaultName(*m_design, m_model.series()).replace(u',', u'.');
+    return name + u'_' + QString(tab).replace(u' ', u'_');
 }
 
 void frmAnalysis::AskCsv()
@@ -1259,6 +1368,10 @@ QByteArray frmAnalysis::CsvHeader() const
                               QString::fromLatin1(formats::CsvNumber(e.yieldDrop)),
                               QString::fromLatin1(formats::CsvNumber(e.worstPassDb)),
                               QString::fromLatin1(formats::CsvNumber(e.worstStopDb)));
+        if (!std::isnan(m_topExactYield))
+            lines << QStringLiteral("С точным номиналом %1: выход годных, % = %2")
+                         .arg(PartTable->item(m_sensitivity.ranking.front().part - 1, 0)->text(),
+                              QString::fromLatin1(formats::CsvNumber(m_topExactYield)));
     }
     return formats::CommentBlock(lines);
 }
@@ -1266,7 +1379,7 @@ QByteArray frmAnalysis::CsvHeader() const
 bool frmAnalysis::SaveCsv(const QString &path)
 {
     const int view = CurrentView();
-    const auto rows = analysis::MarkerRows(Markers(view), [&](double hz) { return ValuesAt(view, hz); });
+    const auto rows = analysis::MarkerRows(m_markers, [&](double hz) { return ValuesAt(view, hz); });
     return platform::WriteOrReport(
         this, path, CsvHeader() + analysis::MarkerComment(Data(view), rows) + analysis::Csv(Data(view)));
 }
@@ -1280,22 +1393,26 @@ QImage frmAnalysis::Picture() const
     if (m_standard)
         title += QStringLiteral("; ряд ") + m_seriesLabel;
     const qreal ratio = chart.devicePixelRatio();
-    const int width = int(chart.width() / ratio);
-    constexpr int Margin = 6;
-    QFont font = this->font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const QRect text =
-        metrics.boundingRect(QRect(Margin, Margin, width - 2 * Margin, 10000), Qt::TextWordWrap, title);
+    const QList<QStringList> markers = MarkerTexts(CurrentView());
+    const TextTable table(markers.size() > 1 ? markers : QList<QStringList>(), font());
+    const int width = std::max(int(chart.width() / ratio), table.size.width() + 2 * TextTable::Margin);
+    constexpr int Margin = TextTable::Margin;
+    QFont bold = font();
+    bold.setBold(true);
+    const QRect text = QFontMetrics(bold).boundingRect(QRect(Margin, Margin, width - 2 * Margin, 10000),
+                                                       Qt::TextWordWrap, title);
     const int strip = text.height() + 2 * Margin;
-    QImage out(chart.width(), chart.height() + int(strip * ratio), QImage::Format_RGB32);
+    const int below = table.size.isEmpty() ? 0 : table.size.height() + 2 * Margin;
+    QImage out(int(width * ratio), chart.height() + int((strip + below) * ratio), QImage::Format_RGB32);
     out.setDevicePixelRatio(ratio);
     out.fill(Qt::white);
     QPainter p(&out);
-    p.setFont(font);
+    p.setFont(bold);
     p.setPen(Qt::black);
     p.drawText(QRect(Margin, Margin, width - 2 * Margin, strip - 2 * Margin), Qt::TextWordWrap, title);
     p.drawImage(QPoint(0, strip), chart);
+    // the markers' figures under the chart, as the window shows them beside it
+    table.draw(p, QPoint(Margin, strip + int(chart.height() / ratio) + Margin));
     return out;
 }
 

@@ -22,6 +22,13 @@ class ChartView : public QChartView
   public:
     explicit ChartView(QWidget *parent = nullptr);
 
+    // The legend's entries of a view, and whether they go beside the plot (many of them)
+    // rather than under it.
+    static QStringList LegendEntries(const ViewData &v);
+    static bool LegendBeside(const ViewData &v) { return v.curves.size() > 4; }
+    // The least width of a chart of this view whose legend shows every entry whole.
+    int MinimumWidthFor(const ViewData &v) const;
+
     // Draws the view over hzFrom..hzTo; the zoom goes back to the whole range.
     void Show(const ViewData &v, double hzFrom, double hzTo, bool logarithmic);
     void ResetZoom();

@@ -494,9 +494,32 @@ void frmAnalysis::CreateControls()
 
 QSize frmAnalysis::MinimumClientSize() const
 {
-    // the controls at their own minimum, and a chart still large enough to read
+    // the controls at their own minimum, and charts large enough to read with their legends
+    // whole: the tolerance run's, whose curves come later, named as they will be
     const QSize controls = layout()->minimumSize();
-    return QSize(std::max(controls.width(), 640), std::max(controls.height(), 420));
+    std::vector<analysis::NamedRun> runs{{QStringLiteral("расчётные"), {}}};
+    if (m_standard)
+        runs.push_back({m_seriesLabel, {}});
+    const QWidget *inputs = Tabs->widget(Tolerance)->findChild<QScrollArea *>();
+    int width = std::max(controls.width(), 640);
+    for (int v = 0; v < ViewCount; ++v) {
+        const ViewData &data = v == Tolerance ? analysis::ToleranceView(runs) : Data(v);
+        const int beside = v == Tolerance && inputs ? inputs->minimumWidth() : 0;
+        // the tab page's frame and the window's margins
+        width = std::max(width, Chart(v)->MinimumWidthFor(data) + beside + 4 * layout()->spacing() + 24);
+    }
+    return QSize(width, std::max(controls.height(), 420));
+}
+
+void frmAnalysis::KeepLegendsWhole()
+{
+    if (!m_opened)
+        return;
+    const QMargins frame = placement::Frame(this);
+    const QRect area = placement::AvailableArea(this);
+    const int least = std::min(MinimumClientSize().width(), area.width() - frame.left() - frame.right());
+    if (minimumWidth() < least)
+        setMinimumWidth(least); // a narrower window grows to it
 }
 
 void frmAnalysis::Place()
@@ -829,6 +852,7 @@ void frmAnalysis::Recompute()
         Chart(v)->Show(m_data[size_t(v)], m_fromHz, m_toHz, m_log);
     ClearTolerance();
     ShowMarkers();
+    KeepLegendsWhole();
     if (CurrentView() == Tolerance && m_design)
         RunTolerance();
 }

@@ -52,6 +52,7 @@ class frmAnalysis : public Form
     // them); placed beside them at the first opening.
     std::function<std::vector<QRect>()> KeepClear;
     void Place();
+    // The controls at their minimum and every view's chart with its legend whole.
     QSize MinimumClientSize() const;
 
     analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
@@ -127,6 +128,8 @@ class frmAnalysis : public Form
     void FollowDesign();
     void FollowSeries();
     void DefaultRange();
+    // Another design's legends may be wider: the window grows to show them, within the screen.
+    void KeepLegendsWhole();
     void DefaultToleranceInputs();
     void Recompute();
     void ShowToleranceResult(std::vector<analysis::NamedRun> runs, filter::SensitivityResult sensitivity,

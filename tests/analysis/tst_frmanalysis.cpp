@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMenu>
@@ -636,6 +637,55 @@ class tst_frmanalysis : public QObject
         QVERIFY(own.contains(placement::Outer(w)));
         QVERIFY(w->minimumWidth() <= own.width() && w->minimumHeight() <= own.height());
         w->KeepClear = {};
+    }
+
+    // Placed beside a centred main dialog on 3840 x 2160 at scale 2 (the platform's 1920 x 1080)
+    // and sized as on 1366 x 768, the window shows every legend whole on every tab, for the
+    // designs with the most entries: lossy parts beside their ideal twin and a series.
+    void legendsWhole_data()
+    {
+        QTest::addColumn<QSize>("screen"); // empty: the platform's own, through Place()
+        QTest::addColumn<bool>("lossy");
+        QTest::newRow("3840x2160 at 2") << QSize() << false;
+        QTest::newRow("3840x2160 at 2, lossy") << QSize() << true;
+        QTest::newRow("1366x768, lossy") << QSize(1366, 768 - 30) << true;
+    }
+    void legendsWhole()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, lossy);
+        filter::DesignRequest r;
+        r.response = filter::ResponseType::Chebyshev;
+        r.rippleDb = 0.5;
+        r.n = 5;
+        r.qInductor = lossy ? 50 : 0;
+        frmAnalysis *w =
+            open(std::make_shared<filter::Design>(*filter::MakeDesign(r).design), filter::Series::E24);
+        const QRect area = screen.isEmpty() ? placement::AvailableArea(w) : QRect(QPoint(0, 0), screen);
+        const QRect dialog(area.center().x() - 180, area.center().y() - 200, 360, 400);
+        if (screen.isEmpty()) {
+            w->KeepClear = [&] { return std::vector<QRect>{dialog}; };
+            w->Place();
+            w->KeepClear = {};
+        } else {
+            const QSize minimum = w->MinimumClientSize();
+            QVERIFY(minimum.width() <= area.width() && minimum.height() <= area.height());
+            w->resize(placement::Beside(frmAnalysis::WantedSize, minimum, {dialog}, area).size());
+        }
+        QVERIFY(area.contains(placement::Outer(w)));
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("50"));
+        for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
+            Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(v);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+            QLegend *legend = w->Chart(v)->chart()->legend();
+            QTRY_VERIFY2(legend->geometry().width() + 1 >=
+                             legend->effectiveSizeHint(Qt::PreferredSize).width(),
+                         qPrintable(QStringLiteral("tab %1: %2 of %3 at window width %4")
+                                        .arg(v)
+                                        .arg(legend->geometry().width())
+                                        .arg(legend->effectiveSizeHint(Qt::PreferredSize).width())
+                                        .arg(w->width())));
+        }
     }
 
     // The caption tells the two designs apart by line style, as the charts do.

@@ -363,8 +363,12 @@ void frmAnalysis::RunTolerance()
         // the calculated design's parts one by one first, so that the percentiles stay the last phase
         job->sensitivity =
             filter::RunSensitivity(designs.front().second, o, workers, &job->cancel, &job->done);
+        // the first-ranked part exact: trials without percentiles, so they come before the runs
+        if (!job->sensitivity.cancelled && !job->sensitivity.ranking.empty())
+            job->topExactYield =
+                YieldWithTopPartExact(designs.front().second, o, job->sensitivity, workers, job.get());
         for (const auto &[label, design] : designs) {
-            if (job->sensitivity.cancelled)
+            if (job->sensitivity.cancelled || job->cancel)
                 break;
             filter::ToleranceResult r =
                 filter::RunTolerance(design, hz, o, workers, &job->cancel, &job->done);
@@ -372,9 +376,6 @@ void frmAnalysis::RunTolerance()
                 break;
             job->runs.push_back({label, std::move(r)});
         }
-        if (!job->sensitivity.ranking.empty() && job->runs.size() == job->expected)
-            job->topExactYield =
-                YieldWithTopPartExact(designs.front().second, o, job->sensitivity, workers, job.get());
         job->finished = true;
     };
     platform::HandOver();

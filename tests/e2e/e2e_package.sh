@@ -6,7 +6,7 @@
 # run (the sanitizer build's, a rerun) only brings it up to date.
 # Usage: e2e_package.sh <source folder> <version>
 set -u
-source=$1
+src=$1
 version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,24 +26,26 @@ step() {
 }
 
 # Two test runs at once (the normal and the sanitizer build) take turns with the tree.
-mkdir -p "$source/build"
-exec 9>"$source/build/package.lock"
+mkdir -p "$src/build"
+exec 9>"$src/build/package.lock"
 flock 9
-cd "$source" || exit 1
+cd "$src" || exit 1
 step "configure" cmake --preset package
 step "build" cmake --build --preset package -j"$(nproc)"
-step "cpack" cpack -G DEB --config "$source/build/package/CPackConfig.cmake" -B "$work/out"
+step "cpack" cpack -G DEB --config "$src/build/package/CPackConfig.cmake" -B "$work/out"
 deb=$work/out/lcfilter_${version}_$(dpkg --print-architecture).deb
 [ -s "$deb" ] || { echo "FAIL: no $(basename "$deb") in: $(ls "$work/out")" >&2; exit 1; }
 
 # Every error and warning fails, and so does a missing hardening feature (an I: tag);
 # the other I: and P: tags are advice.
 lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian failed"
 ! grep -Eq '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian.log" || fail "lintian: errors, warnings or hardening"
 
 # The description names every band and response, and the copyright the program's licence.
+designs=(low-pass high-pass band-pass band-stop Butterworth Chebyshev Bessel elliptic)
 description=$(dpkg-deb --field "$deb" Description)
-for word in low-pass high-pass band-pass band-stop Butterworth Chebyshev Bessel elliptic; do
+for word in "${designs[@]}"; do
     grep -q -- "$word" <<<"$description" || fail "Description lacks $word"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/lcfilter/copyright >"$work/copyright"
@@ -70,7 +72,7 @@ done
 # Unpacked, not installed: no display, a runtime folder of its own.
 dpkg-deb -x "$deb" "$work/root"
 for f in applications/$id.desktop metainfo/$id.metainfo.xml; do
-    for word in low-pass high-pass band-pass band-stop Butterworth Chebyshev Bessel elliptic; do
+    for word in "${designs[@]}"; do
         grep -q -- "$word" "$work/root/usr/share/$f" || fail "$(basename "$f") lacks the keyword $word"
     done
 done

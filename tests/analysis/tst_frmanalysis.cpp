@@ -1120,7 +1120,7 @@ class tst_frmanalysis : public QObject
         const QList<QByteArray> lines = f.readAll().split('\n');
         QVERIFY(lines[0].startsWith("# Фильтр: ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5"));
         const QStringList expected{"# Тип = ФНЧ",
-                                   "# Характеристика = Чебышёва",
+                                   "# Характеристика = Чебышева",
                                    "# N = 5",
                                    "# Неравномерность, дБ = 0.5",
                                    "# Частота среза, Гц = 15000",

@@ -1183,7 +1183,7 @@ class tst_frmanalysis : public QObject
         });
         Ctl<QPushButton>(w, "S2pButton")->click();
         platform::SetSaveDialog(previous);
-        QCOMPARE(asked.defaultName, scheme::DefaultName(*d) + QStringLiteral(".s2p"));
+        QCOMPARE(asked.defaultName, scheme::ExportName(*d) + QStringLiteral(".s2p"));
         QVERIFY(asked.filter.contains(QStringLiteral("(*.s2p)")));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

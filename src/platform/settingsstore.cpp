@@ -92,6 +92,31 @@ void SettingsStore::Write(const QString &section, const QString &key, const QStr
     m_changed = true;
 }
 
+namespace
+{
+QString NoteFileName(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".unsaved");
+}
+} // namespace
+
+bool SettingsStore::LeaveNotSavedNote(const QString &reason) const
+{
+    return !platform::WriteWholeFile(NoteFileName(m_fileName), reason.toUtf8()).has_value();
+}
+
+QString SettingsStore::TakeNotSavedNote() const
+{
+    QString problem;
+    const QString note = NoteFileName(m_fileName);
+    const auto bytes = ReadWholeFile(note, &problem);
+    if (bytes && bytes->isEmpty())
+        return QString(); // none
+    ::unlink(QFile::encodeName(note).constData());
+    // A note that cannot be read still says that something was lost.
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : problem;
+}
+
 bool SettingsStore::Flush(QString *reason)
 {
     auto fail = [reason](const QString &why) {

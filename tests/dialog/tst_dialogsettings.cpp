@@ -7,9 +7,11 @@
 #include "fullfilesystem.h"
 
 #include "dialog/frmdialog.h"
+#include "dialog/startup.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/settingsstore.h"
 #include "scheme/frmpar.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QtTest>
 
 using namespace dialogtest;
@@ -339,6 +342,67 @@ class tst_DialogSettings : public QObject
         VisibleBoxes().first()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(RawSettings(), old);
+    }
+
+    // Told to end by a signal, the program cannot wait for a click: the settings that could
+    // not be saved are reported on standard error, no box is left open, and the next start
+    // says why, once.
+    void signalQuitTellsTheNextStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("refusedAtStart");
+        QTest::newRow("refused when read")
+            << "[Parametrs]\nN=7\n[Other]\nfill=" + QByteArray(2 * 1024 * 1024, 'x') + "\n"
+            << QStringLiteral("не перезаписан") << true;
+        QTest::newRow("too big once the inputs are added")
+            << "[Other]\nfill=" + QByteArray(int(SettingsStore::MaxFileBytes) - 64, 'x') + "\n"
+            << QStringLiteral("Параметры заняли бы больше") << false;
+    }
+    void signalQuitTellsTheNextStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(bool, refusedAtStart);
+        const QString note = SettingsFile() + QStringLiteral(".unsaved");
+        QFile::remove(note);
+        WriteRawSettings(bytes);
+        const auto start = [refusedAtStart] {
+            if (refusedAtStart)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not read")));
+            return DialogRef::get();
+        };
+        start();
+        if (refusedAtStart) {
+            QTRY_COMPARE(VisibleBoxes().size(), 1);
+            VisibleBoxes().first()->close();
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        RequestQuit(QThread::currentThread()->loopLevel());
+        QVERIFY(!DialogRef::loaded());
+        QCoreApplication::processEvents();
+        QCOMPARE(VisibleBoxes().size(), 0);
+        QVERIFY(RawSettings() == bytes);
+        QVERIFY(QFile::exists(note));
+
+        start();
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString told = VisibleBoxes().first()->text();
+        QVERIFY2(told.contains(QStringLiteral("При прошлом завершении программы параметры не сохранены")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(reason), qPrintable(told));
+        QVERIFY(told.contains(QDir::toNativeSeparators(SettingsFile())));
+        QCOMPARE(VisibleBoxes().first()->windowTitle(),
+                 refusedAtStart ? QStringLiteral("Чтение параметров") : QStringLiteral("Сохранение параметров"));
+        VisibleBoxes().first()->close();
+        QVERIFY(!QFile::exists(note));
+        // A close by the user still shows its box, and leaves no note behind.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        CloseDialog();
+        QCOMPARE(VisibleBoxes().size(), 1);
+        VisibleBoxes().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFile::exists(note));
     }
 
     // Texts longer than a line edit holds by default come back whole.

@@ -177,9 +177,11 @@ namespace settingsformat
 QString EscapedName(const QString &name)
 {
     QString out;
-    for (QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
         const char16_t u = c.unicode();
-        if (u == u'/')
+        // A backslash just before the '=' would take it from the line: the last '/' is %2F.
+        if (u == u'/' && i + 1 < name.size())
             out += u'\\';
         else if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
                  u == u'-' || u == u'_' || u == u'.')
@@ -397,7 +399,8 @@ Document Document::Parse(const QByteArray &bytes)
     };
     // A byte-order mark stays first: nothing the program adds goes in front of it.
     const qsizetype bom = bytes.startsWith(Bom) ? Bom.size() : 0;
-    if (bom)
+    doc.m_bom = bom > 0;
+    if (doc.m_bom)
         doc.m_lines.push_back({view(0, bom), {}});
     const QByteArrayView data = QByteArrayView(doc.m_bytes).sliced(bom);
     doc.m_lines.reserve(std::size_t(data.count('\n') + data.count('\r') + 2));
@@ -460,7 +463,7 @@ std::optional<QString> Document::Value(const QString &section, const QString &ke
 void Document::InsertLines(std::size_t at, std::vector<Line> lines, Entry entry)
 {
     // The line before ends where the file ended without a line end.
-    if (at > 0 && m_lines[at - 1].end.isEmpty() && m_lines[at - 1].text != Bom) {
+    if (at > 0 && m_lines[at - 1].end.isEmpty() && !IsBomLine(at - 1)) {
         Line &before = m_lines[at - 1];
         before.text += ClosingTail(before.text);
         before.end = m_lineEnd;
@@ -503,8 +506,7 @@ void Document::SetValue(const QString &section, const QString &key, const QStrin
     const Line entryLine{name + '=' + value, m_lineEnd};
     if (section.isEmpty()) {
         // The top level goes before the first section, where no header is needed.
-        const bool bom = !m_lines.empty() && m_lines.front().text == Bom && m_lines.front().end.isEmpty();
-        InsertLines(bom ? 1 : 0, {entryLine}, std::move(e));
+        InsertLines(m_bom ? 1 : 0, {entryLine}, std::move(e));
         return;
     }
     e.headed = true;
@@ -514,7 +516,7 @@ void Document::SetValue(const QString &section, const QString &key, const QStrin
         return;
     }
     std::vector<Line> lines;
-    if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty() && m_lines.back().text != Bom)
+    if (!m_lines.empty() && !m_lines.back().text.trimmed().isEmpty() && !IsBomLine(m_lines.size() - 1))
         lines.push_back({{}, m_lineEnd});
     lines.push_back({'[' + EscapedSection(section).toUtf8() + ']', m_lineEnd});
     lines.push_back(entryLine);

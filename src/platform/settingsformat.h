@@ -45,11 +45,15 @@ class Document
 
   private:
     void InsertLines(std::size_t at, std::vector<Line> lines, Entry entry);
+    // The byte-order mark that starts the file, a line of its own; the same bytes later on
+    // are part of their line.
+    bool IsBomLine(std::size_t index) const { return m_bom && index == 0; }
 
     QByteArray m_bytes; // as read; the lines not changed are views into it
     std::vector<Line> m_lines;
     std::vector<Entry> m_entries; // in the order of their lines
     QByteArray m_lineEnd;         // the file's own, for the lines the program adds
+    bool m_bom = false;
 };
 
 // Section and key names as QSettings' INI format escapes them: letters, digits, '-', '_'

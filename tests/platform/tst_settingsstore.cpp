@@ -50,6 +50,8 @@ class tst_SettingsStore : public QObject
                                    << "c\\d";
         QTest::newRow("line break") << "a\nb"
                                     << "c\rd";
+        QTest::newRow("slash at the end of the key") << "Parametrs"
+                                                     << "k/";
     }
     void namesRoundTrip()
     {

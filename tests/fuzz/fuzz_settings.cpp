@@ -71,9 +71,11 @@ void CheckAgainstQSettings(const QByteArray &file, const Document &read)
         if (!owners[path].contains(owner))
             owners[path] << owner;
     }
+    // QSettings keeps what it read of each file name (up to some tens of thousands): the
+    // names go round, far enough apart in time that none is taken for the file before.
     static QTemporaryDir dir;
     static int count = 0;
-    const QString name = dir.filePath(QStringLiteral("%1.ini").arg(++count));
+    const QString name = dir.filePath(QStringLiteral("%1.ini").arg(++count % 1024));
     {
         QFile out(name);
         if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())

@@ -2,10 +2,12 @@
 
 #include "privatefiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -94,27 +96,41 @@ void SettingsStore::Write(const QString &section, const QString &key, const QStr
 
 namespace
 {
-QString NoteFileName(const QString &settingsFile)
+// Beside the settings file, and in the user's runtime folder for when that file system is
+// full: a note there lasts until the session ends, which covers most quits by a signal.
+QStringList NoteFileNames(const QString &settingsFile)
 {
-    return settingsFile + QStringLiteral(".unsaved");
+    QStringList names{settingsFile + QStringLiteral(".unsaved")};
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) {
+        const QByteArray id =
+            QCryptographicHash::hash(QFile::encodeName(settingsFile), QCryptographicHash::Sha1).toHex().left(16);
+        names << QDir(runtime).filePath(QStringLiteral("lcfilter-settings-%1.unsaved").arg(QLatin1String(id)));
+    }
+    return names;
 }
 } // namespace
 
 bool SettingsStore::LeaveNotSavedNote(const QString &reason) const
 {
-    return !platform::WriteWholeFile(NoteFileName(m_fileName), reason.toUtf8()).has_value();
+    for (const QString &note : NoteFileNames(m_fileName))
+        if (!platform::WriteWholeFile(note, reason.toUtf8()))
+            return true;
+    return false;
 }
 
 QString SettingsStore::TakeNotSavedNote() const
 {
-    QString problem;
-    const QString note = NoteFileName(m_fileName);
-    const auto bytes = ReadWholeFile(note, &problem);
-    if (bytes && bytes->isEmpty())
-        return QString(); // none
-    ::unlink(QFile::encodeName(note).constData());
-    // A note that cannot be read still says that something was lost.
-    return bytes ? QString::fromUtf8(*bytes).trimmed() : problem;
+    for (const QString &note : NoteFileNames(m_fileName)) {
+        QString problem;
+        const auto bytes = ReadWholeFile(note, &problem);
+        if (bytes && bytes->isEmpty())
+            continue; // none
+        ::unlink(QFile::encodeName(note).constData());
+        // A note that cannot be read still says that something was lost.
+        return bytes ? QString::fromUtf8(*bytes).trimmed() : problem;
+    }
+    return QString();
 }
 
 bool SettingsStore::Flush(QString *reason)

@@ -30,8 +30,8 @@ class SettingsStore
     QString FileName() const { return m_fileName; }
 
     // A run told to end by a signal has nobody to show a failed save to: it leaves the reason
-    // beside the file, and the next start takes it (reads and removes it) to tell the user.
-    // False when even that cannot be written.
+    // beside the file (or, on a full disk, in the runtime folder), and the next start takes it
+    // (reads and removes it) to tell the user. False when even that cannot be written.
     bool LeaveNotSavedNote(const QString &reason) const;
     QString TakeNotSavedNote() const;
     // Why the file could not be read whole (the store then starts empty); empty when it was

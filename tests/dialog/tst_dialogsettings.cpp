@@ -405,6 +405,31 @@ class tst_DialogSettings : public QObject
         QVERIFY(!QFile::exists(note));
     }
 
+    // On a full disk the note cannot go beside the file: the runtime folder keeps it.
+    void signalQuitOnAFullDisk()
+    {
+        RemoveSettings();
+        {
+            testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
+            const QByteArray old = "[Parametrs]\nN=7\n";
+            if (fs.mounted())
+                WriteRawSettings(old);
+            REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+            Ctl<QLineEdit>(DialogRef::get(), "txtN")->setText(QStringLiteral("8"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+            RequestQuit(QThread::currentThread()->loopLevel());
+            QVERIFY(!DialogRef::loaded());
+            QCoreApplication::processEvents();
+            QCOMPARE(VisibleBoxes().size(), 0);
+            QCOMPARE(RawSettings(), old);
+        }
+        DialogRef::get();
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString told = VisibleBoxes().first()->text();
+        QVERIFY2(told.contains(QStringLiteral("Недостаточно места на диске")), qPrintable(told));
+        VisibleBoxes().first()->close();
+    }
+
     // Texts longer than a line edit holds by default come back whole.
     void longTextsComeBackWhole()
     {

@@ -323,25 +323,45 @@ class tst_DialogSettings : public QObject
         QVERIFY(RawSettings() == bytes);
     }
 
-    // The disk fills up: the old file stays whole and the user is told.
+    // The disk fills up: the old file stays whole and the user is told: by a box when the
+    // user closes the program; after a signal, by the next start, from a note that cannot go
+    // beside the file and goes to the runtime folder.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("closed by the user") << false;
+        QTest::newRow("ended by a signal") << true;
+    }
     void fullDiskKeepsTheOldFile()
     {
+        QFETCH(bool, bySignal);
         RemoveSettings();
-        testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
-        const QByteArray old = "[Parametrs]\nN=7\n";
-        if (fs.mounted())
-            WriteRawSettings(old);
-        REQUIRE_FULL_FILE_SYSTEM(fs, 0);
-        frmDialog *d = DialogRef::get();
-        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("7"));
-        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
-        CloseDialog();
-        QCOMPARE(VisibleBoxes().size(), 1);
-        QVERIFY(VisibleBoxes().first()->text().contains(QStringLiteral("Недостаточно места на диске")));
+        {
+            testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
+            const QByteArray old = "[Parametrs]\nN=7\n";
+            if (fs.mounted())
+                WriteRawSettings(old);
+            REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+            frmDialog *d = DialogRef::get();
+            QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("7"));
+            Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+            if (bySignal)
+                RequestQuit(QThread::currentThread()->loopLevel());
+            else
+                CloseDialog();
+            QVERIFY(!DialogRef::loaded());
+            QCoreApplication::processEvents();
+            QCOMPARE(VisibleBoxes().size(), bySignal ? 0 : 1);
+            QCOMPARE(RawSettings(), old);
+        }
+        if (bySignal)
+            DialogRef::get(); // the next start
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString told = VisibleBoxes().first()->text();
+        QVERIFY2(told.contains(QStringLiteral("Недостаточно места на диске")), qPrintable(told));
         VisibleBoxes().first()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(RawSettings(), old);
     }
 
     // Told to end by a signal, the program cannot wait for a click: the settings that could
@@ -403,31 +423,6 @@ class tst_DialogSettings : public QObject
         VisibleBoxes().first()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!QFile::exists(note));
-    }
-
-    // On a full disk the note cannot go beside the file: the runtime folder keeps it.
-    void signalQuitOnAFullDisk()
-    {
-        RemoveSettings();
-        {
-            testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
-            const QByteArray old = "[Parametrs]\nN=7\n";
-            if (fs.mounted())
-                WriteRawSettings(old);
-            REQUIRE_FULL_FILE_SYSTEM(fs, 0);
-            Ctl<QLineEdit>(DialogRef::get(), "txtN")->setText(QStringLiteral("8"));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
-            RequestQuit(QThread::currentThread()->loopLevel());
-            QVERIFY(!DialogRef::loaded());
-            QCoreApplication::processEvents();
-            QCOMPARE(VisibleBoxes().size(), 0);
-            QCOMPARE(RawSettings(), old);
-        }
-        DialogRef::get();
-        QTRY_COMPARE(VisibleBoxes().size(), 1);
-        const QString told = VisibleBoxes().first()->text();
-        QVERIFY2(told.contains(QStringLiteral("Недостаточно места на диске")), qPrintable(told));
-        VisibleBoxes().first()->close();
     }
 
     // Texts longer than a line edit holds by default come back whole.

@@ -14,9 +14,13 @@ inline QByteArray CsvNumber(double x)
     return std::isfinite(x) ? QByteArray::number(x, 'g', QLocale::FloatingPointShortest) : QByteArray();
 }
 
+// As QJsonDocument writes a double: a whole number below 2^64 without an exponent.
 inline QByteArray JsonNumber(double x)
 {
-    return std::isfinite(x) ? CsvNumber(x) : QByteArrayLiteral("null");
+    if (!std::isfinite(x))
+        return QByteArrayLiteral("null");
+    const bool whole = std::fabs(x) < 0x1p64 && std::trunc(x) == x;
+    return QByteArray::number(x, whole ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace formats

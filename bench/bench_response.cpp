@@ -23,9 +23,12 @@ struct Measured {
 // "Maximum resident set size (kbytes): 27592", "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:09.07"
 bool Parse(const QString &report, Measured *m)
 {
-    const auto rss = QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)")).match(report);
-    const auto wall = QRegularExpression(QStringLiteral("Elapsed \\(wall clock\\) time \\([^)]*\\): (?:(\\d+):)?(\\d+):([\\d.]+)"))
-                          .match(report);
+    const auto rss =
+        QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)")).match(report);
+    const auto wall =
+        QRegularExpression(
+            QStringLiteral("Elapsed \\(wall clock\\) time \\([^)]*\\): (?:(\\d+):)?(\\d+):([\\d.]+)"))
+            .match(report);
     if (!rss.hasMatch() || !wall.hasMatch())
         return false;
     m->megabytes = std::min(m->megabytes, rss.captured(1).toDouble() / 1024);
@@ -40,10 +43,12 @@ Measured Run(const QStringList &args, int rounds)
     Measured best;
     for (int round = 0; round < rounds; ++round) {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-v"), QStringLiteral(LCFILTER_BINARY),
-                                                             QStringLiteral("response")} +
-                                                     args + QStringList{QStringLiteral("-o"), dir.filePath("out")});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0 || !Parse(QString::fromUtf8(p.readAllStandardError()), &best)) {
+        p.start(
+            QStringLiteral("/usr/bin/time"),
+            QStringList{QStringLiteral("-v"), QStringLiteral(LCFILTER_BINARY), QStringLiteral("response")} +
+                args + QStringList{QStringLiteral("-o"), dir.filePath("out")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0 ||
+            !Parse(QString::fromUtf8(p.readAllStandardError()), &best)) {
             std::fprintf(stderr, "lcfilter response %s failed\n", qPrintable(args.join(u' ')));
             return {};
         }
@@ -58,7 +63,8 @@ int main(int argc, char **argv)
     const char *part = argc > 1 ? argv[1] : "";
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (std::strcmp(part, "speed") != 0) {
-        std::puts("| format, 10^6 points, N = 3 | largest memory | wall time | target |\n|---|---:|---:|---|");
+        std::puts(
+            "| format, 10^6 points, N = 3 | largest memory | wall time | target |\n|---|---:|---:|---|");
         for (const char *format : {"csv", "json", "touchstone"}) {
             const Measured m = Run({"--points", "1000000", "--format", format}, rounds);
             std::printf("| %s | %.1f MB | %.2f s | ≤ 64 MB: %s |\n", format, m.megabytes, m.seconds,
@@ -66,7 +72,8 @@ int main(int argc, char **argv)
         }
     }
     if (std::strcmp(part, "memory") != 0) {
-        std::puts("\n| N = 16383, 10^6 points, csv | largest memory | wall time | target |\n|---|---:|---:|---|");
+        std::puts(
+            "\n| N = 16383, 10^6 points, csv | largest memory | wall time | target |\n|---|---:|---:|---|");
         const Measured m = Run({"--order", "16383", "--points", "1000000"}, rounds);
         std::printf("| every core | %.1f MB | %.1f s | ≤ 15 s on 2 cores: %s |\n", m.megabytes, m.seconds,
                     m.seconds <= 15 ? "met" : "MISSED");

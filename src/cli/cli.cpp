@@ -232,7 +232,8 @@ int Run(const QStringList &args)
         design = std::move(made.design);
     }
     if (r.verb == Verb::Response) {
-        const auto failure = WriteResponse(*design, ResponseFormatOf(r.format), ResponseGrid(r, *design), r.outputPath);
+        const auto failure =
+            WriteResponse(*design, ResponseFormatOf(r.format), ResponseGrid(r, *design), r.outputPath);
         return failure ? Fail(1, *failure) : 0;
     }
     const QByteArray bytes = Output(r, *design);

@@ -30,7 +30,7 @@ constexpr size_t StretchPoints = 2048;
 // number of points.
 class Stretches
 {
-public:
+  public:
     Stretches(const formats::ResponseDocument &doc, const std::vector<double> &hz)
         : m_doc(doc), m_hz(hz), m_count((hz.size() + StretchPoints - 1) / StretchPoints)
     {
@@ -77,11 +77,12 @@ public:
         return pieces;
     }
 
-private:
+  private:
     std::vector<QByteArray> compute(size_t stretch) const
     {
         const size_t first = stretch * StretchPoints;
-        const std::vector<double> hz(m_hz.begin() + std::ptrdiff_t(first), m_hz.begin() + std::ptrdiff_t(end(stretch)));
+        const std::vector<double> hz(m_hz.begin() + std::ptrdiff_t(first),
+                                     m_hz.begin() + std::ptrdiff_t(end(stretch)));
         return m_doc.rows(hz, first);
     }
     void work()
@@ -90,7 +91,8 @@ private:
             size_t stretch = 0;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stop || m_next >= m_count || m_next < m_taken + m_ahead; });
+                m_changed.wait(lock,
+                               [this] { return m_stop || m_next >= m_count || m_next < m_taken + m_ahead; });
                 if (m_stop || m_next >= m_count)
                     return;
                 stretch = m_next++;
@@ -121,7 +123,7 @@ private:
 // does not also receive the document; wiped at the end, so the terminal keeps only the output.
 class Progress
 {
-public:
+  public:
     explicit Progress(bool toStdout)
         : m_shown(::isatty(STDERR_FILENO) == 1 && !(toStdout && ::isatty(STDOUT_FILENO) == 1))
     {
@@ -143,7 +145,7 @@ public:
         std::fprintf(stderr, "\rlcfilter response: %d %%", percent);
     }
 
-private:
+  private:
     const bool m_shown;
     int m_percent = -1;
 };
@@ -156,7 +158,7 @@ struct Kept {
 
 class Producer
 {
-public:
+  public:
     Producer(const formats::ResponseDocument &doc, const std::vector<double> &hz, bool toStdout)
         : m_doc(doc), m_hz(hz), m_toStdout(toStdout)
     {
@@ -180,7 +182,7 @@ public:
         return written;
     }
 
-private:
+  private:
     bool produce(const platform::PieceSink &put)
     {
         Stretches stretches(m_doc, m_hz);
@@ -224,9 +226,9 @@ private:
     bool scratchFailed()
     {
         m_error = errno;
-        m_scratchFailure = QStringLiteral("не удалось записать временный файл в %1: %2")
-                               .arg(QDir::toNativeSeparators(QDir::tempPath()),
-                                    platform::FailureReason(m_error, QString()));
+        m_scratchFailure =
+            QStringLiteral("не удалось записать временный файл в %1: %2")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), platform::FailureReason(m_error, QString()));
         return false;
     }
 

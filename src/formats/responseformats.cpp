@@ -152,7 +152,8 @@ QByteArray CsvRows(const filter::Design &d, const std::vector<double> &hz)
     QByteArray out;
     for (size_t k = 0; k < hz.size(); ++k)
         out += CsvNumber(hz[k]) + ',' + CsvNumber(r.lossDb[k]) + ',' + CsvNumber(r.returnLossDb[k]) + ',' +
-               CsvNumber(r.vswr[k]) + ',' + CsvNumber(r.phaseDeg[k]) + ',' + CsvNumber(r.groupDelay[k]) + '\n';
+               CsvNumber(r.vswr[k]) + ',' + CsvNumber(r.phaseDeg[k]) + ',' + CsvNumber(r.groupDelay[k]) +
+               '\n';
     return out;
 }
 
@@ -189,7 +190,8 @@ QByteArray TouchstoneRows(const filter::Design &d, const std::vector<double> &hz
 
 } // namespace
 
-ResponseDocument::ResponseDocument(ResponseFormat format, const filter::Design &d) : m_format(format), m_design(d)
+ResponseDocument::ResponseDocument(ResponseFormat format, const filter::Design &d)
+    : m_format(format), m_design(d)
 {
 }
 

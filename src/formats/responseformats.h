@@ -24,7 +24,7 @@ enum class ResponseFormat { Csv, Json, Touchstone };
 // in its place.
 class ResponseDocument
 {
-public:
+  public:
     ResponseDocument(ResponseFormat format, const filter::Design &d);
     int sections() const;
     // Before the section's first row (the file's own header before section 0), after its last
@@ -35,7 +35,7 @@ public:
     // section, "." as the decimal separator, numbers in their shortest exact form.
     std::vector<QByteArray> rows(const std::vector<double> &hz, size_t first) const;
 
-private:
+  private:
     ResponseFormat m_format;
     const filter::Design &m_design;
 };

@@ -373,13 +373,16 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
 
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp)
 {
-    return WriteContent(path, [&bytes](int fd) { return WriteAll(fd, bytes); }, temp);
+    return WriteContent(
+        path, [&bytes](int fd) { return WriteAll(fd, bytes); }, temp);
 }
 
-std::optional<QString> WriteInPieces(const QString &path, const std::function<bool(const PieceSink &)> &pieces)
+std::optional<QString> WriteInPieces(const QString &path,
+                                     const std::function<bool(const PieceSink &)> &pieces)
 {
     return WriteContent(
-        path, [&pieces](int fd) { return pieces([fd](const QByteArray &piece) { return WriteAll(fd, piece); }); },
+        path,
+        [&pieces](int fd) { return pieces([fd](const QByteArray &piece) { return WriteAll(fd, piece); }); },
         TempKind::Unnamed);
 }
 

@@ -37,7 +37,8 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
 // with errno telling why, and then nothing replaces the target: the old file stays, as with a
 // failed whole-file write (a device or a pipe keeps what it was sent).
 using PieceSink = std::function<bool(const QByteArray &piece)>;
-std::optional<QString> WriteInPieces(const QString &path, const std::function<bool(const PieceSink &)> &pieces);
+std::optional<QString> WriteInPieces(const QString &path,
+                                     const std::function<bool(const PieceSink &)> &pieces);
 
 // The reason for a failed file operation in Russian: the common causes by name, the system's
 // own text for the rest.

@@ -55,7 +55,8 @@ bool ScratchFile::append(const QByteArray &bytes, qint64 *offset)
     return true;
 }
 
-bool ScratchFile::readBack(qint64 offset, qint64 length, const std::function<bool(const QByteArray &)> &put) const
+bool ScratchFile::readBack(qint64 offset, qint64 length,
+                           const std::function<bool(const QByteArray &)> &put) const
 {
     constexpr qint64 Block = 1 << 20;
     QByteArray block;

@@ -11,7 +11,7 @@ namespace platform
 
 class ScratchFile
 {
-public:
+  public:
     ScratchFile();
     ~ScratchFile();
     ScratchFile(const ScratchFile &) = delete;
@@ -23,7 +23,7 @@ public:
     // failed (errno set) or put returned false.
     bool readBack(qint64 offset, qint64 length, const std::function<bool(const QByteArray &)> &put) const;
 
-private:
+  private:
     int m_fd = -1;
     qint64 m_size = 0;
 };

@@ -47,8 +47,8 @@ filter::Design bandPass(double qInductor)
 
 QStringList bandPassArgs(double qInductor)
 {
-    QStringList args{"--type", "bandpass", "--response", "chebyshev", "--ripple", "0.5", "--order", "5",
-                     "--center", "10MHz", "--bandwidth", "1MHz"};
+    QStringList args{"--type",  "bandpass", "--response", "chebyshev", "--ripple",    "0.5",
+                     "--order", "5",        "--center",   "10MHz",     "--bandwidth", "1MHz"};
     if (qInductor > 0)
         args << "--q-inductor" << QString::number(qInductor);
     return args;
@@ -65,9 +65,9 @@ QByteArray qtJson(const filter::Design &d, const std::vector<double> &hz)
             a.append(x);
         return a;
     };
-    const QJsonObject o{{"frequencyHz", array(hz)},         {"lossDb", array(r.lossDb)},
-                        {"returnLossDb", array(r.returnLossDb)}, {"vswr", array(r.vswr)},
-                        {"phaseDeg", array(r.phaseDeg)},     {"groupDelayS", array(r.groupDelay)}};
+    const QJsonObject o{
+        {"frequencyHz", array(hz)}, {"lossDb", array(r.lossDb)},     {"returnLossDb", array(r.returnLossDb)},
+        {"vswr", array(r.vswr)},    {"phaseDeg", array(r.phaseDeg)}, {"groupDelayS", array(r.groupDelay)}};
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -108,7 +108,7 @@ class tst_ResponseStream : public QObject
     }
     Result run(const QStringList &args) { return shell(QStringLiteral(R"(exec "$0" "$@")"), args); }
 
-private slots:
+  private slots:
     void noLargestDouble_data();
     void noLargestDouble();
     void infiniteLossIsNoNumber();
@@ -127,18 +127,21 @@ void tst_ResponseStream::noLargestDouble_data()
     QTest::addColumn<QStringList>("args");
     const QList<QPair<const char *, QStringList>> cases{
         {"high-pass from 0 Hz", {"--type", "high", "--from", "0Hz", "--to", "30kHz", "--points", "3"}},
-        {"band-pass from 0 Hz", bandPassArgs(0) + QStringList{"--from", "0", "--to", "20MHz", "--points", "5"}},
+        {"band-pass from 0 Hz",
+         bandPassArgs(0) + QStringList{"--from", "0", "--to", "20MHz", "--points", "5"}},
         {"lossy band-stop at 0 Hz",
-         {"--type", "bandstop", "--center", "1kHz", "--bandwidth", "1kHz", "--q-inductor", "100", "--points", "2"}},
+         {"--type", "bandstop", "--center", "1kHz", "--bandwidth", "1kHz", "--q-inductor", "100", "--points",
+          "2"}},
         {"N = 300 deep stop band", {"--order", "300", "--from", "100kHz", "--to", "160kHz", "--points", "4"}},
         {"N = 1000 from 26 kHz", {"--order", "1000", "--from", "26kHz", "--to", "100kHz", "--points", "9"}},
         {"elliptic at its zeros",
-         {"--response", "elliptic", "--order", "5", "--ripple", "0.5", "--stopband", "40", "--from", "1Hz", "--to",
-          "10GHz", "--points", "2001", "--scale", "log"}},
+         {"--response", "elliptic", "--order", "5", "--ripple", "0.5", "--stopband", "40", "--from", "1Hz",
+          "--to", "10GHz", "--points", "2001", "--scale", "log"}},
     };
     for (const auto &[name, args] : cases)
         for (const char *format : {"csv", "json", "touchstone"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(format))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(format))))
                 << QStringList{"response", "--format", format} + args;
 }
 
@@ -210,8 +213,8 @@ void tst_ResponseStream::stretchesMakeTheWholeGrid()
 {
     QFETCH(double, qInductor);
     QFETCH(QString, format);
-    const Result r = run(QStringList{"response", "--from", "1MHz", "--to", "100MHz", "--points", "5000", "--scale",
-                                     "log", "--format", format} +
+    const Result r = run(QStringList{"response", "--from", "1MHz", "--to", "100MHz", "--points", "5000",
+                                     "--scale", "log", "--format", format} +
                          bandPassArgs(qInductor));
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QByteArray());
@@ -239,7 +242,8 @@ void tst_ResponseStream::progressOnlyOnATerminal()
     const QString run = program + QStringLiteral(" response --order 200 --points 20000 -o %1");
     const Result terminal = shell(QStringLiteral(R"(script -qec "%1" /dev/null)").arg(run.arg("tty.csv")));
     QCOMPARE(terminal.status, 0);
-    QVERIFY2(terminal.out.contains("\rlcfilter response: 10 %") && terminal.out.contains("lcfilter response: 100 %"),
+    QVERIFY2(terminal.out.contains("\rlcfilter response: 10 %") &&
+                 terminal.out.contains("lcfilter response: 100 %"),
              terminal.out.constData());
     QVERIFY(terminal.out.endsWith("\r\x1b[K"));
     const Result pipe = shell(run.arg("pipe.csv"));
@@ -265,9 +269,10 @@ void tst_ResponseStream::failedWriteKeepsTheOldFile()
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
     f.close();
     for (const char *format : {"csv", "json", "touchstone"}) {
-        const Result r = shell(QStringLiteral(R"(ulimit -f 200; exec "$0" response --points 100000 --format %1 -o x.out)")
-                                   .arg(QLatin1String(format)),
-                               {}, folder);
+        const Result r =
+            shell(QStringLiteral(R"(ulimit -f 200; exec "$0" response --points 100000 --format %1 -o x.out)")
+                      .arg(QLatin1String(format)),
+                  {}, folder);
         QCOMPARE(r.status, 1);
         QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Файл больше допустимого размера.")),
                  r.err.constData());
@@ -277,7 +282,8 @@ void tst_ResponseStream::failedWriteKeepsTheOldFile()
     }
     // JSON puts its later arrays aside in TMPDIR; CSV needs no room there
     const QStringList noTemp{QStringLiteral("TMPDIR=") + path(QStringLiteral("missing"))};
-    const Result json = shell(QStringLiteral(R"(exec "$0" response --format json -o x.out)"), {}, folder, noTemp);
+    const Result json =
+        shell(QStringLiteral(R"(exec "$0" response --format json -o x.out)"), {}, folder, noTemp);
     QCOMPARE(json.status, 1);
     QVERIFY2(QString::fromUtf8(json.err).contains(QStringLiteral("не удалось записать временный файл")),
              json.err.constData());
@@ -290,7 +296,8 @@ void tst_ResponseStream::failedWriteKeepsTheOldFile()
 // A reader that goes away stops the workers at once: status 1 and the reason, no hang.
 void tst_ResponseStream::closedPipeEndsTheWorkers()
 {
-    const Result r = shell(QStringLiteral(R"("$0" response --order 2000 --points 1000000 2>err | head -c 10 >/dev/null;
+    const Result r =
+        shell(QStringLiteral(R"("$0" response --order 2000 --points 1000000 2>err | head -c 10 >/dev/null;
                                              echo "${PIPESTATUS[0]}"; cat err)"));
     QVERIFY2(r.out.startsWith("1\n"), r.out.constData());
     QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("стандартный вывод")), r.out.constData());

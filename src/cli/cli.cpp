@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "cli/options.h"
+#include "cli/responseoutput.h"
 #include "filter/design.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
@@ -67,21 +68,25 @@ int PrintTo(const QByteArray &bytes)
                        .arg(platform::FailureReason(error, QString())));
 }
 
+std::vector<double> ResponseGrid(const Request &r, const filter::Design &d)
+{
+    auto sweep = scheme::AutomaticSweep(d);
+    if (r.toHz > 0)
+        sweep = {r.fromHz, r.toHz};
+    if (r.logarithmic && sweep.fromHz == 0) // a band's automatic range may start at 0
+        sweep.fromHz = sweep.toHz / 1000;
+    return filter::FrequencyGrid(sweep.fromHz, sweep.toHz, r.points, r.logarithmic);
+}
+
+formats::ResponseFormat ResponseFormatOf(Format f)
+{
+    return f == Format::Json         ? formats::ResponseFormat::Json
+           : f == Format::Touchstone ? formats::ResponseFormat::Touchstone
+                                     : formats::ResponseFormat::Csv;
+}
+
 QByteArray Output(const Request &r, const filter::Design &d)
 {
-    if (r.verb == Verb::Response) {
-        auto sweep = scheme::AutomaticSweep(d);
-        if (r.toHz > 0)
-            sweep = {r.fromHz, r.toHz};
-        if (r.logarithmic && sweep.fromHz == 0) // a band's automatic range may start at 0
-            sweep.fromHz = sweep.toHz / 1000;
-        const std::vector<double> hz =
-            filter::FrequencyGrid(sweep.fromHz, sweep.toHz, r.points, r.logarithmic);
-        if (r.format == Format::Touchstone)
-            return formats::Touchstone(d, hz);
-        const formats::ResponseTable table = formats::TableOf(d, hz);
-        return r.format == Format::Json ? formats::ResponseJson(table) : formats::ResponseCsv(table);
-    }
     switch (r.format) {
     case Format::Text:
         return formats::TextFormat(d, r.series);
@@ -225,6 +230,11 @@ int Run(const QStringList &args)
                                .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
                                                                         : QStringLiteral("ёмкости (C)")));
         design = std::move(made.design);
+    }
+    if (r.verb == Verb::Response) {
+        const auto failure =
+            WriteResponse(*design, ResponseFormatOf(r.format), ResponseGrid(r, *design), r.outputPath);
+        return failure ? Fail(1, *failure) : 0;
     }
     const QByteArray bytes = Output(r, *design);
     if (bytes.isEmpty())

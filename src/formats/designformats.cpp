@@ -2,6 +2,7 @@
 
 #include "filter/numbers.h"
 #include "filter/valuetext.h"
+#include "numberfield.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,11 +39,6 @@ QStringList Names(const filter::Design &d)
 bool IsSeries(const filter::Design &d, int16_t i)
 {
     return d.isInductor(i) == d.lowPass();
-}
-
-QByteArray Number(double x)
-{
-    return QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
 QString SeriesLabel(filter::Series s)
@@ -364,9 +360,9 @@ QByteArray branchCsv(const filter::Design &d, const filter::Design &parts, bool 
         standard ? "name,kind,connection,branch,value,standard\n" : "name,kind,connection,branch,value\n";
     const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
                          const QByteArray &branch, double value, double rounded) {
-        out += name + ',' + kind + ',' + connection + ',' + branch + ',' + Number(value);
+        out += name + ',' + kind + ',' + connection + ',' + branch + ',' + CsvNumber(value);
         if (standard)
-            out += ',' + Number(rounded);
+            out += ',' + CsvNumber(rounded);
         out += '\n';
     };
     row("Rs", "resistor", "source", "", d.sourceOhms(), d.sourceOhms());
@@ -405,9 +401,9 @@ QByteArray CsvFormat(const filter::Design &d, filter::Series s)
     QByteArray out = standard ? "name,kind,connection,value,standard\n" : "name,kind,connection,value\n";
     const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
                          double value, double rounded) {
-        out += name + ',' + kind + ',' + connection + ',' + Number(value);
+        out += name + ',' + kind + ',' + connection + ',' + CsvNumber(value);
         if (standard)
-            out += ',' + Number(rounded);
+            out += ',' + CsvNumber(rounded);
         out += '\n';
     };
     row("Rs", "resistor", "source", d.sourceOhms(), d.sourceOhms());

@@ -1,11 +1,8 @@
 #include "responseformats.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocale>
+#include "numberfield.h"
+
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace formats
@@ -13,24 +10,6 @@ namespace formats
 
 namespace
 {
-
-// A value the response has not (NaN) is an empty field.
-QByteArray Number(double x)
-{
-    return std::isnan(x) ? QByteArray() : QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
-}
-
-// An infinity as the largest double; a missing value stays missing.
-double Bounded(double x)
-{
-    return std::isnan(x) ? x : std::clamp(x, -DBL_MAX, DBL_MAX);
-}
-
-// Touchstone has no empty field: a missing S-parameter is written as 0.
-double Finite(double x)
-{
-    return std::isnan(x) ? 0 : Bounded(x);
-}
 
 using Complex = std::complex<double>;
 
@@ -123,47 +102,6 @@ SParameters DcSParameters(const filter::Design &d, double z0)
 
 } // namespace
 
-ResponseTable TableOf(const filter::Design &d, const std::vector<double> &hz)
-{
-    const filter::Response r = filter::ComputeResponse(d, hz);
-    ResponseTable t;
-    t.hz = hz;
-    for (size_t k = 0; k < hz.size(); ++k) {
-        t.lossDb.push_back(Bounded(r.lossDb[k]));
-        t.returnLossDb.push_back(Bounded(r.returnLossDb[k]));
-        t.vswr.push_back(Bounded(r.vswr[k]));
-        t.phaseDeg.push_back(Bounded(r.phaseDeg[k]));
-        t.groupDelayS.push_back(Bounded(r.groupDelay[k]));
-    }
-    return t;
-}
-
-QByteArray ResponseCsv(const ResponseTable &t)
-{
-    QByteArray out = "frequency_Hz,loss_dB,return_loss_dB,vswr,phase_deg,group_delay_s\n";
-    for (size_t k = 0; k < t.hz.size(); ++k)
-        out += Number(t.hz[k]) + ',' + Number(t.lossDb[k]) + ',' + Number(t.returnLossDb[k]) + ',' +
-               Number(t.vswr[k]) + ',' + Number(t.phaseDeg[k]) + ',' + Number(t.groupDelayS[k]) + '\n';
-    return out;
-}
-
-QByteArray ResponseJson(const ResponseTable &t)
-{
-    const auto array = [](const std::vector<double> &xs) {
-        QJsonArray a;
-        for (double x : xs)
-            a.append(x);
-        return a;
-    };
-    const QJsonObject root{{QStringLiteral("frequencyHz"), array(t.hz)},
-                           {QStringLiteral("lossDb"), array(t.lossDb)},
-                           {QStringLiteral("returnLossDb"), array(t.returnLossDb)},
-                           {QStringLiteral("vswr"), array(t.vswr)},
-                           {QStringLiteral("phaseDeg"), array(t.phaseDeg)},
-                           {QStringLiteral("groupDelayS"), array(t.groupDelayS)}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
-}
-
 SParameters LadderSParameters(const filter::Design &d, double hz, double z0)
 {
     if (hz == 0)
@@ -200,23 +138,120 @@ SParameters LadderSParameters(const filter::Design &d, double hz, double z0)
     return s;
 }
 
-QByteArray Touchstone(const filter::Design &d, const std::vector<double> &hz)
+namespace
 {
-    const double z0 = d.sourceOhms();
-    QByteArray out = "! LC ladder filter alone, between its source and load resistors\n"
-                     "! source resistance " +
-                     Number(z0) + " ohm, load resistance " + Number(d.loadOhms()) +
-                     " ohm; reference impedance of both ports: the source resistance\n"
-                     "# HZ S RI R " +
-                     Number(z0) + '\n';
+
+// The JSON arrays in the order QJsonDocument writes an object's keys, so that the streamed
+// file is byte for byte what a whole QJsonObject gave.
+const char *const JsonKeys[] = {"frequencyHz", "groupDelayS", "lossDb", "phaseDeg", "returnLossDb", "vswr"};
+constexpr int JsonArrays = 6;
+
+QByteArray CsvRows(const filter::Design &d, const std::vector<double> &hz)
+{
+    const filter::Response r = filter::ComputeResponse(d, hz);
+    QByteArray out;
+    for (size_t k = 0; k < hz.size(); ++k)
+        out += CsvNumber(hz[k]) + ',' + CsvNumber(r.lossDb[k]) + ',' + CsvNumber(r.returnLossDb[k]) + ',' +
+               CsvNumber(r.vswr[k]) + ',' + CsvNumber(r.phaseDeg[k]) + ',' + CsvNumber(r.groupDelay[k]) +
+               '\n';
+    return out;
+}
+
+std::vector<QByteArray> JsonRows(const filter::Design &d, const std::vector<double> &hz, size_t first)
+{
+    const filter::Response r = filter::ComputeResponse(d, hz);
+    const std::vector<double> *columns[JsonArrays] = {&hz,         &r.groupDelay,   &r.lossDb,
+                                                      &r.phaseDeg, &r.returnLossDb, &r.vswr};
+    std::vector<QByteArray> pieces;
+    for (const std::vector<double> *column : columns) {
+        QByteArray piece;
+        for (size_t k = 0; k < column->size(); ++k)
+            piece += (first + k == 0 ? "        " : ",\n        ") + JsonNumber((*column)[k]);
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+QByteArray TouchstoneRows(const filter::Design &d, const std::vector<double> &hz)
+{
+    QByteArray out;
     for (double f : hz) {
-        const SParameters s = LadderSParameters(d, f, z0);
-        out += Number(f);
-        for (const Complex &x : {s.s11, s.s21, s.s12, s.s22})
-            out += ' ' + Number(Finite(x.real())) + ' ' + Number(Finite(x.imag()));
-        out += '\n';
+        const SParameters s = LadderSParameters(d, f, d.sourceOhms());
+        QByteArray line = CsvNumber(f);
+        bool finite = true;
+        for (const Complex &x : {s.s11, s.s21, s.s12, s.s22}) {
+            finite = finite && std::isfinite(x.real()) && std::isfinite(x.imag());
+            line += ' ' + CsvNumber(x.real()) + ' ' + CsvNumber(x.imag());
+        }
+        out += finite ? line + '\n' : "! " + CsvNumber(f) + " Hz left out: S-parameters not finite there\n";
     }
     return out;
+}
+
+} // namespace
+
+ResponseDocument::ResponseDocument(ResponseFormat format, const filter::Design &d)
+    : m_format(format), m_design(d)
+{
+}
+
+int ResponseDocument::sections() const
+{
+    return m_format == ResponseFormat::Json ? JsonArrays : 1;
+}
+
+QByteArray ResponseDocument::head(int section) const
+{
+    switch (m_format) {
+    case ResponseFormat::Csv:
+        return "frequency_Hz,loss_dB,return_loss_dB,vswr,phase_deg,group_delay_s\n";
+    case ResponseFormat::Json:
+        return (section == 0 ? "{\n" : "") + QByteArray("    \"") + JsonKeys[section] + "\": [\n";
+    case ResponseFormat::Touchstone:
+        break;
+    }
+    const QByteArray z0 = CsvNumber(m_design.sourceOhms());
+    return "! LC ladder filter alone, between its source and load resistors\n"
+           "! source resistance " +
+           z0 + " ohm, load resistance " + CsvNumber(m_design.loadOhms()) +
+           " ohm; reference impedance of both ports: the source resistance\n"
+           "# HZ S RI R " +
+           z0 + '\n';
+}
+
+QByteArray ResponseDocument::tail(int section) const
+{
+    if (m_format != ResponseFormat::Json)
+        return {};
+    return section + 1 < JsonArrays ? "\n    ],\n" : "\n    ]\n}\n";
+}
+
+std::vector<QByteArray> ResponseDocument::rows(const std::vector<double> &hz, size_t first) const
+{
+    switch (m_format) {
+    case ResponseFormat::Csv:
+        return {CsvRows(m_design, hz)};
+    case ResponseFormat::Json:
+        return JsonRows(m_design, hz, first);
+    case ResponseFormat::Touchstone:
+        break;
+    }
+    return {TouchstoneRows(m_design, hz)};
+}
+
+QByteArray WholeResponse(ResponseFormat format, const filter::Design &d, const std::vector<double> &hz)
+{
+    const ResponseDocument doc(format, d);
+    const std::vector<QByteArray> pieces = doc.rows(hz, 0);
+    QByteArray out;
+    for (int s = 0; s < doc.sections(); ++s)
+        out += doc.head(s) + pieces[size_t(s)] + doc.tail(s);
+    return out;
+}
+
+QByteArray Touchstone(const filter::Design &d, const std::vector<double> &hz)
+{
+    return WholeResponse(ResponseFormat::Touchstone, d, hz);
 }
 
 } // namespace formats

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -164,6 +165,9 @@ std::variant<Target, QString> ResolveTarget(const QByteArray &path)
     return FailureReason(EISDIR, QString());
 }
 
+// What a write puts into the file, given its descriptor: false, errno set, on failure.
+using Content = std::function<bool(int fd)>;
+
 bool WriteAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -183,7 +187,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 // A device or a pipe is the user's way of sending the bytes somewhere: written as it is, as
 // cp does, never replaced. A reader of a pipe gets a few seconds to come; a pipe nobody reads
 // from is then refused rather than waited on for ever.
-std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
+std::optional<QString> WriteInPlace(const Target &t, const Content &content)
 {
     constexpr int ReaderWaitSteps = 500, StepMicroseconds = 10000;
     int fd = -1;
@@ -199,7 +203,7 @@ std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
                                                         : FailureReason(errno, QString());
     const int flags = ::fcntl(fd, F_GETFL);
     std::optional<QString> failure;
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !WriteAll(fd, bytes))
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !content(fd))
         failure = Failure(errno);
     if (::close(fd) != 0 && !failure && errno != EINTR)
         failure = Failure(errno);
@@ -227,9 +231,9 @@ std::optional<int> OwnDescriptor(const QByteArray &path)
     return std::nullopt;
 }
 
-std::optional<QString> WriteToDescriptor(int fd, const QByteArray &bytes)
+std::optional<QString> WriteToDescriptor(int fd, const Content &content)
 {
-    if (::fcntl(fd, F_GETFD) < 0 || !WriteAll(fd, bytes))
+    if (::fcntl(fd, F_GETFD) < 0 || !content(fd))
         return Failure(errno);
     return std::nullopt;
 }
@@ -343,7 +347,7 @@ bool TakeOwnerAndMode(int fd, const struct stat &old)
     return ::fchmod(fd, mode) == 0;
 }
 
-std::optional<QString> ReplaceRegular(const Target &t, const QByteArray &bytes, bool unnamedTemp)
+std::optional<QString> ReplaceRegular(const Target &t, const Content &content, bool unnamedTemp)
 {
     if (t.exists)
         if (auto refusal = WriteProtection(t))
@@ -362,7 +366,7 @@ std::optional<QString> ReplaceRegular(const Target &t, const QByteArray &bytes, 
     };
     if (t.exists && !TakeOwnerAndMode(temp->fd, t.st))
         return fail(errno);
-    if (!WriteAll(temp->fd, bytes))
+    if (!content(temp->fd))
         return fail(errno);
     if (::fsync(temp->fd) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno);
@@ -465,18 +469,14 @@ std::optional<QString> ProgramTempDir(QString *error)
     return dir;
 }
 
-std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes)
-{
-    return WriteWholeFile(path, bytes, TempKind::Unnamed);
-}
-
-std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp)
+// The one write path, whatever the content.
+static std::optional<QString> WriteContent(const QString &path, const Content &content, TempKind temp)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return Failure(ENOENT);
     if (const auto fd = OwnDescriptor(name))
-        return WriteToDescriptor(*fd, bytes);
+        return WriteToDescriptor(*fd, content);
     const auto resolved = ResolveTarget(name);
     if (const auto *refusal = std::get_if<QString>(&resolved))
         return *refusal;
@@ -485,12 +485,32 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
         PlantedByAnother(t.folder.get(), t.st))
         return PlantedRefusal(t.st.st_mode);
     if (!t.exists || S_ISREG(t.st.st_mode))
-        return ReplaceRegular(t, bytes, temp == TempKind::Unnamed);
+        return ReplaceRegular(t, content, temp == TempKind::Unnamed);
     if (S_ISCHR(t.st.st_mode) || S_ISFIFO(t.st.st_mode))
-        return WriteInPlace(t, bytes);
+        return WriteInPlace(t, content);
     if (S_ISDIR(t.st.st_mode))
         return Failure(EISDIR);
     return QStringLiteral("Это не обычный файл, заменять его нельзя.");
+}
+
+std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes)
+{
+    return WriteWholeFile(path, bytes, TempKind::Unnamed);
+}
+
+std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp)
+{
+    return WriteContent(
+        path, [&bytes](int fd) { return WriteAll(fd, bytes); }, temp);
+}
+
+std::optional<QString> WriteInPieces(const QString &path,
+                                     const std::function<bool(const PieceSink &)> &pieces)
+{
+    return WriteContent(
+        path,
+        [&pieces](int fd) { return pieces([fd](const QByteArray &piece) { return WriteAll(fd, piece); }); },
+        TempKind::Unnamed);
 }
 
 } // namespace platform

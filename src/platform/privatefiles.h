@@ -3,6 +3,7 @@
 // that replace the target only once the new content is safely on disk.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform
@@ -31,6 +32,15 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
 // without unnamed files (NFS, vfat) get.
 enum class TempKind { Unnamed, Named };
 std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes, TempKind temp);
+
+// The same write with the content made while it is written, so that it need not be held in
+// memory: pieces(put) hands put each piece in order and returns true once all are written;
+// put returns false when a piece could not be written. Either side stopping returns false
+// with errno telling why, and then nothing replaces the target: the old file stays, as with a
+// failed whole-file write (a device or a pipe keeps what it was sent).
+using PieceSink = std::function<bool(const QByteArray &piece)>;
+std::optional<QString> WriteInPieces(const QString &path,
+                                     const std::function<bool(const PieceSink &)> &pieces);
 
 // The reason for a failed file operation in Russian: the common causes by name, any other
 // by its number; systemText is for a failure without a number.

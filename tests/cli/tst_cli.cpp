@@ -109,6 +109,24 @@ class tst_Cli : public QObject
 
     void designs();
 
+    // args refused: status 2, nothing written to the output file or standard output, one
+    // line of error naming the command; that line.
+    QString refusedMessage(const QStringList &args)
+    {
+        const QString out = path(QStringLiteral("refused.txt"));
+        const Result r = run(args + QStringList{"-o", out});
+        const QString message = QString::fromUtf8(r.err);
+        [&] {
+            QCOMPARE(r.status, 2);
+            QCOMPARE(r.out, QByteArray());
+            QVERIFY(!QFile::exists(out));
+            QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+        }();
+        return message;
+    }
+
   private slots:
     void initTestCase()
     {
@@ -669,14 +687,9 @@ void tst_Cli::newOptionsRefused()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, option);
-    const QString out = path(QStringLiteral("refused.txt"));
-    const Result r = run(args + QStringList{"-o", out});
-    QCOMPARE(r.status, 2);
-    QCOMPARE(r.out, QByteArray());
-    QVERIFY(!QFile::exists(out));
-    const QString message = QString::fromUtf8(r.err);
-    QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())), qPrintable(message));
-    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    const QString message = refusedMessage(args);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(message.contains(option), qPrintable(message));
     QVERIFY2(message.contains(QRegularExpression(QStringLiteral("[а-яА-ЯёЁ]{4}"))), qPrintable(message));
 }
@@ -1086,14 +1099,9 @@ void tst_Cli::refusedInputsNameValueAndLimit()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, says);
-    const QString out = path(QStringLiteral("refused.txt"));
-    const Result r = run(args + QStringList{"-o", out});
-    QCOMPARE(r.status, 2);
-    QCOMPARE(r.out, QByteArray());
-    QVERIFY(!QFile::exists(out));
-    const QString message = QString::fromUtf8(r.err);
-    QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())), qPrintable(message));
-    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    const QString message = refusedMessage(args);
+    if (QTest::currentTestFailed())
+        return;
     for (const QString &word : says)
         QVERIFY2(message.contains(word), qPrintable(word + QStringLiteral(" not in: ") + message));
 }

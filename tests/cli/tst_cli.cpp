@@ -116,10 +116,12 @@ class tst_Cli : public QObject
         const QString out = path(QStringLiteral("refused.txt"));
         const Result r = run(args + QStringList{"-o", out});
         const QString message = QString::fromUtf8(r.err);
+        const bool written = QFile::exists(out);
+        QFile::remove(out); // a failure leaves no file that fails the next row
         [&] {
             QCOMPARE(r.status, 2);
             QCOMPARE(r.out, QByteArray());
-            QVERIFY(!QFile::exists(out));
+            QVERIFY(!written);
             QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())),
                      qPrintable(message));
             QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));

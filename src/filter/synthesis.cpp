@@ -187,10 +187,10 @@ QString checkLoad(const DesignRequest &r)
     const double lossDb = MismatchLossDb(r.loadOhms / r.sourceOhms);
     if (lossDb <= MaxMismatchLossDb)
         return QString();
-    return QStringLiteral("Нагрузка %1 Ом при сопротивлении источника %2 Ом: затухание в полосе пропускания "
-                          "не меньше %3 дБ, больше предела %4 дБ (отношение сопротивлений не больше %5:1 в "
-                          "ту или другую "
-                          "сторону)")
+    return QStringLiteral(
+               "Нагрузка %1 Ом при сопротивлении источника %2 Ом: одно рассогласование даёт затухание "
+               "%3 дБ, больше предела %4 дБ (отношение сопротивлений не больше %5:1 в ту или другую "
+               "сторону)")
         .arg(QString::number(r.loadOhms, 'g', 6), QString::number(r.sourceOhms, 'g', 6),
              QString::number(lossDb, 'g', 4), QString::number(MaxMismatchLossDb),
              QString::number(largestLoadRatio(), 'g', 5));

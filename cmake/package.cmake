@@ -14,6 +14,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
 add_custom_target(lcf_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
         DESTINATION ${doc_dir})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -28,15 +30,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LCF_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[designer of passive LC ladder filters
-Computes the inductors and capacitors of low- and high-pass LC ladder filters
-with a Butterworth or Chebyshev response from the order, cut-off, ripple and
-input resistance, rounds them to a standard E6 to E192 series, draws the
-ladder and plots its attenuation with a frequency cursor.
+Computes the inductors and capacitors of low-pass, high-pass, band-pass and
+band-stop LC ladder filters with a Butterworth, Chebyshev, Bessel or elliptic
+response from the order, cut-off or band, ripple, stop-band loss, source and
+load resistance and the parts' Q, rounds them to a standard E6 to E192
+series, draws the ladder and plots its attenuation with a frequency cursor.
 .
 An analysis window shows attenuation, return loss and VSWR, phase and group
-delay, and a Monte Carlo tolerance run with its yield. Designs are saved as
-an HTML table, a 1-bit BMP picture or a SPICE netlist, and the command line
-computes them without a window. The user interface is in Russian.]=])
+delay, and a Monte Carlo tolerance run with its yield and each part's share
+in it. Designs are saved as an HTML table, a 1-bit BMP picture or a SPICE
+netlist, responses as CSV or Touchstone, and the command line computes them
+without a window. The user interface is in Russian.]=])
 # What the binary does not name: the window system's plug-in, the font the windows are drawn
 # with, Qt's Russian texts for its standard dialogs, and the simulator for the netlists.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation | fonts-dejavu-core")

@@ -4,6 +4,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
@@ -129,6 +130,10 @@ ChartView::ChartView(QWidget *parent) : QChartView(new QChart, parent)
     chart()->legend()->setAlignment(Qt::AlignBottom);
     chart()->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries); // colour and line style
     connect(chart(), &QChart::plotAreaChanged, this, &ChartView::placeLogLabels);
+    // The masks and markers follow the plot area, but the scene repaints only the items that
+    // changed: a repaint before the chart's layout (a new view shown) would leave shading where
+    // nothing else is repainted.
+    connect(chart(), &QChart::plotAreaChanged, viewport(), qOverload<>(&QWidget::update));
     m_line = new QGraphicsLineItem(chart());
     m_line->setPen(QPen(QColor(80, 80, 80), 0, Qt::DashLine));
     m_line->setZValue(1000);
@@ -192,7 +197,7 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
     }
 
     // a tolerance run's many entries fit better one under another
-    c->legend()->setAlignment(v.curves.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
+    c->legend()->setAlignment(LegendBeside(v) ? Qt::AlignRight : Qt::AlignBottom);
     std::vector<bool> envelopeNamed(3, false);
     for (size_t i = 0; i < v.curves.size(); ++i) {
         const Curve &curve = v.curves[i];
@@ -243,6 +248,38 @@ void ChartView::Show(const ViewData &v, double hzFrom, double hzTo, bool logarit
                 m->setShape(QLegend::MarkerShapeRectangle); // a band shows as its fill
         }
     }
+}
+
+QStringList ChartView::LegendEntries(const ViewData &v)
+{
+    QStringList entries;
+    for (size_t i = 0; i < v.curves.size(); ++i) {
+        const Curve &curve = v.curves[i];
+        const QString label = curve.name.section(QStringLiteral(" — "), 1);
+        if (curve.kind == Curve::BandHigh)
+            entries << QStringLiteral("5–95 % — ") + label;
+        else if (curve.kind == Curve::Envelope)
+            entries << QStringLiteral("мин–макс — ") + label;
+        else if (curve.kind != Curve::BandLow)
+            entries << ShortName(curve.name);
+    }
+    entries.removeDuplicates();
+    return entries;
+}
+
+int ChartView::MinimumWidthFor(const ViewData &v) const
+{
+    const QFontMetrics metrics(chart()->legend()->font());
+    const int line = metrics.height();
+    int widest = 0, all = 0;
+    for (const QString &entry : LegendEntries(v)) {
+        const int width = metrics.horizontalAdvance(entry) + 3 * line; // the line sample and gaps
+        widest = std::max(widest, width);
+        all += width;
+    }
+    // a plot still worth reading, between the axes' labels and titles
+    const int plot = 16 * line, axes = 2 * metrics.horizontalAdvance(QStringLiteral("−0000,00")) + 4 * line;
+    return LegendBeside(v) ? plot + axes + widest : std::max(plot + axes, all + 2 * line);
 }
 
 QLogValueAxis *ChartView::logAxis(double lo, double hi)
@@ -442,10 +479,21 @@ void ChartView::mouseReleaseEvent(QMouseEvent *event)
     hover(event->position());
 }
 
+double ChartView::CentreHz() const
+{
+    QChart *c = chart();
+    if (m_empty || c->series().isEmpty())
+        return std::nan("");
+    return c->mapToValue(c->plotArea().center(), c->series().first()).x() * m_xScale;
+}
+
 void ChartView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_M && !std::isnan(m_hoverHz) && onPlace) {
-        onPlace(m_hoverHz);
+    if (event->key() == Qt::Key_M && onPlace) {
+        // from the keyboard alone, where no mouse points
+        const double hz = std::isnan(m_hoverHz) ? CentreHz() : m_hoverHz;
+        if (!std::isnan(hz))
+            onPlace(hz);
         return;
     }
     QChartView::keyPressEvent(event);

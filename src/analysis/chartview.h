@@ -22,6 +22,13 @@ class ChartView : public QChartView
   public:
     explicit ChartView(QWidget *parent = nullptr);
 
+    // The legend's entries of a view, and whether they go beside the plot (many of them)
+    // rather than under it.
+    static QStringList LegendEntries(const ViewData &v);
+    static bool LegendBeside(const ViewData &v) { return v.curves.size() > 4; }
+    // The least width of a chart of this view whose legend shows every entry whole.
+    int MinimumWidthFor(const ViewData &v) const;
+
     // Draws the view over hzFrom..hzTo; the zoom goes back to the whole range.
     void Show(const ViewData &v, double hzFrom, double hzTo, bool logarithmic);
     void ResetZoom();
@@ -42,7 +49,10 @@ class ChartView : public QChartView
 
     // Marker lines, numbered from 1, at these frequencies (Hz).
     void SetMarkers(std::vector<double> hz);
-    // A click without a drag, or the M key at the crosshair: a marker wanted at hz.
+    // The frequency in the middle of the shown (perhaps zoomed) range; NaN without curves.
+    double CentreHz() const;
+    // A click without a drag, or the M key at the crosshair (without one, at the middle of
+    // the shown range): a marker wanted at hz.
     std::function<void(double hz)> onPlace;
     // A marker line dragged to hz.
     std::function<void(int index, double hz)> onDrag;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ class frmAnalysis : public Form
     // them); placed beside them at the first opening.
     std::function<std::vector<QRect>()> KeepClear;
     void Place();
+    // The controls at their minimum and every view's chart with its legend whole.
     QSize MinimumClientSize() const;
 
     analysis::ChartView *Chart(int view) const { return m_charts[size_t(view)]; }
@@ -66,13 +68,17 @@ class frmAnalysis : public Form
     void CancelTolerance();
     bool ToleranceRunning() const { return m_job != nullptr; }
 
-    // Markers of the current view, up to four: placed, moved (a typed or dragged frequency)
+    // Markers, up to four, shared by every view: placed, moved (a typed or dragged frequency)
     // and removed; false when a fifth is asked for.
     bool AddMarker(double hz);
     void MoveMarker(int index, double hz);
     void RemoveMarker(int index);
-    const std::vector<double> &Markers(int view) const { return m_markers[size_t(view)]; }
+    const std::vector<double> &Markers() const { return m_markers; }
+    // A marker at the middle of the current chart's shown range, its frequency open for typing.
+    void PlaceMarkerByKeyboard();
 
+    // The default name of a view's CSV and PNG, without the extension.
+    QString ExportName(int view) const;
     bool SaveCsv(const QString &path);
     bool SavePng(const QString &path);
     bool SaveS2p(const QString &path);
@@ -80,6 +86,8 @@ class frmAnalysis : public Form
     QImage Picture() const;
     // After a run: each part's effect alone, the one that matters most first.
     const filter::SensitivityResult &Sensitivity() const { return m_sensitivity; }
+    // The calculated design's yield with the part that matters most at its exact value.
+    double TopExactYield() const { return m_topExactYield; }
     // The picture as PNG; an image that does not encode is reported as a failed write.
     bool SaveImage(const QImage &image, const QString &path);
     void CopyPicture();
@@ -96,7 +104,7 @@ class frmAnalysis : public Form
     QComboBox *ComboFrom = nullptr, *ComboTo = nullptr;
     QCheckBox *CheckLog = nullptr;
     QTableWidget *MarkerTable = nullptr; // the current view's markers, then Δ 2−1
-    QPushButton *RemoveMarkerButton = nullptr;
+    QPushButton *PlaceMarkerButton = nullptr, *RemoveMarkerButton = nullptr;
     QPushButton *ResetZoomButton = nullptr, *CsvButton = nullptr, *PngButton = nullptr, *CopyButton = nullptr;
     QPushButton *S2pButton = nullptr; // the calculated design's S-parameters over the range
     // tolerance inputs
@@ -120,9 +128,12 @@ class frmAnalysis : public Form
     void FollowDesign();
     void FollowSeries();
     void DefaultRange();
+    // Another design's legends may be wider: the window grows to show them, within the screen.
+    void KeepLegendsWhole();
     void DefaultToleranceInputs();
     void Recompute();
-    void ShowToleranceResult(std::vector<analysis::NamedRun> runs, filter::SensitivityResult sensitivity);
+    void ShowToleranceResult(std::vector<analysis::NamedRun> runs, filter::SensitivityResult sensitivity,
+                             double topExactYield);
     void ShowSensitivity();
     // The run's options as the inputs stand; nothing, with the reason, when one is not valid.
     std::optional<filter::ToleranceOptions> ToleranceInputs(QString *error) const;
@@ -136,6 +147,7 @@ class frmAnalysis : public Form
     void PollTolerance();
     void Readout(double hz);
     void ShowMarkers();
+    QList<QStringList> MarkerTexts(int view) const;
     void ShowCriteria();
     void MarkerTyped(int row, int column);
     std::vector<double> ValuesAt(int view, double hz) const;
@@ -161,10 +173,11 @@ class frmAnalysis : public Form
     bool m_defaultRange = true; // the graph's range, not one typed here
     std::array<analysis::ChartView *, ViewCount> m_charts{};
     std::array<analysis::ViewData, ViewCount> m_data;
-    std::array<std::vector<double>, ViewCount> m_markers;
+    std::vector<double> m_markers;
     bool m_fillingTable = false;
     bool m_fillingParts = false;
     filter::SensitivityResult m_sensitivity;
+    double m_topExactYield = std::nan(""); // the yield with the first-ranked part exact
     // A cancelled job finishes on its own, without the window.
     std::shared_ptr<Job> m_job;
     QTimer m_poll;

@@ -1,6 +1,7 @@
 // The eight inputs of the main dialog in the settings store, and the extension's: restored
 // while the dialog loads, saved at the end of its close sequence.
 #include "frmdialog.h"
+#include "startup.h"
 
 #include "filter/numbers.h"
 #include "model/designmodel.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace
@@ -77,16 +79,27 @@ void ShowNotSaved(const QString &file, const QString &reason)
 }
 
 // Shown over the dialog once it is on the screen; it does not hold up the start.
-void ShowNotRead(QWidget *dialog, const QString &file, const QString &reason)
+void ShowAtStart(QWidget *dialog, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Чтение параметров"),
-                                QStringLiteral("Параметры не прочитаны из файла:\n%1\n\n%2\n\nИспользуются "
-                                               "значения по умолчанию; при выходе этот файл не будет "
-                                               "перезаписан.")
-                                    .arg(QDir::toNativeSeparators(file), reason),
-                                QMessageBox::Ok, dialog);
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, dialog);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+}
+
+// What the start has to tell about the file: why it was not read, and what the last run,
+// ended by a signal, could not save. Empty when all is well.
+QString StartNotice(const SettingsStore &store, const QString &lastRunNote)
+{
+    const QString file = QDir::toNativeSeparators(store.FileName());
+    QStringList parts;
+    if (!lastRunNote.isEmpty())
+        parts << QStringLiteral("При прошлом завершении программы параметры не сохранены в файле:\n%1\n\n%2")
+                     .arg(file, lastRunNote);
+    if (!store.ReadProblem().isEmpty())
+        parts << QStringLiteral("Параметры не прочитаны из файла:\n%1\n\n%2\n\nИспользуются значения по "
+                                "умолчанию; при выходе этот файл не будет перезаписан.")
+                     .arg(file, store.ReadProblem());
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace
@@ -94,11 +107,14 @@ void ShowNotRead(QWidget *dialog, const QString &file, const QString &reason)
 void frmDialog::RestoreInputs()
 {
     const SettingsStore store;
-    if (!store.ReadProblem().isEmpty()) {
+    if (!store.ReadProblem().isEmpty())
         qWarning("lcfilter: the inputs were not read from %s: %s", qPrintable(store.FileName()),
                  qPrintable(store.ReadProblem()));
-        ShowNotRead(this, store.FileName(), store.ReadProblem());
-    }
+    if (const QString notice = StartNotice(store, store.TakeNotSavedNote()); !notice.isEmpty())
+        ShowAtStart(this,
+                    store.ReadProblem().isEmpty() ? QStringLiteral("Сохранение параметров")
+                                                  : QStringLiteral("Чтение параметров"),
+                    notice);
     // Any text the file can hold comes back whole; Qt's default would cut it at 32767.
     for (QLineEdit *box : {txtPuls, txtN, txtFgran, txtR})
         box->setMaxLength(int(SettingsStore::MaxFileBytes));
@@ -208,9 +224,13 @@ void frmDialog::SaveInputs()
         store.Write(Section, SeriesKey, filter::SeriesName(series));
     SaveExtension(store);
     QString reason;
-    if (!store.Flush(&reason)) {
-        qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),
-                 qPrintable(reason));
+    if (store.Flush(&reason))
+        return;
+    qWarning("lcfilter: the inputs were not saved to %s: %s", qPrintable(store.FileName()),
+             qPrintable(reason));
+    // Ended by a signal, the program must end now: the next start tells the user instead.
+    if (!ClosingOnSignal())
         ShowNotSaved(store.FileName(), reason);
-    }
+    else if (!store.LeaveNotSavedNote(reason))
+        qWarning("lcfilter: nor could the next start be told of it");
 }

@@ -6,6 +6,7 @@
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "model/designmodel.h"
+#include "platform/numberhint.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -298,6 +299,26 @@ bool frmDialog::ExtensionValid() const
     const bool takesLoad = !elliptic && response != filter::ResponseType::Bessel;
     return (!band || (Positive(txtFcentr) && Positive(txtShirina))) && (!elliptic || Positive(txtZat)) &&
            (!takesLoad || EmptyOrPositive(txtRnagr)) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC);
+}
+
+void frmDialog::ExplainExtension()
+{
+    using platform::NumberRule;
+    const filter::FilterType type = ChosenType();
+    const filter::ResponseType response = ChosenResponse();
+    const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
+    const bool elliptic = response == filter::ResponseType::Elliptic;
+    const bool takesLoad = !elliptic && response != filter::ResponseType::Bessel;
+    // A box the choice does not read has nothing wrong with it.
+    const std::pair<QLineEdit *, bool> boxes[] = {{txtFcentr, band}, {txtShirina, band}, {txtZat, elliptic},
+                                                  {txtRnagr, takesLoad}, {txtQL, true},     {txtQC, true}};
+    for (const auto &[box, read] : boxes) {
+        const NumberRule rule = box == txtFcentr || box == txtShirina || box == txtZat
+                                    ? NumberRule::Positive
+                                    : NumberRule::PositiveOrEmpty;
+        platform::ShowNumberProblem(box, m_extensionOpen && read ? platform::NumberProblem(box->text(), rule)
+                                                                 : QString());
+    }
 }
 
 filter::DesignRequest frmDialog::Request() const

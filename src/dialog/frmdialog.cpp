@@ -4,6 +4,7 @@
 #include "filter/numbers.h"
 #include "model/designmodel.h"
 #include "platform/appicon.h"
+#include "platform/numberhint.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -369,11 +370,28 @@ void frmDialog::CheckInput()
         (!allPole || filter::PrototypeIsSound(int16_t(*n), response == filter::ResponseType::Butterworth,
                                               filter::SingleOf(*p))) &&
         ExtensionValid();
+    ExplainInputs(band);
     NominalButton->setEnabled(m_inputValid);
     SetACHButton->setEnabled(m_inputValid);
     UpdateViewButton();
     m_model.setInputsValid(m_inputValid);
     ClearROut();
+}
+
+void frmDialog::ExplainInputs(bool band)
+{
+    using platform::NumberRule;
+    const auto explain = [](QLineEdit *box, NumberRule rule) {
+        platform::ShowNumberProblem(box, platform::NumberProblem(box->text(), rule));
+    };
+    explain(txtN, NumberRule::Order);
+    explain(txtPuls, NumberRule::Positive);
+    explain(txtR, NumberRule::Positive);
+    if (band)
+        platform::ShowNumberProblem(txtFgran, QString());
+    else
+        explain(txtFgran, NumberRule::Positive);
+    ExplainExtension();
 }
 
 void frmDialog::ClearROut()

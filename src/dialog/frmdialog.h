@@ -127,6 +127,8 @@ class frmDialog : public Form
     void ExtensionChoiceChanged();
     void ApplyExtensionCoupling();
     bool ExtensionValid() const;
+    void ExplainInputs(bool band);
+    void ExplainExtension();
     bool CalculateGeneral();
     void RestoreExtension(const SettingsStore &store);
     void SaveExtension(SettingsStore &store);

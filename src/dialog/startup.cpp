@@ -16,6 +16,7 @@
 namespace
 {
 bool quitPending = false;
+bool closingOnSignal = false;
 
 void ActOnQuit(int topLoopLevel)
 {
@@ -31,9 +32,11 @@ void ActOnQuit(int topLoopLevel)
         return;
     }
     quitPending = false;
-    if (DialogRef::loaded())
+    if (DialogRef::loaded()) {
+        closingOnSignal = true;
         DialogRef::get()->Unload();
-    else
+        closingOnSignal = false;
+    } else
         QCoreApplication::quit();
 }
 } // namespace
@@ -44,6 +47,11 @@ void RequestQuit(int topLoopLevel)
         return; // already on its way
     quitPending = true;
     ActOnQuit(topLoopLevel);
+}
+
+bool ClosingOnSignal()
+{
+    return closingOnSignal;
 }
 
 int RunProgram(int argc, char **argv)

@@ -285,7 +285,7 @@ QString TypeName(filter::FilterType t)
 
 QString ResponseName(filter::ResponseType r)
 {
-    const char *const names[] = {"Баттерворта", "Чебышёва", "Бесселя", "эллиптический (Кауэра)"};
+    const char *const names[] = {"Батерворта", "Чебышева", "Бесселя", "эллиптический (Кауэра)"};
     return QString::fromUtf8(names[int(r)]);
 }
 

@@ -97,11 +97,22 @@ QString GeneralName(const filter::Design &d, filter::Series series)
     return name;
 }
 
+// The texts hold the locale's decimal comma; in a file name it would read as a separator.
+QString WithDecimalPoint(QString name)
+{
+    return name.replace(u',', u'.');
+}
+
 } // namespace
 
 QString DefaultName(const filter::Design &d, filter::Series series)
 {
-    return d.classic() ? DefaultName(TextsOf(d)) : GeneralName(d, series);
+    return d.classic() ? DefaultName(TextsOf(d)) : WithDecimalPoint(GeneralName(d, series));
+}
+
+QString ExportName(const filter::Design &d, filter::Series series)
+{
+    return WithDecimalPoint(DefaultName(d, series));
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "filter/numbers.h"
 #include "graphcommon.h"
 #include "model/designmodel.h"
+#include "platform/numberhint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,7 @@ frmParGraf::frmParGraf(model::DesignModel &model)
     setTabOrder(txtGlub, CheckAuto);
 
     connect(CheckAuto, &QCheckBox::toggled, this, [this] { CheckAuto_Click(); });
+    connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
     connect(txtOt, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     connect(txtDo, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     // The depth has no say in the original range check; an unusable depth would divide
@@ -125,24 +127,39 @@ void frmParGraf::CheckAuto_Click()
     QColor colour = txtGlub->palette().color(QPalette::Base);
     if (!manual) {
         colour = palette().color(QPalette::Window);
-        // A cut-off that is not a number (the dialog may hold one when the graph closes)
-        // leaves the last range in place.
-        const auto shown = m_model.dialogInputs();
-        const auto cutoff = shown ? filter::LocaleNumber(shown->cutoffText) : std::nullopt;
-        const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
-        if (shown && shown->band()) {
-            SetBandRange(*shown);
-        } else if (cutoff && std::isfinite(f)) {
-            const int16_t unit = shown->cutoffUnit;
-            ComboOt->setCurrentIndex(unit);
-            ComboDo->setCurrentIndex(unit);
-            txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
-            txtDo->setText(filter::NumberTextSingle(f * 2));
-        }
+        ShowAutomaticRange();
     }
     for (QWidget *w : std::initializer_list<QWidget *>{txtOt, txtDo, ComboOt, ComboDo})
         graph::SetBackColour(w, colour);
     PublishRange();
+}
+
+void frmParGraf::FollowDesign()
+{
+    // Automatic means the design of the moment: a range kept from an earlier design would
+    // plot and sweep a filter that is no longer there.
+    if (!CheckAuto->isChecked() || !m_model.design())
+        return;
+    ShowAutomaticRange();
+    PublishRange();
+}
+
+void frmParGraf::ShowAutomaticRange()
+{
+    // A cut-off that is not a number (the dialog may hold one when the graph closes)
+    // leaves the last range in place.
+    const auto shown = m_model.dialogInputs();
+    const auto cutoff = shown ? filter::LocaleNumber(shown->cutoffText) : std::nullopt;
+    const float f = cutoff ? filter::SingleOf(*cutoff) : 0;
+    if (shown && shown->band()) {
+        SetBandRange(*shown);
+    } else if (cutoff && std::isfinite(f)) {
+        const int16_t unit = shown->cutoffUnit;
+        ComboOt->setCurrentIndex(unit);
+        ComboDo->setCurrentIndex(unit);
+        txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
+        txtDo->setText(filter::NumberTextSingle(f * 2));
+    }
 }
 
 void frmParGraf::SetBandRange(const model::DialogInputs &shown)
@@ -193,13 +210,21 @@ std::optional<double> frmParGraf::Depth() const
 void frmParGraf::CheckRange()
 {
     bool valid = false;
+    using platform::NumberRule;
+    QString toProblem = platform::NumberProblem(txtDo->text(), NumberRule::Positive);
     // Text that is not a number counts as no range at all.
     if (const auto range = PlotRange()) {
         const double from = filter::Omega(range->from, range->fromUnit);
         const double to = filter::Omega(range->to, range->toUnit);
         valid = std::isfinite(from) && std::isfinite(to) && from < to;
+        if (!valid && toProblem.isEmpty())
+            toProblem = std::isfinite(from) && std::isfinite(to) ? QStringLiteral("Нужна частота выше, чем «От»")
+                                                                 : QStringLiteral("Слишком высокая частота");
     }
     valid = valid && Depth().has_value();
+    platform::ShowNumberProblem(txtOt, platform::NumberProblem(txtOt->text(), NumberRule::NonNegative));
+    platform::ShowNumberProblem(txtDo, toProblem);
+    platform::ShowNumberProblem(txtGlub, platform::NumberProblem(txtGlub->text(), NumberRule::Positive));
     PublishRange();
     if (m_model.mainDialog())
         m_model.setRangeValid(valid);

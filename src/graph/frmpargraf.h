@@ -64,6 +64,8 @@ class frmParGraf : public Form
     QCheckBox *CheckAuto = nullptr;
 
     void PublishRange();
+    void FollowDesign();
+    void ShowAutomaticRange();
     void SetBandRange(const model::DialogInputs &shown);
 
     void ComboOt_Click();

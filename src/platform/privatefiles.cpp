@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace platform
 {
@@ -27,59 +29,139 @@ std::optional<QString> Failure(int errorNumber)
     return FailureReason(errorNumber, QString());
 }
 
-QByteArray FolderOf(const QByteArray &path)
+// A descriptor closed when it goes out of scope.
+class UniqueFd
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    UniqueFd(UniqueFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd &operator=(UniqueFd &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    ~UniqueFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+  private:
+    int m_fd;
+};
+
+// The kernel's protected_symlinks, protected_fifos and protected_regular rules: in a sticky
+// world-writable folder (/tmp) a link, a pipe or a file is used only when it belongs to the
+// user or to the folder's owner; anything else there may have been planted by another user.
+bool PlantedByAnother(int folder, const struct stat &entry)
+{
+    struct stat st = {};
+    if (::fstat(folder, &st) != 0)
+        return true;
+    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+    return shared && entry.st_uid != geteuid() && entry.st_uid != st.st_uid;
 }
 
-// The kernel's protected_symlinks rule: a link in a sticky world-writable folder is followed
-// only for its owner or the folder's. The program resolves links itself, so the kernel never
-// sees the link and the rule is applied here.
-bool MayFollow(const QByteArray &link, const struct stat &linkStat)
+QString PlantedRefusal(mode_t kind)
 {
-    struct stat folder = {};
-    if (::stat(FolderOf(link).constData(), &folder) != 0)
-        return false;
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || linkStat.st_uid == geteuid() || linkStat.st_uid == folder.st_uid;
+    if (S_ISLNK(kind))
+        return QStringLiteral("Ссылка в общей папке принадлежит другому пользователю, запись по ней "
+                              "запрещена.");
+    if (S_ISFIFO(kind))
+        return QStringLiteral("Канал в общей папке принадлежит другому пользователю, запись в него "
+                              "запрещена.");
+    return QStringLiteral("Файл в общей папке принадлежит другому пользователю, заменять его нельзя.");
 }
 
-// The file a write to a path lands on, every link followed.
+// The file a write to a path lands on: the folder that holds it, kept open so that nothing
+// swapped in on the way afterwards is followed, and its name there.
 struct Target {
-    QByteArray path;
+    UniqueFd folder;
+    QByteArray name;
     struct stat st = {};
     bool exists = false;
 };
 
+// The names of a path pushed so that the first is taken next.
+void PushNames(std::vector<QByteArray> &pending, const QByteArray &path)
+{
+    const QList<QByteArray> names = path.split('/');
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        pending.push_back(*it);
+}
+
+std::variant<UniqueFd, QString> OpenStart(const QByteArray &path)
+{
+    UniqueFd fd(::open(path.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return FailureReason(errno, QString());
+    return fd;
+}
+
+// The link's text, or nothing with errno set.
+std::optional<QByteArray> ReadLink(int folder, const QByteArray &name)
+{
+    QByteArray text(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlinkat(folder, name.constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+        return std::nullopt;
+    text.truncate(n);
+    return text;
+}
+
+// The path walked one name at a time, every link resolved here rather than by the kernel, so
+// that the shared-folder rules hold for a link at any depth even where the system does not
+// enforce them.
 std::variant<Target, QString> ResolveTarget(const QByteArray &path)
 {
-    Target t;
-    t.path = path;
-    for (int hop = 0;; ++hop) {
-        if (::lstat(t.path.constData(), &t.st) != 0) {
-            if (errno != ENOENT)
+    auto start = OpenStart(path);
+    if (auto *refusal = std::get_if<QString>(&start))
+        return *refusal;
+    Target t{std::get<UniqueFd>(std::move(start)), {}, {}, false};
+    const bool folderNamed = path.endsWith('/');
+    std::vector<QByteArray> pending;
+    PushNames(pending, path);
+    for (int hops = 0; !pending.empty();) {
+        const QByteArray name = pending.back();
+        pending.pop_back();
+        if (name.isEmpty() || name == ".")
+            continue;
+        const bool last = pending.empty();
+        if (::fstatat(t.folder.get(), name.constData(), &t.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!last || errno != ENOENT || folderNamed)
                 return FailureReason(errno, QString());
+            t.name = name;
             return t;
         }
-        if (!S_ISLNK(t.st.st_mode)) {
+        if (S_ISLNK(t.st.st_mode)) {
+            if (++hops > MaxLinkHops)
+                return FailureReason(ELOOP, QString());
+            if (PlantedByAnother(t.folder.get(), t.st))
+                return PlantedRefusal(t.st.st_mode);
+            const auto link = ReadLink(t.folder.get(), name);
+            if (!link)
+                return FailureReason(errno, QString());
+            PushNames(pending, *link);
+            if (link->startsWith('/'))
+                t.folder = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        } else if (last && !folderNamed) {
+            t.name = name;
             t.exists = true;
             return t;
+        } else if (!S_ISDIR(t.st.st_mode)) {
+            return FailureReason(ENOTDIR, QString());
+        } else if (!last) {
+            t.folder = UniqueFd(
+                ::openat(t.folder.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
-        if (hop == MaxLinkHops)
-            return FailureReason(ELOOP, QString());
-        if (!MayFollow(t.path, t.st))
-            return QStringLiteral("Ссылка в общей папке принадлежит другому пользователю, запись по ней "
-                                  "запрещена.");
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(t.path.constData(), link.data(), size_t(link.size()));
-        if (n < 0)
+        if (!t.folder)
             return FailureReason(errno, QString());
-        link.truncate(n);
-        t.path = link.startsWith('/') ? link : FolderOf(t.path) + '/' + link;
     }
+    return FailureReason(EISDIR, QString());
 }
 
 bool WriteAll(int fd, const QByteArray &bytes)
@@ -106,7 +188,8 @@ std::optional<QString> WriteInPlace(const Target &t, const QByteArray &bytes)
     constexpr int ReaderWaitSteps = 500, StepMicroseconds = 10000;
     int fd = -1;
     for (int step = 0; step < ReaderWaitSteps; ++step) {
-        fd = ::open(t.path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(t.folder.get(), t.name.constData(),
+                      O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 || errno != ENXIO || !S_ISFIFO(t.st.st_mode))
             break;
         ::usleep(StepMicroseconds);
@@ -158,16 +241,20 @@ struct TempFile {
     QByteArray name; // empty while unnamed
 };
 
-QByteArray TempName(const QByteArray &target)
+// Fourteen bytes, the shortest limit any file system still in use puts on a name, so that
+// every name the target's file system takes can be written, whatever its length.
+QByteArray TempName()
 {
-    return target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    QByteArray name = QByteArrayLiteral(".lcf");
+    for (int i = 0; i < 10; ++i)
+        name += "0123456789abcdefghijklmnopqrstuvwxyz"[QRandomGenerator::global()->bounded(36)];
+    return name;
 }
 
-std::optional<TempFile> CreateTemp(const QByteArray &folder, const QByteArray &target, bool unnamed,
-                                   int *errorNumber)
+std::optional<TempFile> CreateTemp(int folder, bool unnamed, int *errorNumber)
 {
     if (unnamed) {
-        const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return TempFile{fd, {}};
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -176,8 +263,9 @@ std::optional<TempFile> CreateTemp(const QByteArray &folder, const QByteArray &t
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = TempName(target);
-        const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray name = TempName();
+        const int fd =
+            ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return TempFile{fd, name};
         if (errno != EEXIST) {
@@ -190,12 +278,12 @@ std::optional<TempFile> CreateTemp(const QByteArray &folder, const QByteArray &t
 }
 
 // Gives the unnamed file a name beside the target, so that a rename can put it in place.
-bool GiveName(TempFile &temp, const QByteArray &target)
+bool GiveName(TempFile &temp, int folder)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(temp.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = TempName(target);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        const QByteArray name = TempName();
+        if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             temp.name = name;
             return true;
         }
@@ -207,9 +295,9 @@ bool GiveName(TempFile &temp, const QByteArray &target)
 }
 
 // The rename is durable only once the folder that holds it is on disk.
-bool SyncFolder(const QByteArray &folder)
+bool SyncFolder(int folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true; // a folder one may write but not read: nothing more can be done
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
@@ -219,81 +307,117 @@ bool SyncFolder(const QByteArray &folder)
     return synced;
 }
 
-// Why no file can be made in a folder, told apart from a folder that is not there (/proc).
-QString CreateFailure(int errorNumber, const QByteArray &folder)
+// Why no file can be made in a folder, told apart from a folder that is not there (/proc):
+// the folder is open, so it is there.
+QString CreateFailure(int errorNumber)
 {
-    struct stat st = {};
-    if (errorNumber == ENOENT && ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (errorNumber == ENOENT)
         return QStringLiteral("В этой папке нельзя создавать файлы.");
     return FailureReason(errorNumber, QString());
 }
 
+// Taking away the write permission is the owner's word that the file stays as it is; a
+// replacement asks only the folder, so the file's own permission is asked here. Even root is
+// held to a file no one may write.
+std::optional<QString> WriteProtection(const Target &t)
+{
+    if ((t.st.st_mode & 0222) != 0 &&
+        ::faccessat(t.folder.get(), t.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
+        return std::nullopt;
+    if ((t.st.st_mode & 0222) != 0 && errno != EACCES && errno != EPERM)
+        return Failure(errno);
+    return QStringLiteral("Файл защищён от записи.");
+}
+
+// A replaced file is a new file: it is given the old one's owner, group and mode as far as
+// the user may give them, so that root replacing a user's file leaves it that user's. Where
+// the group cannot be kept its bits are cut to the others', so that no new group gains more.
+// Set-id bits are not carried over, as any write clears them.
+bool TakeOwnerAndMode(int fd, const struct stat &old)
+{
+    const bool groupKept =
+        ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+    mode_t mode = old.st_mode & 01777;
+    if (!groupKept)
+        mode &= ~S_IRWXG | ((mode & S_IRWXO) << 3);
+    return ::fchmod(fd, mode) == 0;
+}
+
 std::optional<QString> ReplaceRegular(const Target &t, const QByteArray &bytes, bool unnamedTemp)
 {
-    const QByteArray folder = FolderOf(t.path);
+    if (t.exists)
+        if (auto refusal = WriteProtection(t))
+            return refusal;
+    const int folder = t.folder.get();
     int errorNumber = 0;
-    auto temp = CreateTemp(folder, t.path, unnamedTemp, &errorNumber);
+    auto temp = CreateTemp(folder, unnamedTemp, &errorNumber);
     if (!temp)
-        return CreateFailure(errorNumber, folder);
-    const auto fail = [&temp](int error, bool open = true) {
+        return CreateFailure(errorNumber);
+    const auto fail = [&temp, folder](int error, bool open = true) {
         if (open)
             ::close(temp->fd);
         if (!temp->name.isEmpty())
-            ::unlink(temp->name.constData());
+            ::unlinkat(folder, temp->name.constData(), 0);
         return Failure(error);
     };
-    if (t.exists && ::fchmod(temp->fd, t.st.st_mode & 07777) != 0)
+    if (t.exists && !TakeOwnerAndMode(temp->fd, t.st))
         return fail(errno);
     if (!WriteAll(temp->fd, bytes))
         return fail(errno);
     if (::fsync(temp->fd) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno);
-    if (temp->name.isEmpty() && !GiveName(*temp, t.path))
+    if (temp->name.isEmpty() && !GiveName(*temp, folder))
         return fail(errno);
     if (::close(temp->fd) != 0 && errno != EINTR)
         return fail(errno, false);
-    if (::rename(temp->name.constData(), t.path.constData()) != 0)
+    if (::renameat(folder, temp->name.constData(), folder, t.name.constData()) != 0)
         return fail(errno, false);
     if (!SyncFolder(folder))
         return Failure(errno);
     return std::nullopt;
 }
 
+// The common causes of a failed file operation, by name.
+const std::pair<int, const char *> KnownReasons[] = {
+    {ENOSPC, "Недостаточно места на диске."},
+    {EDQUOT, "Недостаточно места на диске."},
+    {EACCES, "Нет прав доступа."},
+    {EPERM, "Нет прав доступа."},
+    {EROFS, "Файловая система доступна только для чтения."},
+    {ENOENT, "Папка не найдена."},
+    {ENOTDIR, "Часть пути — не папка."},
+    {EISDIR, "Это папка, а не файл."},
+    {ENAMETOOLONG, "Слишком длинное имя файла."},
+    {EFBIG, "Файл больше допустимого размера."},
+    {EPIPE, "Принимающая программа закрыла канал."},
+    {ELOOP, "Слишком много символических ссылок подряд (возможно, ссылка указывает сама на себя)."},
+    {EBADF, "Поток закрыт или открыт только для чтения."},
+    {ENXIO, "Устройство недоступно (например, у программы нет терминала)."},
+    {EBUSY, "Файл занят системой (например, на его место подключена другая файловая система)."},
+    {ETXTBSY, "Файл занят: это выполняемая программа."},
+    {EIO, "Ошибка ввода-вывода на устройстве."},
+    {EAGAIN, "Приёмник сейчас не принимает данные."},
+    {EMFILE, "Открыто слишком много файлов."},
+    {ENFILE, "Открыто слишком много файлов."},
+    {ENOMEM, "Недостаточно памяти."},
+    {ENODEV, "Устройство не найдено."},
+    {EOPNOTSUPP, "Файловая система не поддерживает эту операцию."},
+    {EEXIST, "Такое имя уже занято."},
+};
+
 } // namespace
 
 QString FailureReason(int errorNumber, const QString &systemText)
 {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Недостаточно места на диске.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет прав доступа.");
-    case EROFS:
-        return QStringLiteral("Файловая система доступна только для чтения.");
-    case ENOENT:
-        return QStringLiteral("Папка не найдена.");
-    case ENOTDIR:
-        return QStringLiteral("Часть пути — не папка.");
-    case EISDIR:
-        return QStringLiteral("Это папка, а не файл.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Слишком длинное имя файла.");
-    case EFBIG:
-        return QStringLiteral("Файл больше допустимого размера.");
-    case EPIPE:
-        return QStringLiteral("Принимающая программа закрыла канал.");
-    case ELOOP:
-        return QStringLiteral("Слишком много символических ссылок подряд (возможно, ссылка указывает "
-                              "сама на себя).");
-    default:
-        break;
+    for (const auto &[number, text] : KnownReasons)
+        if (number == errorNumber)
+            return QString::fromUtf8(text);
+    if (errorNumber != 0) {
+        const char *name = strerrorname_np(errorNumber);
+        return name ? QStringLiteral("Системная ошибка %1 (%2).").arg(errorNumber).arg(QLatin1String(name))
+                    : QStringLiteral("Системная ошибка %1.").arg(errorNumber);
     }
-    if (!systemText.isEmpty())
-        return systemText;
-    return errorNumber ? QString::fromLocal8Bit(strerror(errorNumber))
-                       : QStringLiteral("Неизвестная ошибка.");
+    return systemText.isEmpty() ? QStringLiteral("Неизвестная ошибка.") : systemText;
 }
 
 std::optional<QString> PrivateTempDir(QString *error)
@@ -357,6 +481,9 @@ std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &byt
     if (const auto *refusal = std::get_if<QString>(&resolved))
         return *refusal;
     const Target &t = std::get<Target>(resolved);
+    if (t.exists && (S_ISREG(t.st.st_mode) || S_ISFIFO(t.st.st_mode)) &&
+        PlantedByAnother(t.folder.get(), t.st))
+        return PlantedRefusal(t.st.st_mode);
     if (!t.exists || S_ISREG(t.st.st_mode))
         return ReplaceRegular(t, bytes, temp == TempKind::Unnamed);
     if (S_ISCHR(t.st.st_mode) || S_ISFIFO(t.st.st_mode))

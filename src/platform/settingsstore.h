@@ -8,59 +8,9 @@
 // can then ask for gigabytes) and "a,b" into a list. The file stays readable by QSettings'
 // INI format, and by people. Entries the program does not own are written back as they
 // were read; a file that cannot be read whole is never overwritten.
-#include <QByteArray>
+#include "settingsformat.h"
+
 #include <QString>
-#include <optional>
-#include <vector>
-
-// The text format behind the store, open to tests.
-namespace settingsformat
-{
-
-// One line of the file as it stands, without its line end ("\n", "\r\n", "\r" or none).
-struct Line {
-    QByteArray text;
-    QByteArray end;
-};
-
-// What a "key=value" line means.
-struct Entry {
-    bool headed = false; // after a "[section]" line
-    QString section;     // decoded; empty for the top level
-    QString key;
-    QString value;
-    std::size_t line = 0; // its index in the document's lines
-};
-
-// The file as lines: every line the program does not change is written back byte for byte,
-// whatever its encoding, line end or meaning (comments, blank lines, broken entries).
-class Document
-{
-  public:
-    static Document Parse(const QByteArray &bytes);
-    QByteArray Serialise() const;
-
-    std::optional<QString> Value(const QString &section, const QString &key) const;
-    void SetValue(const QString &section, const QString &key, const QString &text);
-    const std::vector<Entry> &Entries() const { return m_entries; }
-
-  private:
-    void InsertLines(std::size_t at, std::vector<Line> lines, Entry entry);
-
-    QByteArray m_bytes; // as read; the lines not changed are views into it
-    std::vector<Line> m_lines;
-    std::vector<Entry> m_entries; // in the order of their lines
-    QByteArray m_lineEnd;         // the file's own, for the lines the program adds
-};
-
-// Section and key names as QSettings' INI format escapes them: letters, digits, '-', '_'
-// and '.' stay, '/' becomes '\', the rest is %XX or %UXXXX.
-QString EscapedName(const QString &name);
-QString UnescapedName(QStringView raw);
-QString EscapedValue(const QString &text);
-QString UnescapedValue(QStringView raw);
-
-} // namespace settingsformat
 
 class SettingsStore
 {
@@ -78,6 +28,12 @@ class SettingsStore
     bool Flush(QString *reason = nullptr);
 
     QString FileName() const { return m_fileName; }
+
+    // A run told to end by a signal has nobody to show a failed save to: it leaves the reason
+    // beside the file (or, on a full disk, in the runtime folder), and the next start takes it
+    // (reads and removes it) to tell the user. False when even that cannot be written.
+    bool LeaveNotSavedNote(const QString &reason) const;
+    QString TakeNotSavedNote() const;
     // Why the file could not be read whole (the store then starts empty); empty when it was
     // read, or when there was none.
     QString ReadProblem() const { return m_readProblem; }

@@ -628,10 +628,10 @@ void frmPar::mnuSpice_Click()
         platform::AskSavePath(this, scheme::DefaultName(design, m_series), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
-    // The range the graph shows; the automatic one until the range window exists, and
-    // while it holds no usable range.
+    // The range the graph shows: in automatic mode that of the design written, whatever
+    // the range window last held; the automatic one too while it holds no usable range.
     scheme::SweepRange sweep = scheme::AutomaticSweep(design);
-    if (const auto range = m_model.graphRange()) {
+    if (const auto range = m_model.graphRangeAutomatic() ? std::nullopt : m_model.graphRange()) {
         const double from = filter::FreqHz(range->from, range->fromUnit);
         const double to = filter::FreqHz(range->to, range->toUnit);
         if (from >= 0 && from < to && std::isfinite(to))

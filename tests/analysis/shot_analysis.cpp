@@ -1,8 +1,8 @@
 // The analysis window for a Chebyshev 0.5 dB, N = 5 low-pass design with E24 values chosen,
 // each view saved as a PNG into the folder given (default: the current one), for a look under
 // Xvfb; "log" as a second argument switches to the logarithmic scale, "zoom" as a third zooms
-// into a small part of each chart first. Two markers on each view, the first two apart in the
-// table. Not a test: run it by hand.
+// into a small part of each chart first. Two markers, shown on every view, the first two apart in
+// the table. Not a test: run it by hand.
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
 #include "controls.h"
@@ -42,8 +42,10 @@ int main(int argc, char **argv)
         QTest::qWait(400);
         for (int wait = 0; wait < 200 && w->ToleranceRunning(); ++wait)
             QTest::qWait(100);
-        w->AddMarker(12000);
-        w->AddMarker(21000);
+        if (v == 0) { // shared by every view
+            w->AddMarker(12000);
+            w->AddMarker(21000);
+        }
         // the crosshair at the cut-off
         analysis::ChartView *chart = w->Chart(v);
         if (zoom) {

@@ -24,12 +24,14 @@
 #include <QClipboard>
 #include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -166,13 +168,14 @@ class tst_frmanalysis : public QObject
 
     void defaultRange()
     {
-        // the graph's automatic range when the range window is not loaded
+        // the graph's automatic range when the range window is not loaded, for a low-pass
+        // design on to 3 times the cut-off, past the stop-band limit at twice it
         frmAnalysis *w = open(makeDesign(5));
         QCOMPARE(Ctl<QLineEdit>(w, "txtFrom")->text(), QStringLiteral("0,15"));
-        QCOMPARE(Ctl<QLineEdit>(w, "txtTo")->text(), QStringLiteral("30"));
+        QCOMPARE(Ctl<QLineEdit>(w, "txtTo")->text(), QStringLiteral("45"));
         QCOMPARE(Ctl<QComboBox>(w, "ComboFrom")->currentIndex(), 1);
         QCOMPARE(w->FromHz(), 150.0);
-        QCOMPARE(w->ToHz(), 30000.0);
+        QCOMPARE(w->ToHz(), 45000.0);
         AnalysisRef::unload();
         // the range window's own values when it is loaded
         frmParGraf *range = ParGrafRef::get();
@@ -263,7 +266,7 @@ class tst_frmanalysis : public QObject
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.csv"));
         const auto previous = platform::SetSaveDialog([&](QWidget *, const platform::SaveDialogRequest &r) {
-            [&] { QCOMPARE(r.defaultName, QStringLiteral("Затухание.csv")); }();
+            [&] { QCOMPARE(r.defaultName, QStringLiteral("N_Ch0.5_5_15kHz_50om_Затухание.csv")); }();
             return path;
         });
         Ctl<QPushButton>(w, "CsvButton")->click();
@@ -279,7 +282,7 @@ class tst_frmanalysis : public QObject
         QVERIFY(std::fabs(first[1].toDouble() - attenAt(*d, 150)) < 1e-9);
         QVERIFY(std::fabs(first[2].toDouble() -
                           attenAt(*filter::StandardDesign(*d, filter::Series::E24), 150)) < 1e-9);
-        QVERIFY(lines[frmAnalysis::Points].startsWith("30000,"));
+        QVERIFY(lines[frmAnalysis::Points].startsWith("45000,"));
         QVERIFY(lines.last().isEmpty());
     }
 
@@ -306,10 +309,67 @@ class tst_frmanalysis : public QObject
         QGuiApplication::clipboard()->clear();
         Ctl<QPushButton>(w, "CopyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), saved);
+        // with markers, their table under the chart: a header and three rows of text
+        QVERIFY(w->AddMarker(10000));
+        QVERIFY(w->AddMarker(20000));
+        const QImage marked = w->Picture().convertToFormat(QImage::Format_RGB32);
+        const QImage markedChart =
+            w->Chart(frmAnalysis::Match)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int table = marked.height() - strip - markedChart.height();
+        QVERIFY2(table > 4 * w->fontMetrics().height(), qPrintable(QString::number(table)));
+        QCOMPARE(marked.copy(0, strip, markedChart.width(), markedChart.height()), markedChart);
+        int textRows = 0;
+        for (int y = strip + markedChart.height(); y < marked.height(); ++y) {
+            int row = 0;
+            for (int x = 0; x < marked.width(); ++x)
+                row += qGray(marked.pixel(x, y)) < 100;
+            textRows += row > 0;
+        }
+        QVERIFY2(textRows > 4 * w->fontMetrics().ascent() / 2, qPrintable(QString::number(textRows)));
         // a folder that does not exist: a message, no file
         QVERIFY(!w->SavePng(dir.filePath(QStringLiteral("no/such/m.png"))));
         QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         QApplication::activeModalWidget()->close();
+    }
+
+    // CSV and PNG are named after the design and the tab, with a point for a decimal comma.
+    void exportNames_data()
+    {
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("classic") << false << int(frmAnalysis::Phase)
+                                 << QStringLiteral("N_Ch0.5_5_15kHz_50om_Фаза_и_задержка");
+        QTest::newRow("band-pass") << true << int(frmAnalysis::Tolerance)
+                                   << QStringLiteral("ПФ_Bat_3_10.7MHz_1.5MHz_50om_E24_Допуски");
+    }
+    void exportNames()
+    {
+        QFETCH(bool, band);
+        QFETCH(int, view);
+        QFETCH(QString, name);
+        filter::DesignPtr d = makeDesign(5);
+        if (band) {
+            filter::DesignRequest r;
+            r.type = filter::FilterType::BandPass;
+            r.n = 3;
+            r.centerHz = 10.7e6;
+            r.bandwidthHz = 1.5e6;
+            r.sourceOhms = 50;
+            d = std::make_shared<filter::Design>(*filter::MakeDesign(r).design);
+        }
+        frmAnalysis *w = open(d, band ? filter::Series::E24 : filter::Series::Calculated);
+        QCOMPARE(w->ExportName(view), name);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        QString asked;
+        const auto previous = platform::SetSaveDialog([&](QWidget *, const platform::SaveDialogRequest &r) {
+            asked = r.defaultName;
+            return QString();
+        });
+        Ctl<QPushButton>(w, "PngButton")->click();
+        platform::SetSaveDialog(previous);
+        QCOMPARE(asked, name + QStringLiteral(".png"));
     }
 
     void zoomAndReset()
@@ -319,13 +379,13 @@ class tst_frmanalysis : public QObject
         auto *x = qobject_cast<QValueAxis *>(chart->axes(Qt::Horizontal).value(0));
         QVERIFY(x);
         QCOMPARE(x->min(), 0.15);
-        QCOMPARE(x->max(), 30.0);
+        QCOMPARE(x->max(), 45.0);
         const QRectF area = chart->plotArea();
         chart->zoomIn(QRectF(area.center(), area.size() / 4)); // what the rubber band does
-        QVERIFY(x->min() > 10 && x->max() < 25);
+        QVERIFY(x->min() > 20 && x->max() < 35);
         Ctl<QPushButton>(w, "ResetZoomButton")->click();
         QCOMPARE(x->min(), 0.15);
-        QCOMPARE(x->max(), 30.0);
+        QCOMPARE(x->max(), 45.0);
     }
 
     // The table itself: quoting, the decimal point whatever the locale, and numbers only: an
@@ -447,7 +507,7 @@ class tst_frmanalysis : public QObject
         // another type and cut-off: the range derived from it again
         TestModel().setDesign(makeDesign(5));
         QCoreApplication::sendEvent(w, &activate);
-        QCOMPARE(w->ToHz(), 30000.0);
+        QCOMPARE(w->ToHz(), 45000.0);
         QVERIFY(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(QStringLiteral("ФНЧ")));
     }
 
@@ -460,12 +520,14 @@ class tst_frmanalysis : public QObject
         QTest::addColumn<double>("cutoff");
         QTest::addColumn<QString>("title");
         QTest::addColumn<double>("toHz");
+        QTest::addColumn<double>("fromHz");
+        // a low-pass range on to 3 times the cut-off, past the stop-band limit
         QTest::newRow("order") << 6 << true << 15.0 << "ФНЧ Чебышева, неравномерность 0,5 дБ, N = 6"
-                               << 30000.0;
+                               << 45000.0 << 150.0;
         QTest::newRow("type") << 5 << false << 15.0 << "ФВЧ Чебышева, неравномерность 0,5 дБ, N = 5"
-                              << 30000.0;
+                              << 30000.0 << 150.0;
         QTest::newRow("cut-off") << 5 << true << 10000.0 << "ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5"
-                                 << 20000000.0;
+                                 << 30000000.0 << 100000.0;
     }
     void followsAtOnce()
     {
@@ -474,6 +536,7 @@ class tst_frmanalysis : public QObject
         QFETCH(double, cutoff);
         QFETCH(QString, title);
         QFETCH(double, toHz);
+        QFETCH(double, fromHz);
         frmAnalysis *w = open(makeDesign(5));
         const analysis::ViewData before = w->Data(frmAnalysis::Attenuation);
         const filter::DesignPtr next = makeDesign(int16_t(order), lowPass, false, cutoff);
@@ -481,7 +544,7 @@ class tst_frmanalysis : public QObject
         QVERIFY2(Ctl<QLabel>(w, "LabelDesign")->text().startsWith(title),
                  qPrintable(Ctl<QLabel>(w, "LabelDesign")->text()));
         QCOMPARE(w->ToHz(), toHz);
-        QCOMPARE(w->FromHz(), toHz / 200);
+        QCOMPARE(w->FromHz(), fromHz);
         const analysis::ViewData &after = w->Data(frmAnalysis::Attenuation);
         QVERIFY(after.curves[0].y != before.curves[0].y);
         QVERIFY(std::fabs(after.curves[0].y[500] - attenAt(*next, after.hz[500])) < 1e-9);
@@ -504,7 +567,7 @@ class tst_frmanalysis : public QObject
         TestModel().requestAnalysis(); // opened again from a menu: the typed range stays
         QCOMPARE(w->ToHz(), 50000.0);
         TestModel().setDesign(makeDesign(6, true, false, 10000));
-        QCOMPARE(w->ToHz(), 20000000.0);
+        QCOMPARE(w->ToHz(), 30000000.0);
     }
 
     // The GUI thread never waits for the worker: a cancel in the last phase of a long run, and
@@ -574,6 +637,55 @@ class tst_frmanalysis : public QObject
         QVERIFY(own.contains(placement::Outer(w)));
         QVERIFY(w->minimumWidth() <= own.width() && w->minimumHeight() <= own.height());
         w->KeepClear = {};
+    }
+
+    // Placed beside a centred main dialog on 3840 x 2160 at scale 2 (the platform's 1920 x 1080)
+    // and sized as on 1366 x 768, the window shows every legend whole on every tab, for the
+    // designs with the most entries: lossy parts beside their ideal twin and a series.
+    void legendsWhole_data()
+    {
+        QTest::addColumn<QSize>("screen"); // empty: the platform's own, through Place()
+        QTest::addColumn<bool>("lossy");
+        QTest::newRow("3840x2160 at 2") << QSize() << false;
+        QTest::newRow("3840x2160 at 2, lossy") << QSize() << true;
+        QTest::newRow("1366x768, lossy") << QSize(1366, 768 - 30) << true;
+    }
+    void legendsWhole()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, lossy);
+        filter::DesignRequest r;
+        r.response = filter::ResponseType::Chebyshev;
+        r.rippleDb = 0.5;
+        r.n = 5;
+        r.qInductor = lossy ? 50 : 0;
+        frmAnalysis *w =
+            open(std::make_shared<filter::Design>(*filter::MakeDesign(r).design), filter::Series::E24);
+        const QRect area = screen.isEmpty() ? placement::AvailableArea(w) : QRect(QPoint(0, 0), screen);
+        const QRect dialog(area.center().x() - 180, area.center().y() - 200, 360, 400);
+        if (screen.isEmpty()) {
+            w->KeepClear = [&] { return std::vector<QRect>{dialog}; };
+            w->Place();
+            w->KeepClear = {};
+        } else {
+            const QSize minimum = w->MinimumClientSize();
+            QVERIFY(minimum.width() <= area.width() && minimum.height() <= area.height());
+            w->resize(placement::Beside(frmAnalysis::WantedSize, minimum, {dialog}, area).size());
+        }
+        QVERIFY(area.contains(placement::Outer(w)));
+        Ctl<QLineEdit>(w, "txtTrials")->setText(QStringLiteral("50"));
+        for (int v = 0; v < frmAnalysis::ViewCount; ++v) {
+            Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(v);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+            QLegend *legend = w->Chart(v)->chart()->legend();
+            QTRY_VERIFY2(legend->geometry().width() + 1 >=
+                             legend->effectiveSizeHint(Qt::PreferredSize).width(),
+                         qPrintable(QStringLiteral("tab %1: %2 of %3 at window width %4")
+                                        .arg(v)
+                                        .arg(legend->geometry().width())
+                                        .arg(legend->effectiveSizeHint(Qt::PreferredSize).width())
+                                        .arg(w->width())));
+        }
     }
 
     // The caption tells the two designs apart by line style, as the charts do.
@@ -733,10 +845,61 @@ class tst_frmanalysis : public QObject
         }
         QVERIFY(lines[3].startsWith("# Δ 2−1"));
         QVERIFY(lines[4].startsWith("\"Частота, Гц\""));
-        // the other tabs keep their own markers
+        // every tab shows the same markers and reads its own curves there
         Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Attenuation);
-        QVERIFY(w->Markers(frmAnalysis::Attenuation).empty());
-        QVERIFY(Ctl<QTableWidget>(w, "MarkerTable")->isHidden());
+        QCOMPARE(w->Markers(), hz);
+        QVERIFY(Ctl<QTableWidget>(w, "MarkerTable")->isVisibleTo(w));
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(1, 2)->text(),
+                 QLocale().toString(calc.lossDb[1], 'f', 3) + QStringLiteral(" дБ"));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        const auto lineAt = [chart](double f) {
+            const QImage picture = chart->grab().toImage();
+            int darkest = 255;
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min(
+                    darkest, picture.pixelColor(chart->ColumnOf(f) + dx, chart->height() / 3).lightness());
+            return darkest < 100;
+        };
+        QTRY_VERIFY(lineAt(hz[1]));
+        w->RemoveMarker(0);
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Phase);
+        QCOMPARE(w->Markers(), std::vector<double>{hz[1]});
+        QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->rowCount(), 1);
+    }
+
+    // From the keyboard alone: M on the chart, or the button, puts a marker at the middle of
+    // the shown range; the button opens its frequency for typing.
+    void markersByKeyboard()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        w->activateWindow();
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_M);
+        QCOMPARE(w->Markers().size(), size_t(1));
+        const double middle = (150 + 45000) / 2.0;
+        QVERIFY2(std::fabs(w->Markers()[0] - middle) < 100, qPrintable(QString::number(w->Markers()[0])));
+        Ctl<QPushButton>(w, "PlaceMarkerButton")->setFocus();
+        QTest::keyClick(Ctl<QPushButton>(w, "PlaceMarkerButton"), Qt::Key_Space);
+        QCOMPARE(w->Markers().size(), size_t(2));
+        auto *table = Ctl<QTableWidget>(w, "MarkerTable");
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
+                    table->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(table->currentRow(), 1);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor->selectAll();
+        editor->insert(QStringLiteral("12 кГц")); // typed, beyond what QTest's keys spell
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(w->Markers(), (std::vector<double>{w->Markers()[0], 12000}));
+        // zoomed: the middle of what is shown
+        w->Chart(frmAnalysis::Attenuation)
+            ->chart()
+            ->zoomIn(QRectF(chart->chart()->plotArea().topLeft(), chart->chart()->plotArea().size() / 4));
+        const double centre = chart->CentreHz();
+        QVERIFY(centre < 10000);
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_M);
+        QCOMPARE(w->Markers().back(), centre);
     }
 
     // Placed by a click, dragged, typed, removed; at most four.
@@ -746,8 +909,8 @@ class tst_frmanalysis : public QObject
         analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
         const int y = chart->height() / 2;
         QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(15000), y));
-        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
-        const double placed = w->Markers(frmAnalysis::Attenuation)[0];
+        QCOMPARE(w->Markers().size(), size_t(1));
+        const double placed = w->Markers()[0];
         QVERIFY2(std::fabs(placed - 15000) < 100, qPrintable(QString::number(placed)));
         // the line drawn on the chart, so also in the PNG
         const QImage picture = chart->grab().toImage();
@@ -762,11 +925,11 @@ class tst_frmanalysis : public QObject
                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart->viewport(), &move);
         QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->ColumnOf(20000), y));
-        QCOMPARE(w->Markers(frmAnalysis::Attenuation).size(), size_t(1));
-        QVERIFY(std::fabs(w->Markers(frmAnalysis::Attenuation)[0] - 20000) < 100);
+        QCOMPARE(w->Markers().size(), size_t(1));
+        QVERIFY(std::fabs(w->Markers()[0] - 20000) < 100);
         // typed
         Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->setText(QStringLiteral("12,5 кГц"));
-        QTRY_COMPARE(w->Markers(frmAnalysis::Attenuation)[0], 12500.0);
+        QTRY_COMPARE(w->Markers()[0], 12500.0);
         QCOMPARE(Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->text(), QStringLiteral("12,5 кГц"));
         Ctl<QTableWidget>(w, "MarkerTable")->item(0, 1)->setText(QStringLiteral("abc"));
         QVERIFY(Ctl<QLabel>(w, "LabelMessage")->text().startsWith(QStringLiteral("Частота маркера")));
@@ -779,10 +942,10 @@ class tst_frmanalysis : public QObject
         // removed: the selected one, else the last
         Ctl<QTableWidget>(w, "MarkerTable")->setCurrentCell(0, 0);
         Ctl<QPushButton>(w, "RemoveMarkerButton")->click();
-        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000, 3000}));
+        QCOMPARE(w->Markers(), (std::vector<double>{1000, 2000, 3000}));
         Ctl<QTableWidget>(w, "MarkerTable")->setCurrentCell(-1, -1);
         Ctl<QPushButton>(w, "RemoveMarkerButton")->click();
-        QCOMPARE(w->Markers(frmAnalysis::Attenuation), (std::vector<double>{1000, 2000}));
+        QCOMPARE(w->Markers(), (std::vector<double>{1000, 2000}));
     }
 
     // The pass-band limit and the stop-band requirement shaded where a curve would break them,
@@ -830,6 +993,70 @@ class tst_frmanalysis : public QObject
         QVERIFY(!tinted(45100, stopMin / 2));
         QCOMPARE(Ctl<QLabel>(w, "LabelCriteria")->text(),
                  QStringLiteral("Полоса задерживания не проверяется."));
+    }
+
+    // What the tolerance chart shows on screen after a run, not only what a full repaint
+    // would paint: no shading left in its top rows from a repaint before the chart's layout.
+    void noStrayShadingOnScreen()
+    {
+        frmAnalysis *w = open(makeDesign(5));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        Ctl<QTabWidget>(w, "Tabs")->setCurrentIndex(frmAnalysis::Tolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ToleranceRunning(), 20000);
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Tolerance);
+        QTest::qWait(300); // every repaint the run caused
+        const QImage screen =
+            w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = chart->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = chart->viewport()->mapTo(w, QPoint(0, 0)) * screen.devicePixelRatio();
+        const auto pink = [](QRgb c) { return qRed(c) - qBlue(c) > 15 && qRed(c) > 180; };
+        const int rows = chart->RowOf(50); // the top rows, down to well below the top of the plot
+        QVERIFY(rows > 20);
+        int stray = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < full.width(); ++x)
+                stray += pink(screen.pixel(at.x() + x, at.y() + y)) && !pink(full.pixel(x, y));
+        QCOMPARE(stray, 0);
+    }
+
+    // At the range the window opens with, the stop-band requirement's mask is on the chart:
+    // shaded between the stop frequency and the chart's edge beyond it, under the demand.
+    void stopMaskAtTheDefaultRange_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("low-pass") << int(filter::FilterType::LowPass);
+        QTest::newRow("high-pass") << int(filter::FilterType::HighPass);
+        QTest::newRow("band-pass") << int(filter::FilterType::BandPass);
+    }
+    void stopMaskAtTheDefaultRange()
+    {
+        QFETCH(int, type);
+        filter::DesignRequest r;
+        r.type = filter::FilterType(type);
+        r.response = filter::ResponseType::Chebyshev;
+        r.rippleDb = 0.5;
+        r.n = 5;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 2e5;
+        frmAnalysis *w = open(std::make_shared<filter::Design>(*filter::MakeDesign(r).design));
+        const double stopHz = filter::FreqHz(QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopF")->text()),
+                                             int16_t(Ctl<QComboBox>(w, "ComboStopUnit")->currentIndex()));
+        const double stopMin = QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopMin")->text());
+        QVERIFY(stopMin > 10);
+        const bool above = r.type != filter::FilterType::HighPass;
+        QVERIFY(above ? stopHz < w->ToHz() : stopHz > w->FromHz());
+        analysis::ChartView *chart = w->Chart(frmAnalysis::Attenuation);
+        const QImage image = chart->grab().toImage();
+        const int x0 = chart->ColumnOf(stopHz), x1 = chart->ColumnOf(above ? w->ToHz() : w->FromHz());
+        const int y = chart->RowOf(stopMin / 3);
+        int tinted = 0;
+        for (int x = std::min(x0, x1) + 2; x <= std::max(x0, x1) - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            tinted += c.red() - c.blue() > 15;
+        }
+        QVERIFY2(std::abs(x1 - x0) > chart->width() / 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(x0).arg(x1)));
+        QVERIFY2(tinted >= std::abs(x1 - x0) - 8, qPrintable(QString::number(tinted)));
     }
 
     // A design of any kind, with losses: beside it the same ladder without them (solid), it
@@ -893,7 +1120,7 @@ class tst_frmanalysis : public QObject
         const QList<QByteArray> lines = f.readAll().split('\n');
         QVERIFY(lines[0].startsWith("# Фильтр: ФНЧ Чебышева, неравномерность 0,5 дБ, N = 5"));
         const QStringList expected{"# Тип = ФНЧ",
-                                   "# Характеристика = Чебышёва",
+                                   "# Характеристика = Чебышева",
                                    "# N = 5",
                                    "# Неравномерность, дБ = 0.5",
                                    "# Частота среза, Гц = 15000",
@@ -956,12 +1183,12 @@ class tst_frmanalysis : public QObject
         });
         Ctl<QPushButton>(w, "S2pButton")->click();
         platform::SetSaveDialog(previous);
-        QCOMPARE(asked.defaultName, scheme::DefaultName(*d) + QStringLiteral(".s2p"));
+        QCOMPARE(asked.defaultName, scheme::ExportName(*d) + QStringLiteral(".s2p"));
         QVERIFY(asked.filter.contains(QStringLiteral("(*.s2p)")));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(),
-                 formats::Touchstone(*d, filter::FrequencyGrid(150, 30000, frmAnalysis::Points, true)));
+                 formats::Touchstone(*d, filter::FrequencyGrid(150, 45000, frmAnalysis::Points, true)));
     }
 
     // A table of the parts, filled from the L and C fields and editable one by one; the run
@@ -1006,7 +1233,25 @@ class tst_frmanalysis : public QObject
         QCOMPARE(int(s.ranking.size()), 5);
         QCOMPARE(s.ranking.front().part, 4);
         QVERIFY(s.ranking.front().yieldDrop > 0);
-        QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().contains(QStringLiteral("Сильнее всего влияет C2")));
+        // the sentence's figure is the yield of the same trials with C2 exact, beside the total
+        filter::ToleranceOptions exact;
+        exact.partPercent = {0.1, 0.1, 0.1, 0, 0.1};
+        exact.trials = 200;
+        exact.seed = 1;
+        exact.passLimitDb = QLocale().toDouble(Ctl<QLineEdit>(w, "txtPassLimit")->text());
+        exact.stopHz = 30000;
+        exact.stopMinDb = QLocale().toDouble(Ctl<QLineEdit>(w, "txtStopMin")->text());
+        const filter::DesignPtr shown = TestModel().design();
+        const double exactYield = filter::RunTolerance(*shown, {1000}, exact, 1).yieldPercent();
+        filter::ToleranceOptions all = exact;
+        all.partPercent[3] = 20;
+        const double total = filter::RunTolerance(*shown, {1000}, all, 1).yieldPercent();
+        QVERIFY2(exactYield > total, qPrintable(QStringLiteral("%1 / %2").arg(exactYield).arg(total)));
+        QCOMPARE(
+            Ctl<QLabel>(w, "LabelYield")->text().section(u'\n', -1),
+            QStringLiteral("Сильнее всего влияет C2: с точным номиналом C2 выход годных %1 % вместо %2 %")
+                .arg(QLocale().toString(exactYield, 'f', 1), QLocale().toString(total, 'f', 1)));
+        QCOMPARE(w->TopExactYield(), exactYield);
         QVERIFY(Ctl<QChartView>(w, "SensitivityChart")->isVisibleTo(w));
         // the spread is C2's alone: far less than 100 % pass, where 0.1 % everywhere would all pass
         QVERIFY(Ctl<QLabel>(w, "LabelYield")->text().section(u'\n', 1, 1).section(u' ', 0, 0) !=
@@ -1035,6 +1280,8 @@ class tst_frmanalysis : public QObject
         QVERIFY(at > 0);
         const QList<QByteArray> ranked = csv.mid(at).split('\n');
         QVERIFY(ranked[1].startsWith("# C2: выход годных, % = "));
+        QVERIFY(csv.contains("# С точным номиналом C2: выход годных, % = " + formats::CsvNumber(exactYield) +
+                             '\n'));
         for (int k = 2; k <= 5; ++k)
             QVERIFY(ranked[k].startsWith("# ") && ranked[k].contains(": выход годных"));
         // an edit makes the result stale; a value out of range is named by its part

@@ -7,9 +7,11 @@
 #include "fullfilesystem.h"
 
 #include "dialog/frmdialog.h"
+#include "dialog/startup.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
+#include "platform/settingsstore.h"
 #include "scheme/frmpar.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QtTest>
 
 using namespace dialogtest;
@@ -320,25 +323,106 @@ class tst_DialogSettings : public QObject
         QVERIFY(RawSettings() == bytes);
     }
 
-    // The disk fills up: the old file stays whole and the user is told.
+    // The disk fills up: the old file stays whole and the user is told: by a box when the
+    // user closes the program; after a signal, by the next start, from a note that cannot go
+    // beside the file and goes to the runtime folder.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("closed by the user") << false;
+        QTest::newRow("ended by a signal") << true;
+    }
     void fullDiskKeepsTheOldFile()
     {
+        QFETCH(bool, bySignal);
         RemoveSettings();
-        testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
-        const QByteArray old = "[Parametrs]\nN=7\n";
-        if (fs.mounted())
-            WriteRawSettings(old);
-        REQUIRE_FULL_FILE_SYSTEM(fs, 0);
-        frmDialog *d = DialogRef::get();
-        QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("7"));
-        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
+        {
+            testsupport::FullFileSystem fs(QFileInfo(SettingsFile()).path());
+            const QByteArray old = "[Parametrs]\nN=7\n";
+            if (fs.mounted())
+                WriteRawSettings(old);
+            REQUIRE_FULL_FILE_SYSTEM(fs, 0);
+            frmDialog *d = DialogRef::get();
+            QCOMPARE(Ctl<QLineEdit>(d, "txtN")->text(), QStringLiteral("7"));
+            Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("8"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+            if (bySignal)
+                RequestQuit(QThread::currentThread()->loopLevel());
+            else
+                CloseDialog();
+            QVERIFY(!DialogRef::loaded());
+            QCoreApplication::processEvents();
+            QCOMPARE(VisibleBoxes().size(), bySignal ? 0 : 1);
+            QCOMPARE(RawSettings(), old);
+        }
+        if (bySignal)
+            DialogRef::get(); // the next start
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString told = VisibleBoxes().first()->text();
+        QVERIFY2(told.contains(QStringLiteral("Недостаточно места на диске")), qPrintable(told));
+        VisibleBoxes().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Told to end by a signal, the program cannot wait for a click: the settings that could
+    // not be saved are reported on standard error, no box is left open, and the next start
+    // says why, once.
+    void signalQuitTellsTheNextStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("refusedAtStart");
+        QTest::newRow("refused when read")
+            << "[Parametrs]\nN=7\n[Other]\nfill=" + QByteArray(2 * 1024 * 1024, 'x') + "\n"
+            << QStringLiteral("не перезаписан") << true;
+        QTest::newRow("too big once the inputs are added")
+            << "[Other]\nfill=" + QByteArray(int(SettingsStore::MaxFileBytes) - 64, 'x') + "\n"
+            << QStringLiteral("Параметры заняли бы больше") << false;
+    }
+    void signalQuitTellsTheNextStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(bool, refusedAtStart);
+        const QString note = SettingsFile() + QStringLiteral(".unsaved");
+        QFile::remove(note);
+        WriteRawSettings(bytes);
+        const auto start = [refusedAtStart] {
+            if (refusedAtStart)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not read")));
+            return DialogRef::get();
+        };
+        start();
+        if (refusedAtStart) {
+            QTRY_COMPARE(VisibleBoxes().size(), 1);
+            VisibleBoxes().first()->close();
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        RequestQuit(QThread::currentThread()->loopLevel());
+        QVERIFY(!DialogRef::loaded());
+        QCoreApplication::processEvents();
+        QCOMPARE(VisibleBoxes().size(), 0);
+        QVERIFY(RawSettings() == bytes);
+        QVERIFY(QFile::exists(note));
+
+        start();
+        QTRY_COMPARE(VisibleBoxes().size(), 1);
+        const QString told = VisibleBoxes().first()->text();
+        QVERIFY2(told.contains(QStringLiteral("При прошлом завершении программы параметры не сохранены")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(reason), qPrintable(told));
+        QVERIFY(told.contains(QDir::toNativeSeparators(SettingsFile())));
+        QCOMPARE(VisibleBoxes().first()->windowTitle(),
+                 refusedAtStart ? QStringLiteral("Чтение параметров") : QStringLiteral("Сохранение параметров"));
+        VisibleBoxes().first()->close();
+        QVERIFY(!QFile::exists(note));
+        // A close by the user still shows its box, and leaves no note behind.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
         CloseDialog();
         QCOMPARE(VisibleBoxes().size(), 1);
-        QVERIFY(VisibleBoxes().first()->text().contains(QStringLiteral("Недостаточно места на диске")));
         VisibleBoxes().first()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(RawSettings(), old);
+        QVERIFY(!QFile::exists(note));
     }
 
     // Texts longer than a line edit holds by default come back whole.

@@ -432,11 +432,19 @@ class tst_Extension : public QObject
             {"cutoff", Ctl<QLineEdit>(d, "txtFgran")},  {"stop", Ctl<QLineEdit>(d, "txtZat")},
             {"load", Ctl<QLineEdit>(d, "txtRnagr")},    {"qL", Ctl<QLineEdit>(d, "txtQL")},
             {"qC", Ctl<QLineEdit>(d, "txtQC")}};
+        const QString ownTip = boxes.at(box)->toolTip();
         boxes.at(box)->setText(text);
         if (choice == u"closed")
             Ctl<QPushButton>(d, "ExtButton")->click();
         QCOMPARE(ButtonsEnabled(d), enabled);
         QCOMPARE(TestModel().inputsValid(), enabled);
+        // The box that disables them says why before its own tooltip; a box that counts
+        // for nothing says nothing.
+        const QString tip = boxes.at(box)->toolTip();
+        QCOMPARE(tip == ownTip, enabled);
+        QVERIFY(tip.endsWith(ownTip));
+        if (text == u"1.5")
+            QVERIFY(tip.startsWith(QStringLiteral("Десятичный разделитель здесь — запятая: «1,5»")));
     }
 
     void optionCoupling()

@@ -328,6 +328,43 @@ class tst_frmDialog : public QObject
         QVERIFY(Ctl<QLabel>(d, "LabelOut")->text().isEmpty());
     }
 
+    // A greyed-out button does not say which box is wrong: the box's tooltip does.
+    void invalidBoxSaysWhy_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        auto row = [](const char *name, QLocale l, const char *box, const char *text, const char *tip) {
+            QTest::newRow(name) << l << QString::fromLatin1(box) << QString::fromUtf8(text) << QString::fromUtf8(tip);
+        };
+        row("point under comma", Russian, "puls", "0.5", "Десятичный разделитель здесь — запятая: «0,5»");
+        row("comma under point", English, "f", "1,5", "Десятичный разделитель здесь — точка: «1.5»");
+        row("comma under comma", Russian, "puls", "0,5", "");
+        row("not a number", Russian, "r", "abc", "«abc» — не число");
+        row("empty", English, "r", "", "Введите число");
+        row("zero", English, "f", "0", "Нужно число больше 0");
+        row("order not whole", Russian, "n", "2,5", "Порядок — целое число от 1 до 16383");
+        row("order beyond", English, "n", "16384", "Порядок — целое число от 1 до 16383");
+        row("order fine", English, "n", "7", "");
+    }
+    void invalidBoxSaysWhy()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        QLocale::setDefault(locale);
+        frmDialog *d = OpenDialog();
+        EnterChebyshevN4(d);
+        Box(d, box)->setText(text);
+        QCOMPARE(Box(d, box)->toolTip(), tip);
+        QCOMPARE(ButtonsEnabled(d), tip.isEmpty());
+        // Put right, the box says nothing again.
+        EnterChebyshevN4(d);
+        QCOMPARE(Box(d, box)->toolTip(), QString());
+    }
+
     void orderLostFocus_data()
     {
         QTest::addColumn<QLocale>("locale");

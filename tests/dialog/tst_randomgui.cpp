@@ -8,6 +8,7 @@
 //   tst_randomgui --seed 1234 --steps 5000      or   LCF_RANDOM_SEED=1234 LCF_RANDOM_STEPS=5000
 #include "../common/wiredwindows.h"
 #include "analysis/frmanalysis.h"
+#include "filter/numbers.h"
 #include "controls.h"
 #include "dialogfixture.h"
 
@@ -837,9 +838,10 @@ class RandomRun
         QVERIFY2(QDir(m_saves.folder()).entryList(QDir::Files | QDir::Hidden).size() == m_saves.saved,
                  qPrintable(where + QStringLiteral(": stray files in the export folder")));
 
-        // Only the program's own windows are open; every modal and menu was answered.
+        // Only the program's own windows are open; every modal and menu was answered. A
+        // tooltip saying why a box is wrong may show beside it.
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
+            if (w->isVisible() && !w->inherits("QTipLabel"))
                 QVERIFY2(w == d || (ParRef::loaded() && w == ParRef::get()) ||
                              (GrafRef::loaded() && w == GrafRef::get()) ||
                              (ParGrafRef::loaded() && w == ParGrafRef::get()) ||
@@ -877,6 +879,14 @@ class RandomRun
         stats.graph += GrafRef::loaded() && GrafRef::get()->isVisible();
         stats.range += ParGrafRef::loaded() && ParGrafRef::get()->isVisible();
         stats.analysis += AnalysisRef::loaded() && AnalysisRef::get()->isVisible();
+        // A box that holds no number says so in its tooltip; with valid inputs none does.
+        for (const char *name : {"txtPuls", "txtN", "txtFgran", "txtR"}) {
+            const QLineEdit *box = Ctl<QLineEdit>(d, name);
+            if (!filter::LocaleNumber(box->text()))
+                QVERIFY2(!box->toolTip().isEmpty(), qPrintable(where + " (tooltip of " + name + ")"));
+            if (inputs && *inputs)
+                QVERIFY2(box->toolTip().isEmpty(), qPrintable(where + " (tooltip of " + name + ")"));
+        }
         if (inputs) {
             QVERIFY2(Ctl<QPushButton>(d, "NominalButton")->isEnabled() == *inputs,
                      qPrintable(where + " (Номиналы)"));

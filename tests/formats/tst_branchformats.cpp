@@ -4,6 +4,7 @@
 #include "filter/eseries.h"
 #include "filter/numbers.h"
 #include "filter/response.h"
+#include "formats/analysiscsv.h"
 #include "formats/designformats.h"
 #include "formats/exportformat.h"
 #include "formats/responseformats.h"
@@ -125,9 +126,9 @@ class tst_BranchFormats : public QObject
         const int calculated = int(filter::Series::Calculated);
         QTest::newRow("band-pass") << 0 << calculated << "ПФ_Bat_5_10MHz_2MHz_50om";
         QTest::newRow("band-pass E24") << 0 << int(filter::Series::E24) << "ПФ_Bat_5_10MHz_2MHz_50om_E24";
-        QTest::newRow("band-stop Chebyshev") << 1 << calculated << "РФ_Ch0,5_4_10MHz_2MHz_50om";
-        QTest::newRow("elliptic") << 2 << calculated << "N_Элл0,5_7_15kHz_50om";
-        QTest::newRow("elliptic high-pass E6") << 4 << int(filter::Series::E6) << "V_Элл0,5_7_15kHz_50om_E6";
+        QTest::newRow("band-stop Chebyshev") << 1 << calculated << "РФ_Ch0.5_4_10MHz_2MHz_50om";
+        QTest::newRow("elliptic") << 2 << calculated << "N_Элл0.5_7_15kHz_50om";
+        QTest::newRow("elliptic high-pass E6") << 4 << int(filter::Series::E6) << "V_Элл0.5_7_15kHz_50om_E6";
         QTest::newRow("Bessel") << 5 << calculated << "N_Бес_4_15kHz_50om";
         QTest::newRow("lossy Butterworth") << 6 << calculated << "N_Bat_5_15kHz_50om";
         QTest::newRow("classic, E24") << -1 << int(filter::Series::E24) << "N_Bat_3_15kHz_50om";
@@ -140,6 +141,29 @@ class tst_BranchFormats : public QObject
         const filter::Design d = index < 0 ? *filter::MakeDesign({}).design : Made(index);
         QCOMPARE(d.classic(), index < 0);
         QCOMPARE(scheme::DefaultName(d, filter::Series(series)), name);
+    }
+
+    // The response as the dialog's options spell it, in the notes and the analysis tables.
+    void responseSpelledAsInTheDialog_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("response");
+        QTest::newRow("Butterworth") << 0 << "Полосовой фильтр" << "Батерворта";
+        QTest::newRow("Chebyshev") << 1 << "Режекторный фильтр" << "Чебышева";
+        QTest::newRow("Bessel") << 5 << "ФНЧ" << "Бесселя";
+        QTest::newRow("elliptic") << 2 << "ФНЧ" << "эллиптический (Кауэра)";
+    }
+    void responseSpelledAsInTheDialog()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, type);
+        QFETCH(QString, response);
+        const filter::Design d = Made(index);
+        const QString notes = formats::DesignNotes(d)[0];
+        QVERIFY2(notes.startsWith(type + u' ' + response + QStringLiteral(", порядок ")), qPrintable(notes));
+        const QStringList csv = formats::DesignLines(d, filter::Series::Calculated);
+        QVERIFY2(csv.contains(QStringLiteral("Характеристика = ") + response), qPrintable(csv.join(u'|')));
     }
 
     // At 0 Hz a capacitor is open and an inductor a short: S-parameters of that resistive
@@ -286,7 +310,7 @@ class tst_BranchFormats : public QObject
     void defaultNameTexts()
     {
         const filter::Design elliptic = Made(2).withTexts({"0,50", "7", "15,0", "075"});
-        QCOMPARE(scheme::DefaultName(elliptic), QStringLiteral("N_Элл0,50_7_15,0kHz_075om"));
+        QCOMPARE(scheme::DefaultName(elliptic), QStringLiteral("N_Элл0.50_7_15.0kHz_075om"));
         filter::DesignRequest narrow = schemetest::BranchDesigns()[0].request;
         narrow.centerHz = 455e3;
         narrow.bandwidthHz = 10e3;
@@ -298,7 +322,7 @@ class tst_BranchFormats : public QObject
         lossy.rippleDb = 0.1;
         lossy.qInductor = 100;
         const filter::Design lossyDesign = *schemetest::MadeDesign(lossy);
-        QCOMPARE(scheme::DefaultName(lossyDesign), QStringLiteral("N_Ch0,1_3_15kHz_50om"));
+        QCOMPARE(scheme::DefaultName(lossyDesign), QStringLiteral("N_Ch0.1_3_15kHz_50om"));
         QCOMPARE(lossyDesign.info().rippleDb, 0.1);
     }
 };

@@ -314,21 +314,24 @@ class TestExportFormat : public QObject
     }
 
     // Typed texts are written as typed; a design made without them gets its numbers written.
+    // The analysis window's files take the name with a decimal point.
     void designTexts_data()
     {
         QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("line4");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("exportName");
         QTest::newRow("as typed") << true << "ФВЧ Чебышева, уровень пульсаций 0,50 дБ.<br>Fгр=1,50 МГц.<br>"
-                                  << "V_Ch0,50_2_1,50MHz_075om";
+                                  << "V_Ch0,50_2_1,50MHz_075om" << "V_Ch0.50_2_1.50MHz_075om";
         QTest::newRow("numbers") << false << "ФВЧ Чебышева, уровень пульсаций 0,5 дБ.<br>Fгр=1,5 МГц.<br>"
-                                 << "V_Ch0,5_2_1,5MHz_75om";
+                                 << "V_Ch0,5_2_1,5MHz_75om" << "V_Ch0.5_2_1.5MHz_75om";
     }
     void designTexts()
     {
         QFETCH(bool, typed);
         QFETCH(QString, line4);
         QFETCH(QString, name);
+        QFETCH(QString, exportName);
         filter::Design d = testsupport::makeDesign(false, false, false, 2, 0.5f, 1.5, 0, 75);
         if (typed)
             d = d.withTexts({"0,50", "2", "1,50", "075"});
@@ -338,6 +341,7 @@ class TestExportFormat : public QObject
         QVERIFY(lines[5].startsWith(QStringLiteral("Rвых=")));
         QCOMPARE(lines[6], QStringLiteral("Первый элемент - Ёмкость.<br><br>"));
         QCOMPARE(DefaultName(d), name);
+        QCOMPARE(ExportName(d), exportName);
     }
 
     // One E24 design, byte for byte: each value cell is followed by its standard value.

@@ -127,6 +127,31 @@ class tst_FrmGraf : public QObject
         QVERIFY(!TestModel().plotPending());
     }
 
+    // Automatic means the design on the screen: a cut-off changed while the graph was closed
+    // is the next plot's range, and so is one changed while it is open and then refreshed.
+    void automaticRangeFollowsTheDesign()
+    {
+        const auto shown = [] {
+            frmParGraf *range = ParGrafRef::get();
+            return QStringList{Ctl<QLineEdit>(range, "txtOt")->text(), Ctl<QLineEdit>(range, "txtDo")->text(),
+                               Ctl<QComboBox>(range, "ComboDo")->currentText()};
+        };
+        frmGraf *g = view();
+        QVERIFY(g);
+        QCOMPARE(shown(), (QStringList{"0,5", "100", "кГц"}));
+        QVERIFY(g->close());
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("30"));
+        Ctl<QComboBox>(dialog, "comboxK")->setCurrentIndex(0);
+        g = view();
+        QVERIFY(g);
+        QCOMPARE(shown(), (QStringList{"0,3", "60", "МГц"}));
+        QCOMPARE(ParGrafRef::get()->PlotRange()->to, 60.0);
+        QCOMPARE(TestModel().graphRange()->to, 60.0);
+        Ctl<QLineEdit>(dialog, "txtFgran")->setText(QStringLiteral("7"));
+        QVERIFY(view());
+        QCOMPARE(shown(), (QStringList{"0,07", "14", "МГц"}));
+    }
+
     void arrange_data()
     {
         QTest::addColumn<QSize>("screen"); // twips

@@ -141,39 +141,23 @@ class tst_FrmParGraf : public QObject
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("depth");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("valid") << "1"
-                               << "2"
-                               << "40" << true;
-        QTest::newRow("To not above From") << "2"
-                                           << "2"
-                                           << "40" << false;
-        QTest::newRow("To below From") << "3"
-                                       << "2"
-                                       << "40" << false;
-        QTest::newRow("From empty") << ""
-                                    << "2"
-                                    << "40" << false;
-        QTest::newRow("To empty") << "1"
-                                  << ""
-                                  << "40" << false;
-        QTest::newRow("From not a number") << "abc"
-                                           << "2"
-                                           << "40" << false;
-        QTest::newRow("point under a comma locale") << "1.5"
-                                                    << "2"
-                                                    << "40" << false;
-        QTest::newRow("From beyond the double range") << "1"
-                                                      << "1e308"
-                                                      << "40" << false;
-        QTest::newRow("depth 0") << "1"
-                                 << "2"
-                                 << "0" << false;
-        QTest::newRow("depth not a number") << "1"
-                                            << "2"
-                                            << "x" << false;
-        QTest::newRow("depth empty") << "1"
-                                     << "2"
-                                     << "" << false;
+        QTest::addColumn<QString>("says"); // the tooltip of the box at fault
+        auto row = [](const char *name, const char *from, const char *to, const char *depth, bool enabled,
+                      const char *says) {
+            QTest::newRow(name) << QString::fromUtf8(from) << QString::fromUtf8(to) << QString::fromUtf8(depth)
+                                << enabled << QString::fromUtf8(says);
+        };
+        row("valid", "1", "2", "40", true, "");
+        row("To not above From", "2", "2", "40", false, "Нужна частота выше, чем «От»");
+        row("To below From", "3", "2", "40", false, "Нужна частота выше, чем «От»");
+        row("From empty", "", "2", "40", false, "Введите число");
+        row("To empty", "1", "", "40", false, "Введите число");
+        row("From not a number", "abc", "2", "40", false, "«abc» — не число");
+        row("point under a comma locale", "1.5", "2", "40", false, "Десятичный разделитель здесь — запятая: «1,5»");
+        row("From beyond the double range", "1", "1e308", "40", false, "Слишком высокая частота");
+        row("depth 0", "1", "2", "0", false, "Нужно число больше 0");
+        row("depth not a number", "1", "2", "x", false, "«x» — не число");
+        row("depth empty", "1", "2", "", false, "Введите число");
     }
     void rangeCheck()
     {
@@ -181,12 +165,18 @@ class tst_FrmParGraf : public QObject
         QFETCH(QString, to);
         QFETCH(QString, depth);
         QFETCH(bool, enabled);
+        QFETCH(QString, says);
         frmParGraf *w = ParGrafRef::get();
         Ctl<QCheckBox>(w, "CheckAuto")->setChecked(false);
         Ctl<QLineEdit>(w, "txtOt")->setText(from);
         Ctl<QLineEdit>(w, "txtDo")->setText(to);
         Ctl<QLineEdit>(w, "txtGlub")->setText(depth);
         QCOMPARE(Ctl<QPushButton>(dialog, "WievACHButton")->isEnabled(), enabled);
+        QStringList tips;
+        for (const char *box : {"txtOt", "txtDo", "txtGlub"})
+            if (!Ctl<QLineEdit>(w, box)->toolTip().isEmpty())
+                tips << Ctl<QLineEdit>(w, box)->toolTip();
+        QCOMPARE(tips, says.isEmpty() ? QStringList() : QStringList{says});
     }
 
     void unitAloneLeavesTheButton()

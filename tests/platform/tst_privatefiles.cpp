@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,15 +21,12 @@
 #include <unistd.h>
 
 using testfiles::contents;
+using testfiles::filesIn;
+using testfiles::inChild;
 using testfiles::writeFile;
 
 namespace
 {
-
-QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 mode_t kindOf(const QString &path)
 {
@@ -83,7 +81,15 @@ class tst_PrivateFiles : public QObject
         QTest::newRow("link loop") << ELOOP
                                    << "Слишком много символических ссылок подряд (возможно, ссылка "
                                       "указывает сама на себя).";
-        QTest::newRow("anything else: the system's text") << EIO << "system text";
+        QTest::newRow("closed or read-only stream") << EBADF << "Поток закрыт или открыт только для чтения.";
+        QTest::newRow("no such device, no terminal")
+            << ENXIO << "Устройство недоступно (например, у программы нет терминала).";
+        QTest::newRow("busy, a mount point")
+            << EBUSY << "Файл занят системой (например, на его место подключена другая файловая система).";
+        QTest::newRow("input/output error") << EIO << "Ошибка ввода-вывода на устройстве.";
+        QTest::newRow("anything else: its number and name")
+            << EDESTADDRREQ << "Системная ошибка 89 (EDESTADDRREQ).";
+        QTest::newRow("no number: the system's text") << 0 << "system text";
     }
     void failureReason()
     {
@@ -338,6 +344,94 @@ class tst_PrivateFiles : public QObject
         const auto failure = platform::WriteWholeFile(QStringLiteral("/proc/version"), "x");
         QVERIFY(failure);
         QVERIFY2(*failure != QStringLiteral("Папка не найдена."), qPrintable(*failure));
+    }
+
+    // Every name the file system takes can be written, new or replacing, whatever kind of
+    // temporary file: the temporary name is never the longer one. A name of 256 bytes is the
+    // name's own fault, and said so.
+    void longNames_data()
+    {
+        QTest::addColumn<platform::TempKind>("temp");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("replacing");
+        const QString cyrillic = QString(123, QChar(0x0416)) + QStringLiteral(".txt");   // 250 bytes
+        const QString longest = QString(251, QLatin1Char('a')) + QStringLiteral(".txt"); // 255 bytes
+        for (const auto temp : {platform::TempKind::Unnamed, platform::TempKind::Named}) {
+            const char *kind = temp == platform::TempKind::Unnamed ? "unnamed" : "named";
+            QTest::addRow("%s: 123 Cyrillic letters, new", kind) << temp << cyrillic << false;
+            QTest::addRow("%s: 123 Cyrillic letters, replacing", kind) << temp << cyrillic << true;
+            QTest::addRow("%s: 255 bytes, new", kind) << temp << longest << false;
+            QTest::addRow("%s: 255 bytes, replacing", kind) << temp << longest << true;
+        }
+    }
+    void longNames()
+    {
+        QFETCH(platform::TempKind, temp);
+        QFETCH(QString, name);
+        QFETCH(bool, replacing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (replacing)
+            writeFile(path, "old");
+        QCOMPARE(platform::WriteWholeFile(path, Payload, temp), std::nullopt);
+        QCOMPARE(contents(path), Payload);
+        QCOMPARE(filesIn(dir.path()), QStringList{name});
+
+        const QString tooLong = dir.filePath(name + QString(256 - name.toUtf8().size(), QLatin1Char('x')));
+        QCOMPARE(platform::WriteWholeFile(tooLong, Payload, temp).value_or(QString()),
+                 QStringLiteral("Слишком длинное имя файла."));
+        QCOMPARE(filesIn(dir.path()), QStringList{name});
+    }
+
+    // The system's own failures of a write reach the user in Russian: a stream open for
+    // reading only ("-o /dev/stdin < file"), a terminal the program has not ("setsid"), a
+    // file with another file system mounted over it.
+    void readOnlyStream()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        writeFile(path, "input\n");
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto failure = platform::WriteWholeFile(QStringLiteral("/dev/fd/%1").arg(fd), Payload);
+        ::close(fd);
+        QCOMPARE(failure.value_or(QString()), QStringLiteral("Поток закрыт или открыт только для чтения."));
+        QCOMPARE(contents(path), QByteArray("input\n"));
+    }
+
+    void noTerminal()
+    {
+        const auto failure = inChild([]() -> std::optional<QString> {
+            if (::setsid() < 0)
+                return QStringLiteral("<no new session>");
+            return platform::WriteWholeFile(QStringLiteral("/dev/tty"), Payload);
+        });
+        QCOMPARE(failure.value_or(QString()),
+                 QStringLiteral("Устройство недоступно (например, у программы нет терминала)."));
+    }
+
+    void mountedOver()
+    {
+        if (geteuid() != 0)
+            QSKIP("a bind mount needs root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target.txt"));
+        const QString other = dir.filePath(QStringLiteral("other.txt"));
+        writeFile(path, "under\n");
+        writeFile(other, "mounted\n");
+        const QByteArray name = QFile::encodeName(path);
+        if (::mount(QFile::encodeName(other).constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("bind mount failed");
+        const auto failure = platform::WriteWholeFile(path, Payload);
+        const QByteArray seen = contents(path);
+        ::umount2(name.constData(), MNT_DETACH);
+        QCOMPARE(failure.value_or(QString()),
+                 QStringLiteral("Файл занят системой (например, на его место подключена другая файловая "
+                                "система)."));
+        QCOMPARE(seen, QByteArray("mounted\n"));
+        QCOMPARE(contents(path), QByteArray("under\n"));
+        QCOMPARE(filesIn(dir.path()),
+                 QStringList({QStringLiteral("other.txt"), QStringLiteral("target.txt")}));
     }
 };
 

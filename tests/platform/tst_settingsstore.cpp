@@ -50,6 +50,8 @@ class tst_SettingsStore : public QObject
                                    << "c\\d";
         QTest::newRow("line break") << "a\nb"
                                     << "c\rd";
+        QTest::newRow("slash at the end of the key") << "Parametrs"
+                                                     << "k/";
     }
     void namesRoundTrip()
     {
@@ -141,6 +143,18 @@ class tst_SettingsStore : public QObject
         QTest::newRow("byte-order mark, section added")
             << QByteArray("\xEF\xBB\xBFtop=1\n")
             << QByteArray("\xEF\xBB\xBFtop=1\n\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("a quoted value over lines in another section")
+            << QByteArray("[Other]\nk=\"abc\n[Parametrs]\nN=11\n\"\n")
+            << QByteArray("[Other]\nk=\"abc\n[Parametrs]\nN=11\n\"\n\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("a quote open at the end, closed before the lines added")
+            << QByteArray("[Other]\nk=\"abc") << QByteArray("[Other]\nk=\"abc\"\n\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("a backslash at the end, given a blank to take")
+            << QByteArray("[Other]\nk=abc\\") << QByteArray("[Other]\nk=abc\\ \n\n[Parametrs]\nN=7\nPuls=2\n");
+        QTest::newRow("the program's value carried over a line end, replaced whole")
+            << QByteArray("[Parametrs]\nN=6\\\n\n[Other]\nx=1\n")
+            << QByteArray("[Parametrs]\nN=7\nPuls=2\n[Other]\nx=1\n");
+        QTest::newRow("a comment after the program's value")
+            << QByteArray("[Parametrs]\nN=6 ;keep\n") << QByteArray("[Parametrs]\nN=7;keep\nPuls=2\n");
         QTest::newRow("broken lines and QSettings escapes")
             << QByteArray("[Parametrs\n=x\nnoequals\n[Parametrs]\nN=\"6\"\nv=\"\\x1F\"\n")
             << QByteArray("[Parametrs\n=x\nnoequals\n[Parametrs]\nN=7\nv=\"\\x1F\"\nPuls=2\n");
@@ -212,6 +226,106 @@ class tst_SettingsStore : public QObject
                  value);
         QSettings qt(path, QSettings::IniFormat);
         QCOMPARE(qt.value(QStringLiteral("Parametrs/Puls")).toString(), value);
+    }
+
+    // Lines, sections and values are where QSettings' INI reader finds them, so that no line of
+    // another's value is read as the program's; QSettings itself is the reference.
+    void boundariesAsQSettings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key"); // in Parametrs
+        QTest::addColumn<QString>("value"); // "(none)" when QSettings has no such key
+        const QString none = QStringLiteral("(none)");
+        QTest::newRow("a quoted value over lines in another section")
+            << QByteArray("[Other]\nk=\"abc\n[Parametrs]\nN=11\n\"\n") << "N" << none;
+        QTest::newRow("a line end escaped with a backslash")
+            << QByteArray("[Other]\nk=abc\\\n[Parametrs]\nN=11\n") << "N" << none;
+        QTest::newRow("a quote opened in a line with '#'")
+            << QByteArray("[Parametrs]\n#x=\"\nN=11\n\"\n") << "N" << none;
+        QTest::newRow("a header after a byte-order mark is no header")
+            << QByteArray("[Other]\n\xEF\xBB\xBF[Parametrs]\nN=11\n") << "N" << none;
+        QTest::newRow("a quoted header") << QByteArray("[Other]=\"\n[Parametrs]\nN=11\n\"\n") << "N" << none;
+        QTest::newRow("the program's value over lines")
+            << QByteArray("[Parametrs]\nN=\"1\n2\"\n") << "N" << QStringLiteral("1\n2");
+        QTest::newRow("a comment after the value") << QByteArray("[Parametrs]\nN=5 ;6\n") << "N" << "5";
+        QTest::newRow("quotes in the middle, blanks kept")
+            << QByteArray("[Parametrs]\nN= x\"y z\"w \n") << "N" << "xy zw ";
+        QTest::newRow("blanks cut without quotes") << QByteArray("[Parametrs]\nN=\t a b \t\n") << "N" << "a b";
+        QTest::newRow("octal, unknown and question-mark escapes")
+            << QByteArray("[Parametrs]\nN=a\\0\\101\\q\\?z\\x\n") << "N"
+            << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("A?z"));
+        QTest::newRow("hex escape of any length") << QByteArray("[Parametrs]\nN=\\x000041g\n") << "N" << "Ag";
+        QTest::newRow("a byte-order mark before a key") << QByteArray("[Parametrs]\n\xEF\xBB\xBFN=5\n") << "N"
+                                                         << "5";
+        QTest::newRow("a key in escapes") << QByteArray("[Parametrs]\n%4E=5\n") << "N" << "5";
+        QTest::newRow("an equals sign in quotes in the key")
+            << QByteArray("[Parametrs]\nN\"=1\"=5\n") << "N\"=1\"" << "5";
+        QTest::newRow("a doubled at sign") << QByteArray("[Parametrs]\nN=@@x\n") << "N" << "@x";
+        QTest::newRow("a text with a NUL, as QSettings writes it")
+            << QByteArray("[Parametrs]\nN=@String(a\\0b)\n") << "N" << QString(QStringLiteral("a") + QChar(0) + u'b');
+    }
+    void boundariesAsQSettings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString path = m_dir.filePath(
+            QStringLiteral("b%1.ini").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+        writeFile(path, bytes);
+        const QString absent = QStringLiteral("(none)");
+        QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.value(QStringLiteral("Parametrs/") + key, absent).toString(), value);
+        QCOMPARE(SettingsStore(path).Read(QStringLiteral("Parametrs"), key, absent), value);
+    }
+
+    // Every code point reads back as written, written by the program and read by QSettings, and
+    // written by QSettings and read by the program.
+    void valuesRoundTripThroughQSettings_data()
+    {
+        QTest::addColumn<QString>("value");
+        QString units;
+        for (uint u = 0; u <= 0xFFFF; ++u)
+            units += QChar(char16_t(u));
+        QTest::newRow("every UTF-16 code unit, lone surrogates too") << units;
+        QString planes;
+        for (char32_t u = 0x10000; u <= 0x10FFFF; u += 0x1001)
+            planes += QString::fromUcs4(&u, 1);
+        QTest::newRow("the other planes") << planes;
+        const QChar bom(0xFEFF);
+        QTest::newRow("U+FEFF first") << QString(bom) + QStringLiteral("5");
+        QTest::newRow("U+FEFF alone") << QString(bom);
+        QTest::newRow("U+FEFF after an escape") << QStringLiteral("\t") + bom + QStringLiteral("a");
+        QTest::newRow("U+FEFF last, before a hex digit") << QStringLiteral("a") + bom + QStringLiteral("F");
+        QTest::newRow("blanks at the ends") << QStringLiteral(" \t a \t ");
+        QTest::newRow("at sign first") << QStringLiteral("@Variant(x)");
+        QTest::newRow("list-like") << QStringLiteral("a, b,c");
+    }
+    void valuesRoundTripThroughQSettings()
+    {
+        QFETCH(QString, value);
+        const QString tag = QString::number(qHash(QString::fromUtf8(QTest::currentDataTag())));
+        const QString ours = m_dir.filePath(QStringLiteral("ours%1.ini").arg(tag));
+        {
+            SettingsStore store(ours);
+            store.Write(QStringLiteral("Parametrs"), QStringLiteral("N"), value);
+            QVERIFY(store.Flush());
+        }
+        QCOMPARE(QSettings(ours, QSettings::IniFormat).value(QStringLiteral("Parametrs/N")).toString(), value);
+        QCOMPARE(SettingsStore(ours).Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QString()), value);
+
+        // UTF-8 cannot carry a lone surrogate, so QSettings cannot write one.
+        QString valid = value;
+        for (qsizetype i = 0; i < valid.size(); ++i)
+            if (valid[i].isSurrogate() && !(valid[i].isHighSurrogate() && i + 1 < valid.size() &&
+                                            valid[i + 1].isLowSurrogate()) &&
+                !(valid[i].isLowSurrogate() && i > 0 && valid[i - 1].isHighSurrogate()))
+                valid[i] = QChar(u'?');
+        const QString theirs = m_dir.filePath(QStringLiteral("theirs%1.ini").arg(tag));
+        {
+            QSettings qt(theirs, QSettings::IniFormat);
+            qt.setValue(QStringLiteral("Parametrs/N"), valid);
+        }
+        QCOMPARE(SettingsStore(theirs).Read(QStringLiteral("Parametrs"), QStringLiteral("N"), QString()), valid);
     }
 
     // A file read in part would be cut at the next write: it is refused whole instead.

@@ -141,6 +141,18 @@ class tst_SpiceExport : public QObject
         QVERIFY(ParRef::loaded());
     }
 
+    // In automatic mode the netlist sweeps the design it holds, whatever range the range
+    // window last published (here that of a 500 kHz design).
+    void automaticRangeIsTheDesigns()
+    {
+        frmPar *par = schemetest::OpenValuesWindow({});
+        TestModel().setGraphRange(model::FrequencyRange{5, 1, 1000, 1}, true);
+        m_answer = m_out.filePath(QStringLiteral("auto.cir"));
+        par->mnuSpice_Click();
+        QCOMPARE(sweepLine(contents(m_answer)), QByteArray(".ac lin 1920 1.5e+02 3e+04"));
+        TestModel().setGraphRange(std::nullopt, true);
+    }
+
     // The range the graph shows: the range window's texts and units, here typed by hand.
     void graphRange()
     {

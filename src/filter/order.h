@@ -1,0 +1,55 @@
+#pragma once
+// The order from a mask: the smallest order of each response whose loss stays within the
+// allowed loss up to the pass edge(s) and reaches the required loss from the stop edge(s) on.
+#include "design.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace filter
+{
+
+// Frequencies in Hz. Low- and high-pass read passHz and stopHz; a band its four edges
+// (band-pass: stop edges outside the pass band; band-stop: inside it).
+struct Mask {
+    FilterType type = FilterType::LowPass;
+    double passLossDb = 3;  // the most loss allowed in the pass band
+    double stopLossDb = 40; // the least loss required in the stop band
+    double passHz = 0;
+    double stopHz = 0;
+    double passLowerHz = 0;
+    double passUpperHz = 0;
+    double stopLowerHz = 0;
+    double stopUpperHz = 0;
+};
+
+// The low-pass prototype's stop edge for a pass edge at 1 (above 1), by the reactance
+// transformation; a band's stricter side decides (its geometric centre is that of the pass
+// edges). Nothing, with the reason in Russian, for a mask no filter meets.
+std::optional<double> PrototypeStopEdge(const Mask &mask, QString *why);
+
+struct OrderChoice {
+    ResponseType response = ResponseType::Butterworth;
+    int order = 0;          // 0: none up to the response's largest order
+    int parts = 0;          // inductors and capacitors of the ladder
+    double passLossDb = 0;  // at the pass edge(s)
+    double stopLossDb = 0;  // at the stricter stop edge
+    double cutoffScale = 1; // the prototype's cut-off over the pass edge (Butterworth, Bessel)
+    QString error;          // why there is no order
+};
+
+// The smallest order of one response; error set when there is none.
+OrderChoice MinimumOrder(ResponseType response, const Mask &mask);
+
+// Every response's smallest order, in the order Butterworth, Chebyshev, Bessel, elliptic,
+// and the recommended one: the fewest parts, then the larger stop-band margin. Empty with
+// *why set when the mask itself cannot be met.
+struct OrderTable {
+    std::vector<OrderChoice> choices;
+    int recommended = -1; // index into choices
+    QString error;
+};
+OrderTable MinimumOrders(const Mask &mask);
+
+} // namespace filter

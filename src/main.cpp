@@ -15,7 +15,8 @@ namespace
 {
 
 // --help and --version print and end before any window or the single-instance lock exists.
-// Every other argument stays the window system's, as before.
+// Every other option stays the window system's, as before; a first word that is no option is
+// a command (cli::IsCommand), a mistyped one refused there.
 bool PrintsInformation(int argc, char **argv)
 {
     bool asked = false;

@@ -2,7 +2,9 @@
 
 #include "cli/options.h"
 #include "cli/responseoutput.h"
+#include "cli/sweepcheck.h"
 #include "filter/design.h"
+#include "filter/eseries.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "formats/designformats.h"
@@ -11,9 +13,10 @@
 #include "formats/spiceformat.h"
 #include "platform/privatefiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace cli
 {
@@ -68,14 +71,15 @@ int PrintTo(const QByteArray &bytes)
                        .arg(platform::FailureReason(error, QString())));
 }
 
-std::vector<double> ResponseGrid(const Request &r, const filter::Design &d)
+// The frequencies of the response command: as given, or the graph's automatic range.
+scheme::SweepRange SweepOf(const Request &r, const filter::Design &d)
 {
     auto sweep = scheme::AutomaticSweep(d);
     if (r.toHz > 0)
         sweep = {r.fromHz, r.toHz};
     if (r.logarithmic && sweep.fromHz == 0) // a band's automatic range may start at 0
         sweep.fromHz = sweep.toHz / 1000;
-    return filter::FrequencyGrid(sweep.fromHz, sweep.toHz, r.points, r.logarithmic);
+    return sweep;
 }
 
 formats::ResponseFormat ResponseFormatOf(Format f)
@@ -83,6 +87,59 @@ formats::ResponseFormat ResponseFormatOf(Format f)
     return f == Format::Json         ? formats::ResponseFormat::Json
            : f == Format::Touchstone ? formats::ResponseFormat::Touchstone
                                      : formats::ResponseFormat::Csv;
+}
+
+// Edits that turn one word into the other (insert, delete, replace, swap neighbours).
+int EditDistance(const QString &a, const QString &b)
+{
+    const int n = int(a.size()), m = int(b.size());
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= m; ++j) {
+            int &x = d[size_t(i)][size_t(j)];
+            if (i == 0 || j == 0) {
+                x = i + j;
+                continue;
+            }
+            x = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                          d[size_t(i - 1)][size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                x = std::min(x, d[size_t(i - 2)][size_t(j - 2)] + 1);
+        }
+    return d[size_t(n)][size_t(m)];
+}
+
+QString UnknownCommand(const QString &word)
+{
+    const QString commands[] = {QStringLiteral("design"), QStringLiteral("response")};
+    const QString *nearest = nullptr;
+    int best = 0;
+    for (const QString &c : commands) {
+        const int distance = EditDistance(word.toLower(), c);
+        if (!nearest || distance < best) {
+            nearest = &c;
+            best = distance;
+        }
+    }
+    // a suggestion only for a word that is more like the command than not
+    const QString advice = best <= nearest->size() / 2 ? QStringLiteral("может быть, %1?").arg(*nearest)
+                                                       : QStringLiteral("команды: design, response");
+    return QStringLiteral("неизвестная команда «%1»; %2 (справка: lcfilter --help)").arg(word, advice);
+}
+
+// Why a writer gave nothing: standard parts beyond the doubles, or a netlist's sweep.
+QString EmptyOutputCause(const Request &r, const filter::Design &d)
+{
+    if (r.series != filter::Series::Calculated && !filter::StandardDesign(d, r.series))
+        return QStringLiteral("--series: номиналы ряда %1 выходят за пределы чисел двойной точности")
+            .arg(filter::SeriesName(r.series));
+    if (r.format == Format::Spice) {
+        const auto sweep = scheme::AutomaticSweep(d);
+        return QStringLiteral(
+                   "--format spice: диапазон анализа %1…%2 Гц не переносится числами двойной точности")
+            .arg(QString::number(sweep.fromHz, 'g', 6), QString::number(sweep.toHz, 'g', 6));
+    }
+    return QStringLiteral("--format: вывод этого фильтра в таком формате пуст");
 }
 
 QByteArray Output(const Request &r, const filter::Design &d)
@@ -113,9 +170,9 @@ QByteArray Output(const Request &r, const filter::Design &d)
 
 bool IsCommand(int argc, char **argv)
 {
-    if (argc < 2)
-        return false;
-    return std::strcmp(argv[1], "design") == 0 || std::strcmp(argv[1], "response") == 0;
+    // a first word that is no option is a command, known or not; options may be the window
+    // system's
+    return argc >= 2 && argv[1][0] != '-';
 }
 
 QString DesignHelpText()
@@ -155,11 +212,13 @@ QString DesignHelpText()
         "                                   text — как в окне «Номиналы»; json, csv — числа полностью;\n"
         "                                   html — таблица, как при сохранении из окна;\n"
         "                                   spice — схема для SPICE, 0,01…2 частоты среза (text)\n"
-        "  -o, --output ФАЙЛ                записать в файл, а не в стандартный вывод\n"
+        "  -o, --output ФАЙЛ                записать в файл («-» — стандартный вывод)\n"
         "  -h, --help                       эта справка\n"
         "\n"
         "Параметр, который к выбранному фильтру не относится, или недостающий — ошибка.\n"
-        "Числа пишутся с десятичной точкой при любом языке системы: --ripple 0.5.\n"
+        "Числа пишутся с десятичной точкой или запятой при любом языке системы: --ripple 0.5\n"
+        "или 0,5; разделителя тысяч нет. Номиналы и сопротивления — от 1e-300 до 1e300, полоса —\n"
+        "не уже 1e-9 центра, нагрузка — не дальше 40 дБ рассогласования (lcfilter(1)).\n"
         "Значение идёт через пробел или «=»: --order 5, --order=5.\n"
         "Код завершения: 0 — готово; 2 — ошибка в параметрах, ничего не записано;\n"
         "1 — не удалось записать вывод.\n");
@@ -179,9 +238,10 @@ QString ResponseHelpText()
         "  --scale lin|log                  шкала частот (lin)\n"
         "  --format csv|json|touchstone     csv — столбцы с единицами в заголовке; json; touchstone —\n"
         "                                   S-параметры цепочки (.s2p) при сопротивлении источника (csv)\n"
-        "  -o, --output ФАЙЛ                записать в файл, а не в стандартный вывод\n"
+        "  -o, --output ФАЙЛ                записать в файл («-» — стандартный вывод)\n"
         "  -h, --help                       эта справка\n"
         "\n"
+        "Соседние частоты отличаются не меньше чем на 1e-13 частоты.\n"
         "Код завершения: 0 — готово; 2 — ошибка в параметрах, ничего не записано;\n"
         "1 — не удалось записать вывод.\n");
 }
@@ -200,9 +260,12 @@ QString UsageText()
 
 int Run(const QStringList &args)
 {
-    const bool response = !args.isEmpty() && args.first() == QLatin1String("response");
-    if (args.isEmpty() || (args.first() != QLatin1String("design") && !response)) {
+    if (args.isEmpty())
         return PrintTo(UsageText().toUtf8());
+    const bool response = args.first() == QLatin1String("response");
+    if (args.first() != QLatin1String("design") && !response) {
+        Prefix = "lcfilter: ";
+        return Fail(2, UnknownCommand(args.first()));
     }
     Prefix = response ? "lcfilter response: " : "lcfilter design: ";
     const Parsed parsed = ParseDesignOptions(args.mid(1), response ? Verb::Response : Verb::Design);
@@ -215,10 +278,13 @@ int Run(const QStringList &args)
     std::optional<filter::Design> design;
     if (r.classic) {
         design = filter::Design::Make(r.inputs);
+        const QString outside = design ? filter::ValueOutOfRange(*design) : QString();
         if (!design)
             return Fail(
                 2, QStringLiteral("--cutoff, --resistance: с такими частотой среза и сопротивлением номиналы "
                                   "выходят за пределы чисел двойной точности"));
+        if (!outside.isEmpty())
+            return Fail(2, QStringLiteral("--cutoff, --resistance: ") + outside);
     } else {
         filter::DesignOutcome made = filter::MakeDesign(r.general);
         if (!made.design)
@@ -232,13 +298,20 @@ int Run(const QStringList &args)
         design = std::move(made.design);
     }
     if (r.verb == Verb::Response) {
-        const auto failure =
-            WriteResponse(*design, ResponseFormatOf(r.format), ResponseGrid(r, *design), r.outputPath);
+        const auto sweep = SweepOf(r, *design);
+        if (const auto wrong = SweepError(sweep.fromHz, sweep.toHz, r.points, r.logarithmic, r.toHz == 0))
+            return Fail(2, *wrong);
+        if (const auto wrong = EmptyResponse(*design, sweep.fromHz, sweep.toHz, r.points, r.logarithmic,
+                                             r.format == Format::Touchstone))
+            return Fail(2, *wrong);
+        const auto failure = WriteResponse(*design, ResponseFormatOf(r.format),
+                                           filter::FrequencyGrid(sweep.fromHz, sweep.toHz, r.points, r.logarithmic),
+                                           r.outputPath);
         return failure ? Fail(1, *failure) : 0;
     }
     const QByteArray bytes = Output(r, *design);
     if (bytes.isEmpty())
-        return Fail(2, QStringLiteral("--series: номиналы ряда выходят за пределы чисел двойной точности"));
+        return Fail(2, EmptyOutputCause(r, *design));
     if (r.outputPath.isEmpty())
         return PrintTo(bytes);
     if (const auto failure = platform::WriteWholeFile(r.outputPath, bytes))

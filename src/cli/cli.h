@@ -7,12 +7,13 @@
 namespace cli
 {
 
-// True when the arguments ask for the design command rather than the windows.
+// True when the first argument is a word rather than an option: a command, known or not,
+// and no window.
 bool IsCommand(int argc, char **argv);
 
 // args: the arguments after the program's name. Returns the exit status: 0 done, 1 the
-// output could not be written, 2 invalid options (a one-line message on standard error,
-// nothing written).
+// output could not be written, 2 an unknown command or invalid options (a one-line message
+// on standard error, nothing written).
 int Run(const QStringList &args);
 
 // "lcfilter --help" (printed by the program's start): its usage with every option of the

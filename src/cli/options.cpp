@@ -11,11 +11,25 @@ namespace cli
 namespace
 {
 
-const QString Number = QStringLiteral(R"([+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)");
+// The decimal separator may be a point or a comma, as engineers type either.
+const QString Number = QStringLiteral(R"([+-]?(?:\d+(?:[.,]\d*)?|[.,]\d+)(?:[eE][+-]?\d+)?)");
+
+// "1,000" or "12,500": thousands with a group comma, or a decimal comma? Refused rather
+// than read a thousand times too small.
+bool Ambiguous(const QString &number)
+{
+    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?[1-9]\d{0,2},\d{3}$)"));
+    return grouped.match(number).hasMatch();
+}
 
 UsageError invalid(const QString &option, const QString &expected, const QString &given)
 {
-    return {QStringLiteral("%1: ожидается %2, получено «%3»").arg(option, expected, given)};
+    static const QRegularExpression grouped(QStringLiteral(R"((^|[^\d.,])[1-9]\d{0,2},\d{3}($|[^\d.,eE]))"));
+    const QString hint = given.contains(grouped)
+                             ? QStringLiteral(" (запятая здесь неоднозначна: тысячи пишутся без разделителя, "
+                                              "дробь — 1.000 или 1,0)")
+                             : QString();
+    return {QStringLiteral("%1: ожидается %2, получено «%3»%4").arg(option, expected, given, hint)};
 }
 
 // A frequency's unit as its factor in the dialog's units: {unit index, factor}; 0 MHz, 1 kHz,
@@ -51,7 +65,7 @@ std::optional<Frequency> FrequencyOf(const QString &text)
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const double value = PointNumber(match.captured(1)).value_or(0);
+    const double value = DecimalNumber(match.captured(1)).value_or(0);
     const auto unit = UnitOf(match.captured(2));
     if (!unit)
         return std::nullopt;
@@ -68,7 +82,7 @@ std::optional<Frequency> StartFrequencyOf(const QString &text)
 {
     static const QRegularExpression zero(QStringLiteral(R"(^\s*(%1)\s*(\S*)\s*$)").arg(Number));
     const auto match = zero.match(text);
-    if (match.hasMatch() && PointNumber(match.captured(1)) == 0.0 &&
+    if (match.hasMatch() && DecimalNumber(match.captured(1)) == 0.0 &&
         (match.captured(2).isEmpty() || UnitOf(match.captured(2))))
         return Frequency{};
     return FrequencyOf(text);
@@ -93,16 +107,17 @@ struct Given {
     QString from, to, points, scale;
 };
 
-// An option's value that must be a number above 0.
-std::optional<double> Positive(const QString &text)
-{
-    const auto x = PointNumber(text);
-    return x && *x > 0 ? x : std::nullopt;
-}
-
 bool Is(const QString &given, const char *name)
 {
     return given.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+template <size_t N> int IndexOf(const QString &given, const char *const (&names)[N])
+{
+    for (size_t k = 0; k < N; ++k)
+        if (Is(given, names[k]))
+            return int(k);
+    return -1;
 }
 
 // Options that the chosen design does not take, and those it needs but lacks.
@@ -159,52 +174,70 @@ std::optional<UsageError> CheckApplies(const Given &g, filter::FilterType type, 
 
 } // namespace
 
-std::optional<double> PointNumber(const QString &text)
+std::optional<double> DecimalNumber(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^\s*(%1)\s*$)").arg(Number));
     const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    if (!match.hasMatch() || Ambiguous(match.captured(1)))
         return std::nullopt;
     bool ok = false;
-    const double value = match.captured(1).toLatin1().toDouble(&ok);
+    const double value = match.captured(1).toLatin1().replace(',', '.').toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-Parsed ParseDesignOptions(const QStringList &args, Verb verb)
+namespace
+{
+
+using Options = std::vector<std::pair<const char *, QString Given::*>>;
+
+const Options CommonOptions = {
+    {"--type", &Given::type},   {"--response", &Given::response},    {"--ripple", &Given::ripple},
+    {"--order", &Given::order}, {"--cutoff", &Given::cutoff},        {"--resistance", &Given::resistance},
+    {"--first", &Given::first}, {"--format", &Given::format},        {"--output", &Given::output},
+    {"-o", &Given::output},     {"--center", &Given::center},        {"--bandwidth", &Given::bandwidth},
+    {"--lower", &Given::lower}, {"--upper", &Given::upper},          {"--stopband", &Given::stopband},
+    {"--load", &Given::load},   {"--q-inductor", &Given::qInductor}, {"--q-capacitor", &Given::qCapacitor}};
+const Options ResponseOnly = {
+    {"--from", &Given::from}, {"--to", &Given::to}, {"--points", &Given::points}, {"--scale", &Given::scale}};
+const Options DesignOnly = {{"--series", &Given::series}};
+
+QString VerbName(Verb verb)
+{
+    return verb == Verb::Response ? QStringLiteral("response") : QStringLiteral("design");
+}
+
+QString HelpHint(Verb verb)
+{
+    return QStringLiteral("lcfilter %1 --help").arg(VerbName(verb));
+}
+
+// The option named by an argument ("--order" or "--order=5"): its field, or the reason it is
+// not one of this command's.
+std::variant<QString Given::*, UsageError> FieldOf(const QString &arg, const QString &name, Verb verb)
+{
+    const bool response = verb == Verb::Response;
+    const Options &own = response ? ResponseOnly : DesignOnly;
+    const Options &others = response ? DesignOnly : ResponseOnly;
+    for (const Options *options : {&CommonOptions, &own})
+        for (const auto &[known, member] : *options)
+            if (name == QLatin1String(known))
+                return member;
+    // the other command's own options are known, just not here
+    for (const auto &option : others)
+        if (name == QLatin1String(option.first))
+            return UsageError{QStringLiteral("параметр %1 не относится к команде %2 (справка: %3)")
+                                  .arg(name, VerbName(verb), HelpHint(verb))};
+    return UsageError{arg.startsWith(u'-')
+                          ? QStringLiteral("неизвестный параметр %1 (справка: %2)").arg(name, HelpHint(verb))
+                          : QStringLiteral("лишний аргумент «%1» (справка: %2)").arg(arg, HelpHint(verb))};
+}
+
+// Each option's text as given, each at most once; nothing is read as a number yet.
+std::variant<Given, HelpRequest, UsageError> ReadGiven(const QStringList &args, Verb verb)
 {
     Given given;
-    const bool response = verb == Verb::Response;
-    std::vector<std::pair<const char *, QString Given::*>> options = {{"--type", &Given::type},
-                                                                      {"--response", &Given::response},
-                                                                      {"--ripple", &Given::ripple},
-                                                                      {"--order", &Given::order},
-                                                                      {"--cutoff", &Given::cutoff},
-                                                                      {"--resistance", &Given::resistance},
-                                                                      {"--first", &Given::first},
-                                                                      {"--format", &Given::format},
-                                                                      {"--output", &Given::output},
-                                                                      {"-o", &Given::output},
-                                                                      {"--center", &Given::center},
-                                                                      {"--bandwidth", &Given::bandwidth},
-                                                                      {"--lower", &Given::lower},
-                                                                      {"--upper", &Given::upper},
-                                                                      {"--stopband", &Given::stopband},
-                                                                      {"--load", &Given::load},
-                                                                      {"--q-inductor", &Given::qInductor},
-                                                                      {"--q-capacitor", &Given::qCapacitor}};
-    using Options = std::vector<std::pair<const char *, QString Given::*>>;
-    const Options responseOnly = {{"--from", &Given::from},
-                                  {"--to", &Given::to},
-                                  {"--points", &Given::points},
-                                  {"--scale", &Given::scale}};
-    const Options designOnly = {{"--series", &Given::series}};
-    const Options &own = response ? responseOnly : designOnly;
-    const Options &others = response ? designOnly : responseOnly;
-    options.insert(options.end(), own.begin(), own.end());
-    const QString help =
-        response ? QStringLiteral("lcfilter response --help") : QStringLiteral("lcfilter design --help");
     QStringList seen;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -212,27 +245,16 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
             return HelpRequest{};
         const int eq = arg.startsWith(QLatin1String("--")) ? int(arg.indexOf(u'=')) : -1;
         const QString name = eq < 0 ? arg : arg.left(eq);
-        QString Given::*field = nullptr;
-        for (const auto &[known, member] : options)
-            if (name == QLatin1String(known))
-                field = member;
-        // the other command's own options are known, just not here
-        const bool othersOption = std::any_of(others.begin(), others.end(), [&name](const auto &option) {
-            return name == QLatin1String(option.first);
-        });
-        if (!field && othersOption)
-            return UsageError{
-                QStringLiteral("параметр %1 не относится к команде %2 (справка: %3)")
-                    .arg(name, response ? QStringLiteral("response") : QStringLiteral("design"), help)};
-        if (!field)
-            return UsageError{arg.startsWith(u'-')
-                                  ? QStringLiteral("неизвестный параметр %1 (справка: %2)").arg(name, help)
-                                  : QStringLiteral("лишний аргумент «%1» (справка: %2)").arg(arg, help)};
+        const auto found = FieldOf(arg, name, verb);
+        if (const auto *error = std::get_if<UsageError>(&found))
+            return *error;
+        QString Given::*field = std::get<QString Given::*>(found);
         const QString shown = field == &Given::output ? QStringLiteral("-o/--output") : name;
         if (seen.contains(shown))
             return UsageError{QStringLiteral("%1: параметр задан дважды").arg(shown)};
         seen << shown;
-        // "-o --help" is a forgotten file name, not a file called "--help".
+        // "-o --help" is a forgotten file name, not a file called "--help"; "-o -" is
+        // standard output.
         const bool optionNext = i + 1 < args.size() && args[i + 1].startsWith(u'-') && args[i + 1].size() > 1;
         if (eq < 0 && field == &Given::output && optionNext)
             return UsageError{
@@ -248,54 +270,48 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
         if ((given.*field).isEmpty())
             return UsageError{QStringLiteral("%1: пустое значение").arg(name)};
     }
+    return given;
+}
 
-    Request r;
-    r.verb = verb;
+using Step = std::optional<UsageError> (*)(const Given &, Request &);
+
+std::optional<UsageError> ReadKind(const Given &given, Request &r)
+{
     filter::DesignInputs &in = r.inputs;
     filter::DesignRequest &req = r.general;
-    in.n = 3;
-    in.f = 15;
-    in.unit = 1;
-    in.r = 50;
-
     if (!given.type.isNull()) {
-        if (Is(given.type, "low"))
-            req.type = filter::FilterType::LowPass;
-        else if (Is(given.type, "high"))
-            req.type = filter::FilterType::HighPass;
-        else if (Is(given.type, "bandpass"))
-            req.type = filter::FilterType::BandPass;
-        else if (Is(given.type, "bandstop"))
-            req.type = filter::FilterType::BandStop;
-        else
+        const char *const names[] = {"low", "high", "bandpass", "bandstop"};
+        const int index = IndexOf(given.type, names);
+        if (index < 0)
             return invalid(QStringLiteral("--type"), QStringLiteral("low, high, bandpass или bandstop"),
                            given.type);
+        req.type = filter::FilterType(index);
         in.lowPass = req.type != filter::FilterType::HighPass;
     }
     if (!given.response.isNull()) {
         const char *const names[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
-        int index = -1;
-        for (int k = 0; k < 4; ++k)
-            if (Is(given.response, names[k]))
-                index = k;
+        const int index = IndexOf(given.response, names);
         if (index < 0)
             return invalid(QStringLiteral("--response"),
                            QStringLiteral("butterworth, chebyshev, bessel или elliptic"), given.response);
         req.response = filter::ResponseType(index);
         in.butterworth = req.response != filter::ResponseType::Chebyshev;
     }
-    if (const auto wrong = CheckApplies(given, req.type, req.response))
-        return *wrong;
+    return CheckApplies(given, req.type, req.response);
+}
+
+std::optional<UsageError> ReadRippleOrderCutoff(const Given &given, Request &r)
+{
+    filter::DesignInputs &in = r.inputs;
     if (!given.ripple.isNull()) {
-        const auto ripple = PointNumber(given.ripple);
+        const auto ripple = DecimalNumber(given.ripple);
         if (!ripple || !(*ripple > 0))
-            return invalid(QStringLiteral("--ripple"),
-                           QStringLiteral("число дБ больше 0 с десятичной точкой"), given.ripple);
+            return invalid(QStringLiteral("--ripple"), QStringLiteral("число дБ больше 0"), given.ripple);
         r.ripple = *ripple;
     }
     in.ripple = filter::SingleOf(r.ripple);
     if (!given.order.isNull()) {
-        const auto order = PointNumber(given.order);
+        const auto order = DecimalNumber(given.order);
         if (!order || std::floor(*order) != *order || *order < 1 || *order > filter::MaxOrder)
             return invalid(QStringLiteral("--order"),
                            QStringLiteral("целое число от 1 до %1").arg(filter::MaxOrder), given.order);
@@ -308,50 +324,68 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
         in.f = f->value;
         in.unit = f->unit;
     }
+    return std::nullopt;
+}
+
+std::optional<UsageError> ReadBand(const Given &given, Request &r)
+{
+    filter::DesignRequest &req = r.general;
     const std::pair<const char *, double filter::DesignRequest::*> bands[] = {
         {"--center", &filter::DesignRequest::centerHz},
         {"--bandwidth", &filter::DesignRequest::bandwidthHz},
         {"--lower", &filter::DesignRequest::lowerHz},
         {"--upper", &filter::DesignRequest::upperHz}};
-    const QString *bandTexts[] = {&given.center, &given.bandwidth, &given.lower, &given.upper};
+    const QString *texts[] = {&given.center, &given.bandwidth, &given.lower, &given.upper};
     for (int k = 0; k < 4; ++k) {
-        if (bandTexts[k]->isNull())
+        if (texts[k]->isNull())
             continue;
-        const auto f = FrequencyOf(*bandTexts[k]);
+        const auto f = FrequencyOf(*texts[k]);
         if (!f)
-            return invalid(QLatin1String(bands[k].first), FrequencyExpected, *bandTexts[k]);
+            return invalid(QLatin1String(bands[k].first), FrequencyExpected, *texts[k]);
         req.*(bands[k].second) = f->hz;
     }
     if (!given.lower.isNull() && !(req.lowerHz < req.upperHz))
         return UsageError{QStringLiteral("--lower, --upper: нижняя граница полосы должна быть ниже верхней")};
-    const std::pair<const char *, const QString *> positives[] = {{"--stopband", &given.stopband},
-                                                                  {"--load", &given.load},
-                                                                  {"--q-inductor", &given.qInductor},
-                                                                  {"--q-capacitor", &given.qCapacitor}};
-    double *targets[] = {&req.stopbandDb, &req.loadOhms, &req.qInductor, &req.qCapacitor};
-    const QString expected[] = {
-        QStringLiteral("затухание в дБ больше 0"), QStringLiteral("сопротивление нагрузки в омах больше 0"),
-        QStringLiteral("добротность больше 0"), QStringLiteral("добротность больше 0")};
-    for (int k = 0; k < 4; ++k) {
-        if (positives[k].second->isNull())
+    return std::nullopt;
+}
+
+// The stop band, the load, the parts' Q and the source resistance: numbers above 0.
+std::optional<UsageError> ReadPositives(const Given &given, Request &r)
+{
+    filter::DesignRequest &req = r.general;
+    const struct {
+        const char *option;
+        const QString *text;
+        double *target;
+        QString expected;
+    } positives[] = {
+        {"--stopband", &given.stopband, &req.stopbandDb, QStringLiteral("затухание в дБ больше 0")},
+        {"--load", &given.load, &req.loadOhms, QStringLiteral("сопротивление нагрузки в омах больше 0")},
+        {"--q-inductor", &given.qInductor, &req.qInductor, QStringLiteral("добротность больше 0")},
+        {"--q-capacitor", &given.qCapacitor, &req.qCapacitor, QStringLiteral("добротность больше 0")},
+        {"--resistance", &given.resistance, &r.inputs.r, QStringLiteral("сопротивление в омах больше 0")}};
+    for (const auto &p : positives) {
+        if (p.text->isNull())
             continue;
-        const auto x = Positive(*positives[k].second);
-        if (!x)
-            return invalid(QLatin1String(positives[k].first), expected[k], *positives[k].second);
-        *targets[k] = *x;
+        const auto x = DecimalNumber(*p.text);
+        if (!x || !(*x > 0))
+            return invalid(QLatin1String(p.option), p.expected, *p.text);
+        *p.target = *x;
     }
-    if (!given.resistance.isNull()) {
-        const auto ohms = PointNumber(given.resistance);
-        if (!ohms || !(*ohms > 0))
-            return invalid(QStringLiteral("--resistance"), QStringLiteral("сопротивление в омах больше 0"),
-                           given.resistance);
-        in.r = *ohms;
-    }
+    return std::nullopt;
+}
+
+// The first element; a classic Chebyshev ladder starts with its series element, as in the
+// dialog, and an explicit choice of the other one is refused rather than silently changed.
+std::optional<UsageError> ReadFirst(const Given &given, Request &r)
+{
+    filter::DesignInputs &in = r.inputs;
+    const filter::DesignRequest &req = r.general;
     r.firstGiven = !given.first.isNull();
     if (r.firstGiven) {
-        if (given.first.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
+        if (Is(given.first, "L"))
             in.inductorFirst = true;
-        else if (given.first.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+        else if (Is(given.first, "C"))
             in.inductorFirst = false;
         else
             return invalid(QStringLiteral("--first"), QStringLiteral("L или C"), given.first);
@@ -360,16 +394,20 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
                 (req.response == filter::ResponseType::Butterworth ||
                  req.response == filter::ResponseType::Chebyshev) &&
                 given.load.isNull() && given.qInductor.isNull() && given.qCapacitor.isNull();
-    // As in the dialog: a classic Chebyshev ladder starts with its series element. An explicit
-    // choice of the other one is refused rather than silently changed.
     if (r.classic && !in.butterworth) {
-        if (!given.first.isNull() && in.inductorFirst != in.lowPass)
+        if (r.firstGiven && in.inductorFirst != in.lowPass)
             return UsageError{
                 QStringLiteral("--first: фильтр Чебышева %1 начинается с %2")
                     .arg(in.lowPass ? QStringLiteral("нижних частот") : QStringLiteral("верхних частот"),
                          in.lowPass ? QStringLiteral("индуктивности (L)") : QStringLiteral("ёмкости (C)"))};
         in.inductorFirst = in.lowPass;
     }
+    return std::nullopt;
+}
+
+std::optional<UsageError> ReadOutput(const Given &given, Request &r)
+{
+    const bool response = r.verb == Verb::Response;
     if (!given.series.isNull()) {
         const auto series = SeriesOf(given.series);
         if (!series)
@@ -377,6 +415,7 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
                            QStringLiteral("calculated, E6, E12, E24, E48, E96 или E192"), given.series);
         r.series = *series;
     }
+    r.format = response ? Format::Csv : Format::Text;
     if (!given.format.isNull()) {
         static const QStringList formats = {QStringLiteral("text"),  QStringLiteral("json"),
                                             QStringLiteral("csv"),   QStringLiteral("html"),
@@ -385,47 +424,57 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
             {Format::Text, Format::Json, Format::Csv, Format::Html, Format::Spice},
             {Format::Csv, Format::Json, Format::Touchstone}};
         const int index = int(formats.indexOf(given.format.toLower()));
-        if (index < 0 || !taken[int(verb)].contains(Format(index)))
+        if (index < 0 || !taken[int(r.verb)].contains(Format(index)))
             return invalid(QStringLiteral("--format"),
                            response ? QStringLiteral("csv, json или touchstone")
                                     : QStringLiteral("text, json, csv, html или spice"),
                            given.format);
         r.format = Format(index);
-    } else if (response) {
-        r.format = Format::Csv;
     }
-    if (response) {
-        if (given.from.isNull() != given.to.isNull())
-            return UsageError{QStringLiteral("--from, --to: диапазон задаётся обеими границами")};
-        if (!given.from.isNull()) {
-            const auto from = StartFrequencyOf(given.from);
-            if (!from)
-                return invalid(QStringLiteral("--from"), FrequencyExpected, given.from);
-            const auto to = FrequencyOf(given.to);
-            if (!to)
-                return invalid(QStringLiteral("--to"), FrequencyExpected, given.to);
-            if (!(from->hz < to->hz))
-                return UsageError{QStringLiteral("--from, --to: начало диапазона должно быть ниже конца")};
-            r.fromHz = from->hz;
-            r.toHz = to->hz;
-        }
-        if (!given.points.isNull()) {
-            const auto points = PointNumber(given.points);
-            if (!points || std::floor(*points) != *points || *points < 2 || *points > 1000000)
-                return invalid(QStringLiteral("--points"), QStringLiteral("целое число от 2 до 1000000"),
-                               given.points);
-            r.points = int(*points);
-        }
-        if (!given.scale.isNull()) {
-            if (!Is(given.scale, "lin") && !Is(given.scale, "log"))
-                return invalid(QStringLiteral("--scale"), QStringLiteral("lin или log"), given.scale);
-            r.logarithmic = Is(given.scale, "log");
-        }
-        if (r.logarithmic && r.fromHz == 0 && !given.from.isNull())
-            return UsageError{QStringLiteral("--from: логарифмическая шкала начинается выше 0 Гц")};
-    }
-    r.outputPath = given.output;
+    r.outputPath = given.output == QLatin1String("-") ? QString() : given.output;
+    return std::nullopt;
+}
 
+std::optional<UsageError> ReadSweep(const Given &given, Request &r)
+{
+    if (r.verb != Verb::Response)
+        return std::nullopt;
+    if (given.from.isNull() != given.to.isNull())
+        return UsageError{QStringLiteral("--from, --to: диапазон задаётся обеими границами")};
+    if (!given.from.isNull()) {
+        const auto from = StartFrequencyOf(given.from);
+        if (!from)
+            return invalid(QStringLiteral("--from"), FrequencyExpected, given.from);
+        const auto to = FrequencyOf(given.to);
+        if (!to)
+            return invalid(QStringLiteral("--to"), FrequencyExpected, given.to);
+        if (!(from->hz < to->hz))
+            return UsageError{QStringLiteral("--from, --to: начало диапазона должно быть ниже конца")};
+        r.fromHz = from->hz;
+        r.toHz = to->hz;
+    }
+    if (!given.points.isNull()) {
+        const auto points = DecimalNumber(given.points);
+        if (!points || std::floor(*points) != *points || *points < 2 || *points > MaxPoints)
+            return invalid(QStringLiteral("--points"),
+                           QStringLiteral("целое число от 2 до %1").arg(MaxPoints), given.points);
+        r.points = int(*points);
+    }
+    if (!given.scale.isNull()) {
+        if (!Is(given.scale, "lin") && !Is(given.scale, "log"))
+            return invalid(QStringLiteral("--scale"), QStringLiteral("lin или log"), given.scale);
+        r.logarithmic = Is(given.scale, "log");
+    }
+    if (r.logarithmic && r.fromHz == 0 && !given.from.isNull())
+        return UsageError{QStringLiteral("--from: логарифмическая шкала начинается выше 0 Гц")};
+    return std::nullopt;
+}
+
+// The general request from the inputs read, and the classic prototype's own limit.
+std::optional<UsageError> Finish(const Given &given, Request &r)
+{
+    const filter::DesignInputs &in = r.inputs;
+    filter::DesignRequest &req = r.general;
     req.n = in.n;
     req.cutoff = in.f;
     req.unit = in.unit;
@@ -436,6 +485,29 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
         return UsageError{QStringLiteral("--ripple: пульсации %1 дБ вне рабочего диапазона для порядка %2")
                               .arg(given.ripple.isNull() ? QStringLiteral("1") : given.ripple.trimmed())
                               .arg(in.n)};
+    return std::nullopt;
+}
+
+} // namespace
+
+Parsed ParseDesignOptions(const QStringList &args, Verb verb)
+{
+    auto read = ReadGiven(args, verb);
+    if (const auto *error = std::get_if<UsageError>(&read))
+        return *error;
+    if (std::holds_alternative<HelpRequest>(read))
+        return HelpRequest{};
+    const Given &given = std::get<Given>(read);
+    Request r;
+    r.verb = verb;
+    r.inputs.n = 3;
+    r.inputs.f = 15;
+    r.inputs.unit = 1;
+    r.inputs.r = 50;
+    for (const Step step :
+         {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadFirst, ReadOutput, ReadSweep, Finish})
+        if (const auto error = step(given, r))
+            return *error;
     return r;
 }
 

@@ -51,8 +51,13 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
 // The main dialog's texts for the same inputs, as a user of the current locale would type them.
 scheme::DesignTexts TextsOf(const Request &r);
 
-// A number with "." as the decimal separator whatever the locale, optional sign and exponent;
-// no group separators, nothing else around but blanks. Nothing for anything else.
-std::optional<double> PointNumber(const QString &text);
+// A number with "." or "," as the decimal separator whatever the locale, optional sign and
+// exponent; no group separators, nothing else around but blanks. Nothing for anything else,
+// and for a comma before three digits after one to three others ("1,000"), which may be a
+// group separator.
+std::optional<double> DecimalNumber(const QString &text);
+
+// The most frequencies the response command computes.
+constexpr int MaxPoints = 1000000;
 
 } // namespace cli

@@ -173,6 +173,39 @@ double chebyshevOwnLoad(double rippleDb)
     return 1 + 2 * e2 + 2 * std::sqrt(e2) * std::sqrt(1 + e2);
 }
 
+// The largest ratio of load to source (and of source to load) within MaxMismatchLossDb.
+double largestLoadRatio()
+{
+    const double b = 4 * std::pow(10.0, MaxMismatchLossDb / 10) - 2;
+    return (b + std::sqrt(b * b - 4)) / 2;
+}
+
+QString checkLoad(const DesignRequest &r)
+{
+    if (r.loadOhms == 0)
+        return QString();
+    const double lossDb = MismatchLossDb(r.loadOhms / r.sourceOhms);
+    if (lossDb <= MaxMismatchLossDb)
+        return QString();
+    return QStringLiteral(
+               "Нагрузка %1 Ом при сопротивлении источника %2 Ом: одно рассогласование даёт затухание "
+               "%3 дБ, больше предела %4 дБ (отношение сопротивлений не больше %5:1 в ту или другую "
+               "сторону)")
+        .arg(QString::number(r.loadOhms, 'g', 6), QString::number(r.sourceOhms, 'g', 6),
+             QString::number(lossDb, 'g', 4), QString::number(MaxMismatchLossDb),
+             QString::number(largestLoadRatio(), 'g', 5));
+}
+
+QString checkBandWidth(double centerHz, double widthHz)
+{
+    if (widthHz >= MinRelativeBandwidth * centerHz)
+        return QString();
+    return QStringLiteral("Полоса шириной %1 Гц при центре %2 Гц слишком узкая для чисел двойной точности: "
+                          "ширина должна быть не меньше %3 центральной частоты, то есть %4 Гц")
+        .arg(QString::number(widthHz, 'g', 3), QString::number(centerHz, 'g', 6),
+             QString::number(MinRelativeBandwidth), QString::number(MinRelativeBandwidth * centerHz, 'g', 3));
+}
+
 QString checkInputs(const DesignRequest &r)
 {
     if (r.n < 1 || r.n > MaxOrder)
@@ -193,10 +226,15 @@ QString checkInputs(const DesignRequest &r)
             return QStringLiteral("Нижняя граница полосы должна быть больше 0 и меньше верхней");
         if (!edges && !(positiveFinite(r.centerHz) && positiveFinite(r.bandwidthHz)))
             return QStringLiteral("Центральная частота и ширина полосы должны быть больше 0");
+        const QString narrow =
+            edges ? checkBandWidth(std::sqrt(r.lowerHz) * std::sqrt(r.upperHz), r.upperHz - r.lowerHz)
+                  : checkBandWidth(r.centerHz, r.bandwidthHz);
+        if (!narrow.isEmpty())
+            return narrow;
     } else if (!(positiveFinite(FreqHz(r.cutoff, r.unit)) && r.unit >= 0 && r.unit <= 2)) {
         return QStringLiteral("Частота среза должна быть больше 0");
     }
-    return QString();
+    return checkLoad(r);
 }
 
 DesignInputs mappedInputs(const DesignRequest &r)
@@ -225,13 +263,65 @@ const QString &outOfRange()
     return text;
 }
 
+DesignOutcome checked(std::optional<Design> d)
+{
+    if (!d)
+        return refuse(outOfRange());
+    const QString outside = ValueOutOfRange(*d);
+    return outside.isEmpty() ? DesignOutcome{std::move(d), QString()} : refuse(outside);
+}
+
 } // namespace
 
 void BandEdges(double centerHz, double bandwidthHz, double &lowerHz, double &upperHz)
 {
+    // the upper edge is a sum of positive terms; the lower one follows from lower·upper = f0²
+    // instead of the difference sqrt(f0² + (B/2)²) − B/2, which loses it to cancellation
+    // when the band is much wider than its centre
     const double half = bandwidthHz / 2;
-    lowerHz = std::sqrt(centerHz * centerHz + half * half) - half;
-    upperHz = lowerHz + bandwidthHz;
+    upperHz = std::hypot(centerHz, half) + half;
+    lowerHz = centerHz * (centerHz / upperHz);
+}
+
+QString ValueOutOfRange(const Design &d)
+{
+    const auto fits = [](double x) { return x >= SmallestValue && x <= LargestValue; };
+    const auto outside = [](const QString &name, double x, const QString &unit) {
+        return QStringLiteral(
+                   "%1 = %2 %3: вне диапазона от %4 до %5, который переносят числа двойной точности")
+            .arg(name, QString::number(x, 'g', 3), unit, QString::number(SmallestValue),
+                 QString::number(LargestValue));
+    };
+    if (!fits(d.sourceOhms()))
+        return outside(QStringLiteral("R вх."), d.sourceOhms(), QStringLiteral("Ом"));
+    if (!fits(d.loadOhms()))
+        return outside(QStringLiteral("R вых."), d.loadOhms(), QStringLiteral("Ом"));
+    int inductors = 0, capacitors = 0;
+    for (const Branch &b : d.branches()) {
+        // parts counted per kind from the source, as every window names them
+        if (b.hasL()) {
+            const QString name = QStringLiteral("L%1").arg(++inductors);
+            if (!fits(b.l))
+                return outside(name, b.l, QStringLiteral("Гн"));
+            if (b.rL > 0 && !fits(b.rL))
+                return outside(QStringLiteral("r") + name, b.rL, QStringLiteral("Ом"));
+        }
+        if (b.hasC()) {
+            const QString name = QStringLiteral("C%1").arg(++capacitors);
+            if (!fits(b.c))
+                return outside(name, b.c, QStringLiteral("Ф"));
+            if (b.gC > 0 && !fits(b.gC))
+                return outside(QStringLiteral("G") + name, b.gC, QStringLiteral("См"));
+        }
+    }
+    return QString();
+}
+
+double MismatchLossDb(double loadOverSource)
+{
+    const double r = loadOverSource;
+    // (1 + r)² / (4r) in logarithms, so neither a huge nor a tiny ratio overflows
+    return 20 * std::log10(1 + r) - 10 * std::log10(4.0) - 10 * std::log10(r);
 }
 
 DesignOutcome MakeDesign(const DesignRequest &r)
@@ -254,7 +344,7 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         if (!classic)
             return refuse(outOfRange());
         if (!lossy)
-            return {classic, QString()};
+            return checked(std::move(classic));
         DesignInfo info = classic->info();
         // the ripple asked for, not the single-precision one the classic numbers are made with
         if (info.rippleDb > 0)
@@ -263,8 +353,7 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         info.qCapacitor = r.qCapacitor;
         LadderNet net = classic->net();
         addLosses(net.branches, info);
-        std::optional<Design> d = Design::FromLadder(in, info, net);
-        return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
+        return checked(Design::FromLadder(in, info, net));
     }
 
     Branches normalised;
@@ -346,7 +435,8 @@ DesignOutcome MakeDesign(const DesignRequest &r)
             BandEdges(r.centerHz, r.bandwidthHz, info.lowerHz, info.upperHz);
         }
         w0 = 2 * Pi * info.centerHz;
-        bw = 2 * Pi * (info.upperHz - info.lowerHz);
+        // the width as given, not the difference of two edges far above it
+        bw = 2 * Pi * (r.lowerHz > 0 ? info.upperHz - info.lowerHz : r.bandwidthHz);
         info.referenceHz = info.centerHz;
         in.f = info.centerHz;
         in.unit = 2;
@@ -369,8 +459,7 @@ DesignOutcome MakeDesign(const DesignRequest &r)
     }
     // the arrangement the prototype took (an even order's load may have chosen it)
     in.inductorFirst = lowOrHigh ? net.branches.front().part == Part::L : firstInSeries;
-    std::optional<Design> d = Design::FromLadder(in, info, net);
-    return d ? DesignOutcome{d, QString()} : refuse(outOfRange());
+    return checked(Design::FromLadder(in, info, net));
 }
 
 } // namespace filter

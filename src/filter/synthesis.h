@@ -39,8 +39,27 @@ struct DesignOutcome {
 
 DesignOutcome MakeDesign(const DesignRequest &r);
 
-// The edges of a band given by its geometric centre and its width.
+// The edges of a band given by its geometric centre and its width, each to full precision
+// however the two compare (no difference of nearly equal numbers).
 void BandEdges(double centerHz, double bandwidthHz, double &lowerHz, double &upperHz);
+
+// A band narrower than this fraction of its centre is refused: the resonators' reactances
+// cancel there to fewer digits than a response is worth.
+constexpr double MinRelativeBandwidth = 1e-9;
+
+// A load so far from the source that its mismatch alone costs more than this is refused:
+// 10·log10((1 + r)²/(4r)) for the ratio r of the load to the source, the loss where the
+// ladder's parts are shorts and opens (a low-pass at 0 Hz, a band-pass at its centre).
+constexpr double MaxMismatchLossDb = 40;
+double MismatchLossDb(double loadOverSource);
+
+// The part values, resistances and loss figures a double still carries with room for the
+// products a response takes (henries, farads, ohms, siemens).
+constexpr double SmallestValue = 1e-300;
+constexpr double LargestValue = 1e300;
+// The first of d's values outside SmallestValue..LargestValue, named with its value and the
+// limits, in Russian; empty when all fit.
+QString ValueOutOfRange(const Design &d);
 
 // Above this ratio of the largest to the smallest inductor (or capacitor) a band design gets
 // its warning.

@@ -109,6 +109,26 @@ class tst_Cli : public QObject
 
     void designs();
 
+    // args refused: status 2, nothing written to the output file or standard output, one
+    // line of error naming the command; that line.
+    QString refusedMessage(const QStringList &args)
+    {
+        const QString out = path(QStringLiteral("refused.txt"));
+        const Result r = run(args + QStringList{"-o", out});
+        const QString message = QString::fromUtf8(r.err);
+        const bool written = QFile::exists(out);
+        QFile::remove(out); // a failure leaves no file that fails the next row
+        [&] {
+            QCOMPARE(r.status, 2);
+            QCOMPARE(r.out, QByteArray());
+            QVERIFY(!written);
+            QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+        }();
+        return message;
+    }
+
   private slots:
     void initTestCase()
     {
@@ -152,6 +172,14 @@ class tst_Cli : public QObject
     void responseStaysFiniteDeepInTheStopBand();
     void touchstoneIsTheLadderAlone();
     void missingValueStaysMissing();
+    void unknownCommand_data();
+    void unknownCommand();
+    void dashIsStandardOutput();
+    void decimalComma_data();
+    void decimalComma();
+    void refusedInputsNameValueAndLimit_data();
+    void refusedInputsNameValueAndLimit();
+    void bandEdgesFromCentreAndWidth();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -287,7 +315,8 @@ void tst_Cli::badOptions_data()
     QTest::newRow("response") << QStringList{"--response", "gaussian"} << "--response";
     QTest::newRow("ripple 0") << QStringList{"--response", "chebyshev", "--ripple", "0"} << "--ripple";
     QTest::newRow("ripple negative") << QStringList{"--ripple", "-1"} << "--ripple";
-    QTest::newRow("ripple decimal comma") << QStringList{"--ripple", "0,5"} << "--ripple";
+    QTest::newRow("resistance with a group comma") << QStringList{"--resistance", "1,000"} << "--resistance";
+    QTest::newRow("cut-off with a group comma") << QStringList{"--cutoff", "12,500kHz"} << "--cutoff";
     QTest::newRow("ripple beyond the working range")
         << QStringList{"--response", "chebyshev", "--ripple", "1000", "--order", "5"} << "--ripple";
     QTest::newRow("order 0") << QStringList{"--order", "0"} << "--order";
@@ -300,7 +329,7 @@ void tst_Cli::badOptions_data()
     QTest::newRow("cut-off millihertz") << QStringList{"--cutoff", "15mHz"} << "--cutoff";
     QTest::newRow("cut-off 0") << QStringList{"--cutoff", "0kHz"} << "--cutoff";
     QTest::newRow("cut-off negative") << QStringList{"--cutoff=-5Hz"} << "--cutoff";
-    QTest::newRow("cut-off decimal comma") << QStringList{"--cutoff", "1,5kHz"} << "--cutoff";
+    QTest::newRow("two decimal separators") << QStringList{"--cutoff", "1,5.0kHz"} << "--cutoff";
     QTest::newRow("cut-off overflowing") << QStringList{"--cutoff", "1e308MHz"} << "--cutoff";
     QTest::newRow("resistance 0") << QStringList{"--resistance", "0"} << "--resistance";
     QTest::newRow("resistance infinite") << QStringList{"--resistance", "1e999"} << "--resistance";
@@ -620,7 +649,7 @@ void tst_Cli::newOptionsRefused_data()
     row("capacitor first, but the load needs the inductor", design,
         {"--order", "4", "--load", "100", "--first", "C"}, "--first");
     row("inductor first, but the load needs the capacitor", design,
-        {"--cutoff", "1kHz", "--load", "1e15", "--first", "L"}, "--first");
+        {"--order", "4", "--load", "25", "--first", "L"}, "--first");
     row("load word", design, {"--load", "fifty"}, "--load");
     row("Q of inductors negative", design, {"--q-inductor", "-5"}, "--q-inductor");
     row("Q of capacitors empty", design, {"--q-capacitor="}, "--q-capacitor");
@@ -660,14 +689,9 @@ void tst_Cli::newOptionsRefused()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, option);
-    const QString out = path(QStringLiteral("refused.txt"));
-    const Result r = run(args + QStringList{"-o", out});
-    QCOMPARE(r.status, 2);
-    QCOMPARE(r.out, QByteArray());
-    QVERIFY(!QFile::exists(out));
-    const QString message = QString::fromUtf8(r.err);
-    QVERIFY2(message.startsWith(QStringLiteral("lcfilter %1: ").arg(args.first())), qPrintable(message));
-    QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    const QString message = refusedMessage(args);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(message.contains(option), qPrintable(message));
     QVERIFY2(message.contains(QRegularExpression(QStringLiteral("[а-яА-ЯёЁ]{4}"))), qPrintable(message));
 }
@@ -946,4 +970,169 @@ void tst_Cli::missingValueStaysMissing()
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
+// A mistyped command is an error with the nearest command suggested, never the windows:
+// with no display they would abort.
+void tst_Cli::unknownCommand_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("letters swapped") << "desing"
+                                     << "может быть, design?";
+    QTest::newRow("a letter missing") << "respons"
+                                      << "может быть, response?";
+    QTest::newRow("capitals") << "Design"
+                              << "может быть, design?";
+    QTest::newRow("nothing like one") << "plot"
+                                      << "команды: design, response";
+    QTest::newRow("empty") << ""
+                           << "команды: design, response";
+}
+
+void tst_Cli::unknownCommand()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, advice);
+    const Result r = run({word, "--order", "5", "-o", "out.txt"});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("lcfilter: неизвестная команда «%1»; %2 (справка: lcfilter "
+                            "--help)\n")
+                 .arg(word, advice));
+    QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
+    QVERIFY(leftNothingBehind());
+}
+
+// "-o -" is standard output, as with most tools; "./-" still names a file.
+void tst_Cli::dashIsStandardOutput()
+{
+    for (const QString &verb : {QStringLiteral("design"), QStringLiteral("response")}) {
+        const Result plain = run({verb, "--format", "json"});
+        QCOMPARE(plain.status, 0);
+        for (const QStringList &dash : {QStringList{"-o", "-"}, QStringList{"--output=-"}}) {
+            const Result r = run(QStringList{verb, "--format", "json"} + dash);
+            QCOMPARE(r.status, 0);
+            QCOMPARE(r.out, plain.out);
+        }
+        QVERIFY(!QFile::exists(path(QStringLiteral("-"))));
+    }
+    const Result file = run({"design", "-o", "./-"});
+    QCOMPARE(file.status, 0);
+    QCOMPARE(file.out, QByteArray());
+    QCOMPARE(contents(path(QStringLiteral("-"))), run({"design"}).out);
+    QVERIFY(QFile::remove(path(QStringLiteral("-"))));
+}
+
+// A decimal comma reads as the point does, under any locale.
+void tst_Cli::decimalComma_data()
+{
+    QTest::addColumn<QStringList>("comma");
+    QTest::addColumn<QStringList>("point");
+    QTest::newRow("ripple") << QStringList{"design", "--response", "chebyshev", "--ripple", "0,5"}
+                            << QStringList{"design", "--response", "chebyshev", "--ripple", "0.5"};
+    QTest::newRow("cut-off and resistance")
+        << QStringList{"design", "--cutoff", "1,5kHz", "--resistance", "75,5"}
+        << QStringList{"design", "--cutoff", "1.5kHz", "--resistance", "75.5"};
+    QTest::newRow("band, load, Q, exponent")
+        << QStringList{"design", "--type", "bandpass", "--center",     "10,7MHz", "--bandwidth",
+                       ",5MHz",  "--load", "62,5",     "--q-inductor", "1,5e2"}
+        << QStringList{"design", "--type", "bandpass", "--center",     "10.7MHz", "--bandwidth",
+                       ".5MHz",  "--load", "62.5",     "--q-inductor", "1.5e2"};
+    QTest::newRow("sweep") << QStringList{"response", "--from", "0,5kHz", "--to", "20,25kHz", "--points", "5"}
+                           << QStringList{"response", "--from",   "0.5kHz", "--to",
+                                          "20.25kHz", "--points", "5"};
+}
+
+void tst_Cli::decimalComma()
+{
+    QFETCH(QStringList, comma);
+    QFETCH(QStringList, point);
+    const QStringList json{"--format", "json"};
+    for (const QString &locale : {QStringLiteral("C.UTF-8"), QStringLiteral("ru_RU.UTF-8")}) {
+        const Result expected = run(point + json, locale);
+        QCOMPARE(expected.status, 0);
+        const Result r = run(comma + json, locale);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, expected.out);
+    }
+}
+
+// Inputs a double cannot carry meaningfully: refused before anything is written, the message
+// naming the value and the limit, one line.
+void tst_Cli::refusedInputsNameValueAndLimit_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("says");
+    const auto row = [](const char *name, QStringList args, QStringList says) {
+        QTest::newRow(name) << args << says;
+    };
+    row("steps not distinct",
+        {"response", "--from", "1Hz", "--to", "1.0000000000000002Hz", "--points", "1000000"},
+        {"--from, --to", "1000000 точках", "1e-13"});
+    row("automatic range of the narrowest band in a million points",
+        {"response", "--type", "bandpass", "--center", "1GHz", "--bandwidth", "1Hz", "--points", "1000000"},
+        {"--points", "автоматического", "1e-13"});
+    row("logarithmic steps not distinct",
+        {"response", "--from", "1MHz", "--to", "1.000000001MHz", "--points", "100000", "--scale", "log"},
+        {"--from, --to", "1e-13"});
+    row("band 1e-16 of its centre",
+        {"design", "--type", "bandpass", "--center", "1GHz", "--bandwidth", "1e-7Hz"},
+        {"1e-07 Гц", "1e-09", "1 Гц"});
+    row("load giving 3011 dB", {"design", "--response", "chebyshev", "--order", "5", "--load", "1e-300"},
+        {"1e-300 Ом", "3011 дБ", "40 дБ"});
+    row("load giving 41 dB", {"design", "--load", "1e-3"}, {"0.001 Ом", "40.97 дБ", "40 дБ", "39998:1"});
+    row("load of a response", {"response", "--load", "1e9"}, {"1e+09 Ом", "40 дБ"});
+    row("resistance 1e308", {"design", "--resistance", "1e308"},
+        {"--resistance", "R вх. = 1e+308 Ом", "1e+300"});
+    row("resistance 1e299: C1 = 2e-304 F", {"design", "--resistance", "1e299"},
+        {"--resistance", "C1 = 2.12e-304 Ф", "1e-300"});
+    row("values of a band beyond doubles",
+        {"design", "--type", "bandstop", "--center", "1Hz", "--bandwidth", "1Hz", "--resistance", "1e-299"},
+        {"1e-300", "1e+300"});
+    row("response all empty", {"response", "--from", "1e290Hz", "--to", "1e300Hz", "--scale", "log"},
+        {"1e+290", "1e+300", "пустыми"});
+    row("Touchstone all zero",
+        {"response", "--type", "bandpass", "--center", "1MHz", "--bandwidth", "100kHz", "--from", "1e-300Hz",
+         "--to", "2e-300Hz", "--format", "touchstone"},
+        {"1e-300", "2e-300", "S-параметры"});
+}
+
+void tst_Cli::refusedInputsNameValueAndLimit()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, says);
+    const QString message = refusedMessage(args);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &word : says)
+        QVERIFY2(message.contains(word), qPrintable(word + QStringLiteral(" not in: ") + message));
+}
+
+// Centre and width however they compare: the edges to full precision (product the centre
+// squared, difference the width), in the JSON and apart in the text.
+void tst_Cli::bandEdgesFromCentreAndWidth()
+{
+    QByteArray texts[2];
+    for (int k = 0; k < 2; ++k) {
+        const QStringList band = k == 0 ? QStringList{"--center", "1Hz", "--bandwidth", "1GHz"}
+                                        : QStringList{"--center", "1GHz", "--bandwidth", "1Hz"};
+        const double center = k == 0 ? 1 : 1e9, width = k == 0 ? 1e9 : 1;
+        const QStringList args = QStringList{"design", "--type", "bandpass", "--order", "3"} + band;
+        const Result json = run(args + QStringList{"--format", "json"});
+        QCOMPARE(json.status, 0);
+        const QJsonObject in =
+            QJsonDocument::fromJson(json.out).object().value(QStringLiteral("inputs")).toObject();
+        const double lower = in.value(QStringLiteral("lowerHz")).toDouble();
+        const double upper = in.value(QStringLiteral("upperHz")).toDouble();
+        QVERIFY2(lower > 0, json.out.constData());
+        QVERIFY2(std::fabs(double((long double)lower * upper / ((long double)center * center) - 1)) < 4e-16,
+                 qPrintable(QString::number(lower, 'g', 17)));
+        QVERIFY2(std::fabs((upper - lower) / width - 1) < 4e-16, qPrintable(QString::number(upper, 'g', 17)));
+        texts[k] = run(args).out;
+    }
+    QVERIFY(!texts[0].isEmpty() && !texts[1].isEmpty());
+    QVERIFY(texts[0].contains("слишком широкая"));
+    QVERIFY(texts[1].contains("слишком узкая"));
+}
+
 #include "tst_cli.moc"

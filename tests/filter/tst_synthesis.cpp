@@ -446,6 +446,13 @@ class tst_Synthesis : public QObject
         QTest::newRow("order 0") << 4 << "Порядок";
         QTest::newRow("negative Q") << 5 << "Добротность";
         QTest::newRow("Bessel of order 30") << 6 << "Бесселя";
+        // what a double cannot carry: the value and the limit named
+        QTest::newRow("band 1e-16 of its centre") << 7 << "шириной 1e-07 Гц при центре 1e+09 Гц";
+        QTest::newRow("edges 1e-10 apart") << 8 << "не меньше 1e-09 центральной частоты";
+        QTest::newRow("load 1e-300 ohm") << 9 << "Нагрузка 1e-300 Ом";
+        QTest::newRow("load 1e-3 ohm, 41 dB") << 10 << "больше предела 40 дБ";
+        QTest::newRow("resistance 1e299: C1 = 2e-304 F") << 11 << "C1 = 2.12e-304 Ф";
+        QTest::newRow("Q that leaves a loss of 1e-320") << 12 << "GC";
     }
     void refusals()
     {
@@ -481,10 +488,74 @@ class tst_Synthesis : public QObject
             r.response = ResponseType::Bessel;
             r.n = 30;
             break;
+        case 7:
+            r.type = FilterType::BandPass;
+            r.centerHz = 1e9;
+            r.bandwidthHz = 1e-7;
+            break;
+        case 8:
+            r.type = FilterType::BandStop;
+            r.lowerHz = 1e6;
+            r.upperHz = 1e6 * (1 + 1e-10);
+            break;
+        case 9:
+            r.response = ResponseType::Chebyshev;
+            r.n = 5;
+            r.loadOhms = 1e-300;
+            break;
+        case 10:
+            r.n = 3;
+            r.loadOhms = 1e-3;
+            break;
+        case 11:
+            r.n = 3;
+            r.sourceOhms = 1e299;
+            break;
+        case 12:
+            r.n = 3;
+            r.qCapacitor = 1e300;
+            break;
         }
         const filter::DesignOutcome o = filter::MakeDesign(r);
         QVERIFY(!o.design);
         QVERIFY2(o.error.contains(words), qPrintable(o.error));
+    }
+
+    // A band from its centre and width has both edges to full precision whichever is the
+    // larger: their product is the centre squared, their difference the width, and a
+    // Butterworth band-pass loses 10·lg 2 dB at each edge.
+    void bandEdgesToFullPrecision_data()
+    {
+        QTest::addColumn<double>("centerHz");
+        QTest::addColumn<double>("widthHz");
+        QTest::newRow("1 Hz wide 1 GHz") << 1.0 << 1e9;
+        QTest::newRow("1 GHz wide 1 Hz") << 1e9 << 1.0;
+        QTest::newRow("1 mHz wide 1 THz") << 1e-3 << 1e12;
+        QTest::newRow("10 MHz wide 1 MHz") << 10e6 << 1e6;
+    }
+    void bandEdgesToFullPrecision()
+    {
+        QFETCH(double, centerHz);
+        QFETCH(double, widthHz);
+        double lower = 0, upper = 0;
+        filter::BandEdges(centerHz, widthHz, lower, upper);
+        const long double product = (long double)lower * upper;
+        const long double square = (long double)centerHz * centerHz;
+        QVERIFY2(std::fabs(double(product / square - 1)) < 4e-16,
+                 qPrintable(QString::number(lower, 'g', 17)));
+        QVERIFY2(std::fabs((upper - lower) / widthHz - 1) < 4e-16,
+                 qPrintable(QString::number(upper, 'g', 17)));
+        DesignRequest r;
+        r.type = FilterType::BandPass;
+        r.centerHz = centerHz;
+        r.bandwidthHz = widthHz;
+        const filter::Design d = made(r);
+        QCOMPARE(d.info().lowerHz, lower);
+        QCOMPARE(d.info().upperHz, upper);
+        const double edgeDb = 10 * std::log10(2.0);
+        for (double edge : {lower, upper})
+            QVERIFY2(std::fabs(lossAtHz(d, edge) - edgeDb) < 1e-6,
+                     qPrintable(QStringLiteral("%1 dB at %2 Hz").arg(lossAtHz(d, edge)).arg(edge)));
     }
 
     // The complex response of the general ladders: loss as AttenDb, phase and input impedance

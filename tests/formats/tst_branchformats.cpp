@@ -297,7 +297,7 @@ class tst_BranchFormats : public QObject
     void infiniteLossInTheNotes()
     {
         filter::DesignRequest r;
-        r.qInductor = 1e-300;
+        r.qInductor = 1e-290; // a loss resistor of 5e291 ohms, within what the designs take
         const filter::DesignPtr d = schemetest::MadeDesign(r);
         QVERIFY(std::isinf(d->info().referenceLossDb));
         const QStringList q = formats::DesignNotes(*d).filter(QStringLiteral("Добротность"));

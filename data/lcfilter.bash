@@ -1,6 +1,25 @@
-# bash completion for lcfilter: the commands, the options of "lcfilter design" and
-# "lcfilter response" and their values. A new option goes into the lists below, and its
+# bash completion for lcfilter: the commands, the options of "lcfilter design",
+# "lcfilter response" and "lcfilter order" and their values. A new option goes into the lists below, and its
 # values into the case.
+
+_lcfilter_order()
+{
+    case $prev in
+        --type) COMPREPLY=($(compgen -W 'low high bandpass bandstop' -- "$cur")) ;;
+        --format) COMPREPLY=($(compgen -W 'text json' -- "$cur")) ;;
+        --cutoff | --stop-freq | --lower | --upper | --stop-lower | --stop-upper)
+            local number=${cur%%[!0-9.]*}
+            [[ -n $number ]] &&
+                COMPREPLY=($(compgen -W "${number}Hz ${number}kHz ${number}MHz ${number}GHz" -- "$cur"))
+            ;;
+        -o | --output) _filedir ;;
+        --pass-loss | --stop-loss) ;;
+        *)
+            COMPREPLY=($(compgen -W '--type --pass-loss --stop-loss --cutoff --stop-freq --lower --upper
+                --stop-lower --stop-upper --format --output -o --help -h' -- "$cur"))
+            ;;
+    esac
+}
 
 _lcfilter()
 {
@@ -8,10 +27,14 @@ _lcfilter()
     _init_completion -s || return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'design response --help -h --version -v' -- "$cur"))
+        COMPREPLY=($(compgen -W 'design response order --help -h --version -v' -- "$cur"))
         return
     fi
     local verb=${words[1]}
+    if [[ $verb == order ]]; then
+        _lcfilter_order
+        return
+    fi
     [[ $verb == design || $verb == response ]] || return
 
     case $prev in

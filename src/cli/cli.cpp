@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "cli/options.h"
+#include "cli/ordercommand.h"
 #include "cli/responseoutput.h"
 #include "cli/sweepcheck.h"
 #include "filter/design.h"
@@ -9,6 +10,7 @@
 #include "filter/synthesis.h"
 #include "formats/designformats.h"
 #include "formats/exportformat.h"
+#include "formats/orderformats.h"
 #include "formats/responseformats.h"
 #include "formats/spiceformat.h"
 #include "platform/privatefiles.h"
@@ -111,7 +113,7 @@ int EditDistance(const QString &a, const QString &b)
 
 QString UnknownCommand(const QString &word)
 {
-    const QString commands[] = {QStringLiteral("design"), QStringLiteral("response")};
+    const QString commands[] = {QStringLiteral("design"), QStringLiteral("response"), QStringLiteral("order")};
     const QString *nearest = nullptr;
     int best = 0;
     for (const QString &c : commands) {
@@ -123,7 +125,7 @@ QString UnknownCommand(const QString &word)
     }
     // a suggestion only for a word that is more like the command than not
     const QString advice = best <= nearest->size() / 2 ? QStringLiteral("может быть, %1?").arg(*nearest)
-                                                       : QStringLiteral("команды: design, response");
+                                                       : QStringLiteral("команды: design, response, order");
     return QStringLiteral("неизвестная команда «%1»; %2 (справка: lcfilter --help)").arg(word, advice);
 }
 
@@ -252,16 +254,44 @@ QString UsageText()
                           "  lcfilter                    открыть окно программы\n"
                           "  lcfilter design [параметры] рассчитать фильтр без окон\n"
                           "  lcfilter response [параметры] его частотная характеристика\n"
+                          "  lcfilter order [параметры]  порядок фильтра по маске затухания\n"
                           "  lcfilter --help, -h         эта справка\n"
                           "  lcfilter --version, -v      версия программы\n"
                           "\n") +
            DesignHelpText();
 }
 
+// The written bytes to the file named, or to standard output without a name.
+int WriteOut(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return PrintTo(bytes);
+    if (const auto failure = platform::WriteWholeFile(path, bytes))
+        return Fail(1, QStringLiteral("файл «%1» не записан: %2").arg(path, *failure));
+    return 0;
+}
+
+int RunOrder(const QStringList &args)
+{
+    Prefix = "lcfilter order: ";
+    const auto parsed = ParseOrderOptions(args);
+    if (const auto *error = std::get_if<OrderError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<OrderHelp>(parsed))
+        return PrintTo(OrderHelpText().toUtf8());
+    const OrderRequest &r = std::get<OrderRequest>(parsed);
+    const filter::OrderTable table = filter::MinimumOrders(r.mask);
+    if (!table.error.isEmpty())
+        return Fail(2, table.error);
+    return WriteOut(r.outputPath, r.json ? formats::OrderJson(table) : formats::OrderText(table));
+}
+
 int Run(const QStringList &args)
 {
     if (args.isEmpty())
         return PrintTo(UsageText().toUtf8());
+    if (args.first() == QLatin1String("order"))
+        return RunOrder(args.mid(1));
     const bool response = args.first() == QLatin1String("response");
     if (args.first() != QLatin1String("design") && !response) {
         Prefix = "lcfilter: ";
@@ -312,11 +342,7 @@ int Run(const QStringList &args)
     const QByteArray bytes = Output(r, *design);
     if (bytes.isEmpty())
         return Fail(2, EmptyOutputCause(r, *design));
-    if (r.outputPath.isEmpty())
-        return PrintTo(bytes);
-    if (const auto failure = platform::WriteWholeFile(r.outputPath, bytes))
-        return Fail(1, QStringLiteral("файл «%1» не записан: %2").arg(r.outputPath, *failure));
-    return 0;
+    return WriteOut(r.outputPath, bytes);
 }
 
 } // namespace cli

@@ -129,8 +129,8 @@ std::optional<UsageError> CheckApplies(const Given &g, filter::FilterType type, 
     const bool rippled = response == ResponseType::Chebyshev || response == ResponseType::Elliptic;
     const QString typeName = band ? QStringLiteral("полосового и режекторного фильтров")
                                   : QStringLiteral("фильтров нижних и верхних частот");
-    const QString responseName = response == ResponseType::Butterworth ? QStringLiteral("Баттерворта")
-                                 : response == ResponseType::Chebyshev ? QStringLiteral("Чебышёва")
+    const QString responseName = response == ResponseType::Butterworth ? QStringLiteral("Батерворта")
+                                 : response == ResponseType::Chebyshev ? QStringLiteral("Чебышева")
                                  : response == ResponseType::Bessel    ? QStringLiteral("Бесселя")
                                                                     : QStringLiteral("эллиптической");
     const auto notFor = [](const char *option, const QString &what) {
@@ -173,6 +173,12 @@ std::optional<UsageError> CheckApplies(const Given &g, filter::FilterType type, 
 }
 
 } // namespace
+
+std::optional<double> FrequencyHz(const QString &text)
+{
+    const auto f = FrequencyOf(text);
+    return f ? std::optional<double>(f->hz) : std::nullopt;
+}
 
 std::optional<double> DecimalNumber(const QString &text)
 {

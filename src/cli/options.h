@@ -57,6 +57,9 @@ scheme::DesignTexts TextsOf(const Request &r);
 // group separator.
 std::optional<double> DecimalNumber(const QString &text);
 
+// A frequency with its unit ("15kHz", "1,2 GHz") in hertz: above 0 and finite.
+std::optional<double> FrequencyHz(const QString &text);
+
 // The most frequencies the response command computes.
 constexpr int MaxPoints = 1000000;
 

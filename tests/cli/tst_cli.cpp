@@ -180,6 +180,9 @@ class tst_Cli : public QObject
     void refusedInputsNameValueAndLimit_data();
     void refusedInputsNameValueAndLimit();
     void bandEdgesFromCentreAndWidth();
+    void orderTable();
+    void orderRefusals_data();
+    void orderRefusals();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -982,10 +985,12 @@ void tst_Cli::unknownCommand_data()
                                       << "может быть, response?";
     QTest::newRow("capitals") << "Design"
                               << "может быть, design?";
+    QTest::newRow("a letter missing from order") << "ordr"
+                                                 << "может быть, order?";
     QTest::newRow("nothing like one") << "plot"
-                                      << "команды: design, response";
+                                      << "команды: design, response, order";
     QTest::newRow("empty") << ""
-                           << "команды: design, response";
+                           << "команды: design, response, order";
 }
 
 void tst_Cli::unknownCommand()
@@ -1133,6 +1138,79 @@ void tst_Cli::bandEdgesFromCentreAndWidth()
     QVERIFY(!texts[0].isEmpty() && !texts[1].isEmpty());
     QVERIFY(texts[0].contains("слишком широкая"));
     QVERIFY(texts[1].contains("слишком узкая"));
+}
+
+// The mask of the README: at most 0.5 dB to 10 MHz, at least 40 dB from 14 MHz. The orders
+// are scipy.signal's buttord, cheb1ord and ellipord for it; no Bessel filter of up to 25
+// poles reaches 40 dB at 1.4 times its 0.5 dB point.
+void tst_Cli::orderTable()
+{
+    const QStringList mask{"order", "--pass-loss", "0,5", "--stop-loss", "40", "--cutoff", "10MHz", "--stop-freq",
+                           "14MHz"};
+    const Result json = run(mask + QStringList{"--format", "json"});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(json.err, QByteArray());
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    const QJsonArray orders = root.value("orders").toArray();
+    QCOMPARE(orders.size(), 4);
+    const int expected[] = {17, 8, 0, 5};
+    const char *const names[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject o = orders[i].toObject();
+        QCOMPARE(o.value("response").toString(), QString::fromLatin1(names[i]));
+        if (expected[i] == 0) {
+            QVERIFY(o.value("order").isNull());
+            QVERIFY(!o.value("error").toString().isEmpty());
+            continue;
+        }
+        QCOMPARE(o.value("order").toInt(), expected[i]);
+        QCOMPARE(o.value("passLossDb").toDouble(), 0.5);
+        QVERIFY(o.value("stopLossDb").toDouble() >= 40);
+    }
+    // five poles and two zeros: seven parts against the Chebyshev ladder's eight
+    QCOMPARE(orders[3].toObject().value("parts").toInt(), 7);
+    QCOMPARE(root.value("recommended").toString(), QStringLiteral("elliptic"));
+    // Butterworth N = 17: 10 lg(1 + (10^0.05 - 1) 1.4^34) at the stop edge
+    QVERIFY(qAbs(orders[0].toObject().value("stopLossDb").toDouble() -
+                 10 * std::log10(1 + (std::pow(10, 0.05) - 1) * std::pow(1.4, 34))) < 1e-9);
+
+    const Result text = run(mask);
+    QCOMPARE(text.status, 0);
+    const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[4].startsWith(QStringLiteral("эллиптический")) && lines[4].endsWith(QStringLiteral("← рекомендуется")),
+             qPrintable(lines[4]));
+    QVERIFY(!lines[1].contains(QStringLiteral("рекомендуется")));
+}
+
+void tst_Cli::orderRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    const QStringList loss{"--pass-loss", "1", "--stop-loss", "40"};
+    QTest::newRow("stop edge in the pass band")
+        << (QStringList{"order", "--cutoff", "10MHz", "--stop-freq", "9MHz"} + loss)
+        << "Граница полосы задерживания должна быть выше границы пропускания";
+    QTest::newRow("stop loss below the pass loss")
+        << QStringList{"order", "--pass-loss", "3", "--stop-loss", "2", "--cutoff", "1kHz", "--stop-freq", "2kHz"}
+        << "Затухание в полосе задерживания должно быть больше допустимого";
+    QTest::newRow("a band's options for a low-pass")
+        << (QStringList{"order", "--lower", "1kHz", "--cutoff", "1kHz", "--stop-freq", "2kHz"} + loss)
+        << "--lower: не относится к фильтру этого типа";
+    QTest::newRow("a stop edge missing")
+        << (QStringList{"order", "--type", "bandpass", "--lower", "9MHz", "--upper", "11MHz", "--stop-lower", "7MHz"} +
+            loss)
+        << "--stop-upper: не задан";
+    QTest::newRow("no unit") << (QStringList{"order", "--cutoff", "10", "--stop-freq", "20kHz"} + loss)
+                             << "--cutoff: ожидается частота";
+}
+
+void tst_Cli::orderRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    const QString message = refusedMessage(args);
+    QVERIFY2(message.contains(says), qPrintable(message));
 }
 
 #include "tst_cli.moc"

@@ -35,7 +35,7 @@ expect() {
 }
 
 [ "$(complete -p lcfilter)" = "complete -F _lcfilter lcfilter" ] || fail "not registered: $(complete -p lcfilter)"
-expect 'lcfilter ' '--help --version -h -v design response'
+expect 'lcfilter ' '--help --version -h -v design order response'
 expect 'lcfilter d' 'design'
 expect 'lcfilter --version ' ''
 expect 'lcfilter design --ty' '--type'
@@ -55,6 +55,9 @@ expect 'lcfilter response --format ' 'csv json touchstone'
 expect 'lcfilter response --scale ' 'lin log'
 expect 'lcfilter response --points 5 --fr' '--from'
 expect 'lcfilter response --se' ''
+expect 'lcfilter order --type ' 'bandpass bandstop high low'
+expect 'lcfilter order --format ' 'json text'
+expect 'lcfilter order --stop-' '--stop-freq --stop-loss --stop-lower --stop-upper'
 
 files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT

@@ -83,7 +83,9 @@ QStringList DesignNotes(const filter::Design &d)
         QStringList zeros;
         for (double z : info.zerosHz)
             zeros << Hz(z);
-        lines << QStringLiteral("Нули передачи: ") + zeros.join(QStringLiteral("; "));
+        // N = 2 in its modified form keeps no zero at a finite frequency
+        lines << (zeros.isEmpty() ? QStringLiteral("Нулей передачи на конечных частотах нет")
+                                  : QStringLiteral("Нули передачи: ") + zeros.join(QStringLiteral("; ")));
         if (info.modifiedEven)
             lines << QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой частоте, "
                                     "старший нуль перенесён в бесконечность");

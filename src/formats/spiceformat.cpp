@@ -149,7 +149,8 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
         QByteArray zeros;
         for (double z : info.zerosHz)
             zeros += ' ' + Plain(z);
-        out += "* transmission zeros, Hz:" + zeros + '\n';
+        out += zeros.isEmpty() ? QByteArray("* no transmission zeros at finite frequencies\n")
+                               : "* transmission zeros, Hz:" + zeros + '\n';
         if (info.modifiedEven)
             out += "* even order in its modified form: no loss at 0 Hz, the highest zero at infinity\n";
     }

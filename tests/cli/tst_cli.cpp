@@ -181,6 +181,7 @@ class tst_Cli : public QObject
     void refusedInputsNameValueAndLimit();
     void bandEdgesFromCentreAndWidth();
     void orderTable();
+    void ellipticOfOrderTwoHasNoFiniteZeros();
     void orderRefusals_data();
     void orderRefusals();
 };
@@ -1211,6 +1212,21 @@ void tst_Cli::orderRefusals()
     QFETCH(QString, says);
     const QString message = refusedMessage(args);
     QVERIFY2(message.contains(says), qPrintable(message));
+}
+
+// The modified form of N = 2 moves its only zero to infinity: the notes say so instead of an
+// empty list.
+void tst_Cli::ellipticOfOrderTwoHasNoFiniteZeros()
+{
+    const QStringList design{"design", "--response", "elliptic", "--order", "2", "--ripple", "1", "--stopband", "20"};
+    const Result text = run(design);
+    QCOMPARE(text.status, 0);
+    QVERIFY(text.out.contains("Нулей передачи на конечных частотах нет\n"));
+    QVERIFY(!text.out.contains("Нули передачи:"));
+    const Result spice = run(design + QStringList{"--format", "spice"});
+    QCOMPARE(spice.status, 0);
+    QVERIFY(spice.out.contains("\n* no transmission zeros at finite frequencies\n"));
+    QVERIFY(!spice.out.contains("transmission zeros, Hz"));
 }
 
 #include "tst_cli.moc"

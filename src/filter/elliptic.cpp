@@ -260,7 +260,8 @@ bool isRealisable(const Ladder &ladder)
 {
     const size_t tanks = ladder.zeros.size();
     return allPositive(ladder.shuntC) && allPositive(ladder.seriesL) &&
-           std::all_of(ladder.seriesCz.begin(), ladder.seriesCz.begin() + long(tanks), PositiveFinite<Real>) &&
+           std::all_of(ladder.seriesCz.begin(), ladder.seriesCz.begin() + long(tanks),
+                       PositiveFinite<Real>) &&
            PositiveFinite(ladder.loadOhms);
 }
 

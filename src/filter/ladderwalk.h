@@ -313,9 +313,14 @@ template <bool LowPass, int Lanes>
 
 template <int Lanes> [[gnu::always_inline]] inline void addStep(const Step &s, const double *w, double *im)
 {
-    withKind(s.kind, [&](auto kind) {
+    // the values in locals: a store to im could otherwise be the step's, and the lanes would
+    // stay scalar
+    const double direct = s.direct;
+    const double other = s.other;
+    withKind(s.kind, [direct, other, w, im](auto kind) __attribute__((always_inline)) {
         for (int k = 0; k < Lanes; ++k) {
-            const Reactance x = immittance<decltype(kind)::value>(Reactance{w[k] * s.direct}, Reactance{w[k] * s.other});
+            const Reactance x =
+                immittance<decltype(kind)::value>(Reactance{w[k] * direct}, Reactance{w[k] * other});
             im[k] = im[k] + x.x;
         }
     });
@@ -347,7 +352,7 @@ template <int Lanes> [[gnu::always_inline]] inline void lossyWalk(const Plan &p,
         si[k] = 0;
     }
     for (const Step &s : p.steps) {
-        withKind(s.kind, [&](auto kind) {
+        withKind(s.kind, [&](auto kind) __attribute__((always_inline)) {
             for (int k = 0; k < Lanes; ++k) {
                 const Cx z = immittance<decltype(kind)::value>(directAt(s, w[k]), otherAt(s, w[k]));
                 re[k] = re[k] + z.re;

@@ -63,9 +63,10 @@ double OnePartChanged::lossDb(int part, double value) const
     const Complex y(x.re, x.im);
     const End &row = m_fromSource[place.step];
     const End &col = m_fromLoad[place.step + 1];
-    const Complex vs = s.series ? row.a * (col.a + y * col.b) + row.b * col.b
-                                : row.a * col.a + row.b * (y * col.a + col.b);
-    return 10 * std::log10(std::norm(vs) * m_plan.rl / (4 * m_plan.rs)) + walk::ScaledDb(row.scaled + col.scaled);
+    const Complex vs =
+        s.series ? row.a * (col.a + y * col.b) + row.b * col.b : row.a * col.a + row.b * (y * col.a + col.b);
+    return 10 * std::log10(std::norm(vs) * m_plan.rl / (4 * m_plan.rs)) +
+           walk::ScaledDb(row.scaled + col.scaled);
 }
 
 } // namespace filter

@@ -76,11 +76,13 @@ template <int Lanes>
     }
     for (size_t s = p.steps.size(); s-- > 0;) {
         const walk::Step &st = p.steps[s];
-        walk::withKind(st.kind, [&](auto kind) {
+        const double direct = st.direct;
+        const double other = st.other;
+        walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
             using R = walk::Sloped<walk::Reactance>;
             for (int k = 0; k < Lanes; ++k) {
-                const R e = walk::immittance<decltype(kind)::value>(R{{w[k] * st.direct}, {st.direct}},
-                                                                    R{{w[k] * st.other}, {st.other}});
+                const R e = walk::immittance<decltype(kind)::value>(R{{w[k] * direct}, {direct}},
+                                                                    R{{w[k] * other}, {other}});
                 x[k] = e.value.x;
                 dx[k] = e.slope.x;
             }

@@ -6,7 +6,9 @@
 // gain of a lossless ladder is 4·Re Z·RL / |Z + RL|². A lossy ladder also carries the
 // Thevenin source along (lossyWalk), since its output no longer sees the available power.
 // Every file that includes this is built without floating-point contraction, so one lane
-// and many give the same bits.
+// and many give the same bits. Every other walk (the complex response, the S-parameters, the
+// sensitivity sweep, the prototypes' checks) takes a branch's immittance from the same
+// function of its kind, and where it carries voltages and currents scales them one way.
 #include "branch.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace
@@ -50,6 +51,14 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// CPU time of the whole process, every thread.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Best of rounds: the machine is shared, the best is the one least disturbed.
 // The yield's criteria of the benchmark designs: the default pass-band limit, 20 dB an
 // octave beyond the 15 kHz cut-off.
@@ -73,37 +82,9 @@ template <class F> double best(int rounds, F f)
     return b;
 }
 
-} // namespace
-
-int main()
+// The complex response of N = 100 designs, lossless and lossy: one thread's CPU time.
+void complexResponse(const std::vector<double> &hz)
 {
-    std::printf("Response views: ComputeResponse at 1000 points over 0.01..2 times the cut-off; wall time, "
-                "best of 20\n");
-    std::printf("%-6s %-12s %-5s %14s %20s\n", "N", "response", "type", "ms (1 design)", "ms (design + E24)");
-    const auto hz = automaticRange(1000);
-    double worst = 0;
-    for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000)}) {
-        for (bool butterworth : {true, false}) {
-            for (bool lowPass : {true, false}) {
-                const filter::Design d = makeDesign(n, lowPass, butterworth);
-                const filter::Design e24 = *filter::StandardDesign(d, filter::Series::E24);
-                volatile double sink = 0;
-                const double one =
-                    best(20, [&] { sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500]; });
-                const double two = best(20, [&] {
-                    sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500];
-                    sink = sink + filter::ComputeResponse(e24, hz).phaseDeg[500];
-                });
-                if (n == 100)
-                    worst = std::max(worst, two);
-                std::printf("%-6d %-12s %-5s %14.3f %20.3f\n", n, butterworth ? "Butterworth" : "Chebyshev",
-                            lowPass ? "low" : "high", one * 1e3, two * 1e3);
-            }
-        }
-    }
-    std::printf("target: N = 100, design + E24, within one 60 Hz frame (16.7 ms): slowest %.3f ms, %s\n\n",
-                worst * 1e3, worst < 1 / 60.0 ? "met" : "MISSED");
-
     std::printf(
         "Complex response (loss, return loss, VSWR, phase, delay) of one design, N = 100, 1000 points; "
         "CPU time of the thread, best of 50\n");
@@ -138,6 +119,82 @@ int main()
         }
     }
     std::printf("\n");
+}
+
+void longLossyLadder(const std::vector<double> &hz500)
+{
+    // A long lossy ladder as the analysis window runs it: the sweep, then the trials.
+    std::printf("Yield and ranking of a Chebyshev low-pass N = 2000 with Q = 100: sensitivity, then 1000 "
+                "trials x 500 points, 2 workers; wall time and the process's CPU time, best of 3\n");
+    {
+        filter::DesignRequest req;
+        req.n = 2000;
+        req.response = filter::ResponseType::Chebyshev;
+        req.rippleDb = 0.5;
+        req.qInductor = 100;
+        req.qCapacitor = 100;
+        const filter::Design d = *filter::MakeDesign(req).design;
+        filter::ToleranceOptions o = criteria(d, true);
+        double sweep = 1e9, whole = 1e9, cpu = 1e9;
+        filter::ToleranceResult trials;
+        for (int round = 0; round < 3; ++round) {
+            const double start = wallSeconds();
+            const double startCpu = processSeconds();
+            const filter::SensitivityResult r = filter::RunSensitivity(d, o, 2);
+            const double swept = wallSeconds();
+            trials = filter::RunTolerance(d, hz500, o, 2);
+            sweep = std::min(sweep, swept - start);
+            whole = std::min(whole, wallSeconds() - start);
+            cpu = std::min(cpu, processSeconds() - startCpu);
+        }
+        std::printf(
+            "  sensitivity %.3f s, with the trials %.2f s (CPU %.2f s), yield %.1f %%; target 10 s: %s\n",
+            sweep, whole, cpu, trials.yieldPercent(), whole <= 10 ? "met" : "MISSED");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // "complex" or "long" runs that part alone
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only == "complex") {
+        complexResponse(automaticRange(1000));
+        return 0;
+    }
+    if (only == "long") {
+        longLossyLadder(automaticRange(500));
+        return 0;
+    }
+    std::printf("Response views: ComputeResponse at 1000 points over 0.01..2 times the cut-off; wall time, "
+                "best of 20\n");
+    std::printf("%-6s %-12s %-5s %14s %20s\n", "N", "response", "type", "ms (1 design)", "ms (design + E24)");
+    const auto hz = automaticRange(1000);
+    double worst = 0;
+    for (int16_t n : {int16_t(10), int16_t(100), int16_t(1000)}) {
+        for (bool butterworth : {true, false}) {
+            for (bool lowPass : {true, false}) {
+                const filter::Design d = makeDesign(n, lowPass, butterworth);
+                const filter::Design e24 = *filter::StandardDesign(d, filter::Series::E24);
+                volatile double sink = 0;
+                const double one =
+                    best(20, [&] { sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500]; });
+                const double two = best(20, [&] {
+                    sink = sink + filter::ComputeResponse(d, hz).phaseDeg[500];
+                    sink = sink + filter::ComputeResponse(e24, hz).phaseDeg[500];
+                });
+                if (n == 100)
+                    worst = std::max(worst, two);
+                std::printf("%-6d %-12s %-5s %14.3f %20.3f\n", n, butterworth ? "Butterworth" : "Chebyshev",
+                            lowPass ? "low" : "high", one * 1e3, two * 1e3);
+            }
+        }
+    }
+    std::printf("target: N = 100, design + E24, within one 60 Hz frame (16.7 ms): slowest %.3f ms, %s\n\n",
+                worst * 1e3, worst < 1 / 60.0 ? "met" : "MISSED");
+
+    complexResponse(hz);
 
     std::printf(
         "Tolerance run: 1000 trials x 500 points, 5 %% uniform, stop-band check; wall time, best of 5\n");
@@ -192,7 +249,9 @@ int main()
                         filter::SensitivitySteps(d, o), t * 1e3, r.ranking.front().part);
         }
     }
-    std::printf("target: N = 10 on 2 workers within 10 ms, a tenth of the run's: slowest %.2f ms, %s\n",
+    std::printf("target: N = 10 on 2 workers within 10 ms, a tenth of the run's: slowest %.2f ms, %s\n\n",
                 worstSensitivity * 1e3, worstSensitivity < 0.01 ? "met" : "MISSED");
+
+    longLossyLadder(hz500);
     return 0;
 }

@@ -260,8 +260,9 @@ int main(int argc, char **argv)
         const double tLossy = time(lossy);
         std::printf("  low-pass %.4f ms, band-pass %.4f ms: %.2fx (target <= 2x) %s\n", tLow * 1e3,
                     tBand * 1e3, tBand / tLow, tBand <= 2 * tLow ? "met" : "MISSED");
-        std::printf("  band-pass with Q = 100 / 300 (loss resistors): %.4f ms, %.2fx\n", tLossy * 1e3,
-                    tLossy / tLow);
+        std::printf("  band-pass with Q = 100 / 300 (loss resistors): %.4f ms, %.2fx the lossless band-pass "
+                    "(target <= 2x) %s\n",
+                    tLossy * 1e3, tLossy / tBand, tLossy <= 2 * tBand ? "met" : "MISSED");
     }
     if (only == "kernel")
         return 0;

@@ -64,7 +64,7 @@ std::optional<QString> EmptyResponse(const filter::Design &d, double fromHz, dou
     const std::vector<double> hz = filter::FrequencyGrid(fromHz, toHz, std::min(count, Probes), logarithmic);
     if (touchstone) {
         for (double f : hz) {
-            const auto s = formats::LadderSParameters(d, f, d.sourceOhms());
+            const auto s = filter::LadderSParameters(d, f, d.sourceOhms());
             if (Nonzero(s.s11) || Nonzero(s.s21) || Nonzero(s.s12) || Nonzero(s.s22))
                 return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "elliptic.h"
 
+#include "ladderwalk.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -248,14 +250,9 @@ struct Ladder {
     Real loadOhms = 1;
 };
 
-bool positiveFinite(Real x)
-{
-    return std::isfinite(x) && x > 0;
-}
-
 bool allPositive(const std::vector<Real> &values)
 {
-    return std::all_of(values.begin(), values.end(), positiveFinite);
+    return std::all_of(values.begin(), values.end(), PositiveFinite<Real>);
 }
 
 // Every element above 0; the last series arm of an even ladder has no capacitor.
@@ -263,8 +260,9 @@ bool isRealisable(const Ladder &ladder)
 {
     const size_t tanks = ladder.zeros.size();
     return allPositive(ladder.shuntC) && allPositive(ladder.seriesL) &&
-           std::all_of(ladder.seriesCz.begin(), ladder.seriesCz.begin() + long(tanks), positiveFinite) &&
-           positiveFinite(ladder.loadOhms);
+           std::all_of(ladder.seriesCz.begin(), ladder.seriesCz.begin() + long(tanks),
+                       PositiveFinite<Real>) &&
+           PositiveFinite(ladder.loadOhms);
 }
 
 // Zero shifting of Y = num / den, one tank per zero in the order given. Elements come out
@@ -311,37 +309,43 @@ std::optional<Ladder> synthesise(WidePoly num, WidePoly den, const std::vector<R
     return ladder;
 }
 
-// Transducer loss of the ladder (1 ohm source) in dB at w, walked from the load.
-Real lossDb(const Ladder &ladder, Real w)
+// The ladder between 1 ohm and its load: from the source, each shunt capacitor and then its
+// series arm (a tank, or the last arm's lone inductor).
+walk::Plan plan(const Ladder &ladder)
 {
-    Complex v = 1;
-    Complex i = 1 / ladder.loadOhms;
-    const Complex jw(0, w);
-    for (size_t k = ladder.shuntC.size(); k-- > 0;) {
-        if (k < ladder.seriesL.size()) {
-            const Complex zL = jw * ladder.seriesL[k];
-            const Complex z = zL / (Real(1) + zL * jw * ladder.seriesCz[k]);
-            v += z * i;
-        }
-        i += jw * ladder.shuntC[k] * v;
+    LadderNet net{1, {}, double(ladder.loadOhms)};
+    for (size_t k = 0; k < ladder.shuntC.size(); ++k) {
+        Branch c;
+        c.arm = Arm::Shunt;
+        c.part = Part::C;
+        c.c = double(ladder.shuntC[k]);
+        net.branches.push_back(c);
+        if (k >= ladder.seriesL.size())
+            continue;
+        Branch tank;
+        tank.part = ladder.seriesCz[k] == 0 ? Part::L : Part::ParallelLC;
+        tank.l = double(ladder.seriesL[k]);
+        tank.c = double(ladder.seriesCz[k]);
+        net.branches.push_back(tank);
     }
-    const Complex source = v + i;
-    return 10 * std::log10(std::norm(source) * ladder.loadOhms / 4);
+    return walk::MakePlan(net);
 }
 
 bool meetsDesign(const Ladder &ladder, const Approximation &a, double rippleDb, double stopDb)
 {
+    const walk::Plan p = plan(ladder);
+    const auto lossDb = [&p](Real w) { return walk::ScaledLossDb(p, double(w)); };
     const auto near = [](Real loss, Real wanted) { return std::fabs(loss - wanted) <= CheckToleranceDb; };
-    if (!near(lossDb(ladder, 0), 0))
+    if (!near(lossDb(0), 0))
         return false;
     for (Real w : a.reflection)
-        if (!near(lossDb(ladder, w), 0))
+        if (!near(lossDb(w), 0))
             return false;
     for (Real w : a.passPeaks)
-        if (!near(lossDb(ladder, w), rippleDb))
+        if (!near(lossDb(w), rippleDb))
             return false;
     for (Real w : a.stopMinima)
-        if (!near(lossDb(ladder, w), stopDb))
+        if (!near(lossDb(w), stopDb))
             return false;
     return true;
 }

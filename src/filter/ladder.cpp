@@ -64,14 +64,9 @@ double square(double x)
     return x * x;
 }
 
-bool positiveFinite(double x)
-{
-    return std::isfinite(x) && x > 0;
-}
-
 bool allPositiveFinite(const KoefArray &koef)
 {
-    return std::all_of(koef.begin(), koef.end(), positiveFinite);
+    return std::all_of(koef.begin(), koef.end(), PositiveFinite<double>);
 }
 
 } // namespace
@@ -129,8 +124,8 @@ void Denorm(KoefArray &koef, const IsIndArray &isInd, int16_t n, bool lowPass, d
 bool Calculate(const DesignInputs &in, KoefArray &koef, IsIndArray &isInd)
 {
     const int16_t n = in.n;
-    const bool inputsFit = n >= 1 && n <= MaxOrder && in.unit >= 0 && in.unit <= 2 && positiveFinite(in.r) &&
-                           positiveFinite(in.f);
+    const bool inputsFit = n >= 1 && n <= MaxOrder && in.unit >= 0 && in.unit <= 2 && PositiveFinite(in.r) &&
+                           PositiveFinite(in.f);
     if (inputsFit) {
         koef.assign(size_t(n) + 2, 0.0);
         isInd.assign(size_t(n) + 1, false);

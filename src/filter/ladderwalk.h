@@ -6,36 +6,56 @@
 // gain of a lossless ladder is 4·Re Z·RL / |Z + RL|². A lossy ladder also carries the
 // Thevenin source along (lossyWalk), since its output no longer sees the available power.
 // Every file that includes this is built without floating-point contraction, so one lane
-// and many give the same bits.
+// and many give the same bits. Every other walk (the complex response, the S-parameters, the
+// sensitivity sweep, the prototypes' checks) takes a branch's immittance from the same
+// function of its kind, and where it carries voltages and currents scales them one way.
 #include "branch.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <type_traits>
 #include <vector>
+
+namespace filter
+{
+
+// What every element value and resistance of a ladder must be.
+template <class T> bool PositiveFinite(T x)
+{
+    return std::isfinite(x) && x > 0;
+}
+
+} // namespace filter
 
 namespace filter::walk
 {
 
-// How a lossless branch's immittance in its arm depends on ω; a and b as listed.
+// How a branch's immittance in its arm follows from its two elements: d, the one whose
+// immittance grows with ω (series L or shunt C: rL + jωL, gC + jωC), and o, the other
+// (series C or shunt L: gC + jωC, rL + jωL), each with its loss.
 enum class Kind : uint8_t {
-    Linear,  // ω·a: series L (a = L), shunt C (a = C)
-    Inverse, // −1/(ω·a): series C (a = C), shunt L (a = L)
-    Difference, // ω·a − 1/(ω·b): series LC in the series arm (a = L, b = C), parallel LC shunt (a = C, b = L)
-    Fraction, // ω·a / (1 − ω²·b): parallel LC in the series arm (a = L), series LC shunt (a = C); b = L·C
+    Linear,     // d: a lone series L or shunt C
+    Inverse,    // 1/o: a lone series C or shunt L
+    Difference, // d + 1/o: series LC in the series arm, parallel LC shunt
+    Fraction,   // 1/(o + 1/d): parallel LC in the series arm, series LC shunt
 };
 
 struct Step {
     Kind kind = Kind::Linear;
-    double a = 0;
-    double b = 0;
+    double direct = 0; // the element of d (0 for a lone element of the other kind)
+    double other = 0;  // the element of o
+    double directLoss = 0;
+    double otherLoss = 0;
     bool invertAfter = true; // the next branch (or the load) sits in the other arm
     bool series = true;      // the branch sits in the series arm
 };
 
-// What a general design's walk needs, made once per design.
+// What a design's walk needs, made once per design.
 struct Plan {
     std::vector<Step> steps;
-    Branches branches; // for a lossy walk
     double rs = 0;
     double rl = 0;
     double start = 0;      // Rs as an impedance (first branch in series) or as an admittance
@@ -45,6 +65,183 @@ struct Plan {
 };
 
 Plan MakePlan(const LadderNet &net);
+
+// The immittances a walk carries: a lossless one as its reactance or susceptance x (for jx),
+// a lossy one as a complex number, one at 0 Hz as a real resistance or conductance, where
+// IEEE arithmetic carries an open (infinite) and a short (0) exactly.
+struct Reactance {
+    double x;
+};
+
+struct Cx {
+    double re, im;
+};
+
+// A value with its derivative by ω.
+template <class T> struct Sloped {
+    T value, slope;
+};
+
+[[gnu::always_inline]] inline Reactance operator+(Reactance a, Reactance b)
+{
+    return {a.x + b.x};
+}
+
+[[gnu::always_inline]] inline Cx operator+(Cx a, Cx b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+
+template <class T> [[gnu::always_inline]] inline Sloped<T> operator+(Sloped<T> a, Sloped<T> b)
+{
+    return {a.value + b.value, a.slope + b.slope};
+}
+
+[[gnu::always_inline]] inline double inverse(double r)
+{
+    return 1 / r;
+}
+
+[[gnu::always_inline]] inline Reactance inverse(Reactance a)
+{
+    return {-1 / a.x};
+}
+
+// 1/z scaled so that no square overflows; an infinite z gives 0. Both
+// ways are worked out and one chosen, so that a loop over lanes has no branch.
+[[gnu::always_inline]] inline Cx inverse(Cx z)
+{
+    const bool reBig = std::fabs(z.re) >= std::fabs(z.im);
+    const double big = reBig ? z.re : z.im;
+    const double small = reBig ? z.im : z.re;
+    const double r = small / big;
+    const double inv = 1 / (big + small * r);
+    const double ri = r * inv;
+    return reBig ? Cx{inv, -ri} : Cx{ri, -inv};
+}
+
+// (1/jx)' = x'/x²
+[[gnu::always_inline]] inline Sloped<Reactance> inverse(Sloped<Reactance> a)
+{
+    const double r = 1 / a.value.x;
+    return {{-r}, {a.slope.x * r * r}};
+}
+
+// (1/z)' = −z'/z²
+[[gnu::always_inline]] inline Sloped<Cx> inverse(Sloped<Cx> a)
+{
+    const Cx r = inverse(a.value);
+    const Cx r2{r.re * r.re - r.im * r.im, 2 * r.re * r.im};
+    const Cx s = a.slope;
+    return {r, {-(s.re * r2.re - s.im * r2.im), -(s.re * r2.im + s.im * r2.re)}};
+}
+
+// The branch's immittance from those of its two elements.
+template <Kind K, class T> [[gnu::always_inline]] inline T immittance(T d, T o)
+{
+    if constexpr (K == Kind::Linear)
+        return d;
+    else if constexpr (K == Kind::Inverse)
+        return inverse(o);
+    else if constexpr (K == Kind::Difference)
+        return d + inverse(o);
+    else
+        return inverse(o + inverse(d));
+}
+
+// Calls f with the kind as a compile-time constant, so that a loop over lanes inside f has no
+// branch.
+template <class F> [[gnu::always_inline]] inline void withKind(Kind kind, F &&f)
+{
+    switch (kind) {
+    case Kind::Linear:
+        f(std::integral_constant<Kind, Kind::Linear>());
+        break;
+    case Kind::Inverse:
+        f(std::integral_constant<Kind, Kind::Inverse>());
+        break;
+    case Kind::Difference:
+        f(std::integral_constant<Kind, Kind::Difference>());
+        break;
+    case Kind::Fraction:
+    default:
+        f(std::integral_constant<Kind, Kind::Fraction>());
+        break;
+    }
+}
+
+// The elements' immittances at ω, as each walk carries them.
+[[gnu::always_inline]] inline Cx directAt(const Step &s, double w)
+{
+    return {s.directLoss, w * s.direct};
+}
+
+[[gnu::always_inline]] inline Cx otherAt(const Step &s, double w)
+{
+    return {s.otherLoss, w * s.other};
+}
+
+// A step's resistance (series arm) or conductance (shunt arm) at 0 Hz: an ideal part's open or
+// short as infinity or 0.
+inline double dcImmittance(const Step &s)
+{
+    double r = 0;
+    withKind(s.kind, [&](auto k) { r = immittance<decltype(k)::value>(s.directLoss, s.otherLoss); });
+    return r;
+}
+
+// One step's complex immittance at ω, losses included, one frequency at a time.
+inline Cx immittance(const Step &s, double w)
+{
+    if (w == 0)
+        return {dcImmittance(s), 0};
+    Cx r{};
+    withKind(s.kind, [&](auto k) { r = immittance<decltype(k)::value>(directAt(s, w), otherAt(s, w)); });
+    return r;
+}
+
+// Voltages and currents grow with the loss in a long ladder's stop band: past ScaleLimit they
+// are scaled down by an exact power of two, counted, so that a deep stop band neither
+// overflows nor rounds. Every walk that carries them scales them this way.
+constexpr int ScaleBits = 400;
+constexpr double ScaleLimit = 0x1p400;
+constexpr double ScaleDown = 0x1p-400;
+
+// What n scalings take off a power ratio, in dB.
+inline double ScaledDb(int n)
+{
+    return 20 * std::log10(2.0) * ScaleBits * n;
+}
+
+[[gnu::always_inline]] inline double magnitude(std::complex<double> x)
+{
+    return std::max(std::fabs(x.real()), std::fabs(x.imag()));
+}
+
+// N quantities of one walk, scaled together.
+template <class T, size_t N> struct Scaled {
+    std::array<T, N> at;
+    int scaled = 0; // times ScaleDown was applied
+
+    void rescale()
+    {
+        double m = 0;
+        for (const T &x : at)
+            m = std::max(m, magnitude(x));
+        if (!(m > ScaleLimit))
+            return;
+        for (T &x : at)
+            x *= ScaleDown;
+        ++scaled;
+    }
+    // x, in the scaled units, as it is: 0 below the doubles
+    T unscaled(T x) const { return x * std::ldexp(1.0, -ScaleBits * scaled); }
+};
+
+// The transducer loss in dB at ω of the plan's ladder, walked back from the load (1 V across
+// it) with the voltage and current scaled as they grow: finite at any depth of the stop band.
+// Losses included. scaled, when given, says how many times the walk was scaled.
+double ScaledLossDb(const Plan &p, double w, int *scaled = nullptr);
 
 // The arrays hold a ladder of order n.
 inline bool classicMatches(int n, const std::vector<double> &koef, const std::vector<bool> &isInd)
@@ -104,11 +301,10 @@ template <bool LowPass, int Lanes>
         w, transfer, n, start, koef[n + 1],
         [koef](int i, const double *wl, double *im) {
             const double value = koef[i + 1];
+            constexpr Kind K = LowPass ? Kind::Linear : Kind::Inverse;
             for (int k = 0; k < Lanes; ++k) {
-                double t = wl[k] * value;
-                if (!LowPass)
-                    t = -1 / t;
-                im[k] = im[k] + t;
+                const Reactance t{wl[k] * value};
+                im[k] = im[k] + immittance<K>(t, t).x;
             }
         },
         // a last series element leaves the impedance as it is
@@ -119,27 +315,17 @@ template <bool LowPass, int Lanes>
 
 template <int Lanes> [[gnu::always_inline]] inline void addStep(const Step &s, const double *w, double *im)
 {
-    switch (s.kind) {
-    case Kind::Linear:
-        for (int k = 0; k < Lanes; ++k)
-            im[k] = im[k] + w[k] * s.a;
-        break;
-    case Kind::Inverse:
+    // the values in locals: a store to im could otherwise be the step's, and the lanes would
+    // stay scalar
+    const double direct = s.direct;
+    const double other = s.other;
+    withKind(s.kind, [direct, other, w, im](auto kind) __attribute__((always_inline)) {
         for (int k = 0; k < Lanes; ++k) {
-            double t = w[k] * s.a;
-            t = -1 / t;
-            im[k] = im[k] + t;
+            const Reactance x =
+                immittance<decltype(kind)::value>(Reactance{w[k] * direct}, Reactance{w[k] * other});
+            im[k] = im[k] + x.x;
         }
-        break;
-    case Kind::Difference:
-        for (int k = 0; k < Lanes; ++k)
-            im[k] = im[k] + (w[k] * s.a - 1 / (w[k] * s.b));
-        break;
-    case Kind::Fraction:
-        for (int k = 0; k < Lanes; ++k)
-            im[k] = im[k] + w[k] * s.a / (1 - w[k] * w[k] * s.b);
-        break;
-    }
+    });
 }
 
 // Any lossless chain of branches.
@@ -156,51 +342,6 @@ template <int Lanes>
         db[k] = p.blocksDc ? lossDb<true>(w[k], transfer[k]) : lossDb<false>(w[k], transfer[k]);
 }
 
-struct Cx {
-    double re, im;
-};
-
-// 1/z scaled so that no square overflows; an infinite z gives 0, 0 gives infinity.
-[[gnu::always_inline]] inline Cx reciprocal(Cx z)
-{
-    if (std::fabs(z.re) >= std::fabs(z.im)) {
-        const double r = z.im / z.re;
-        const double d = z.re + z.im * r;
-        return {1 / d, -r / d};
-    }
-    const double r = z.re / z.im;
-    const double d = z.im + z.re * r;
-    return {r / d, -1 / d};
-}
-
-[[gnu::always_inline]] inline Cx operator+(Cx a, Cx b)
-{
-    return {a.re + b.re, a.im + b.im};
-}
-
-// The branch's impedance (series arm) or admittance (shunt arm) at ω, its losses included.
-[[gnu::always_inline]] inline Cx immittance(const Branch &b, double w)
-{
-    const bool series = b.arm == Arm::Series;
-    const Cx zl{b.rL, w * b.l};
-    const Cx yc{b.gC, w * b.c};
-    switch (b.part) {
-    case Part::L:
-        return series ? zl : reciprocal(zl);
-    case Part::C:
-        return series ? reciprocal(yc) : yc;
-    case Part::SeriesLC: {
-        const Cx z = zl + reciprocal(yc);
-        return series ? z : reciprocal(z);
-    }
-    case Part::ParallelLC:
-    default: {
-        const Cx y = yc + reciprocal(zl);
-        return series ? reciprocal(y) : y;
-    }
-    }
-}
-
 // A chain with losses: the source voltage (impedance form) or current (admittance form) is
 // carried as well, multiplied by the new immittance at each change of form.
 template <int Lanes> [[gnu::always_inline]] inline void lossyWalk(const Plan &p, const double *w, double *db)
@@ -212,18 +353,18 @@ template <int Lanes> [[gnu::always_inline]] inline void lossyWalk(const Plan &p,
         sr[k] = p.source;
         si[k] = 0;
     }
-    const Branches &branches = p.branches;
-    for (size_t i = 0; i < branches.size(); ++i) {
-        const Branch &b = branches[i];
-        for (int k = 0; k < Lanes; ++k) {
-            const Cx z = immittance(b, w[k]);
-            re[k] = re[k] + z.re;
-            im[k] = im[k] + z.im;
-        }
-        if (!p.steps[i].invertAfter)
+    for (const Step &s : p.steps) {
+        withKind(s.kind, [&](auto kind) __attribute__((always_inline)) {
+            for (int k = 0; k < Lanes; ++k) {
+                const Cx z = immittance<decltype(kind)::value>(directAt(s, w[k]), otherAt(s, w[k]));
+                re[k] = re[k] + z.re;
+                im[k] = im[k] + z.im;
+            }
+        });
+        if (!s.invertAfter)
             continue;
         for (int k = 0; k < Lanes; ++k) {
-            const Cx y = reciprocal({re[k], im[k]});
+            const Cx y = inverse(Cx{re[k], im[k]});
             const double r = sr[k] * y.re - si[k] * y.im;
             si[k] = sr[k] * y.im + si[k] * y.re;
             sr[k] = r;

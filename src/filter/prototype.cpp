@@ -1,5 +1,6 @@
 #include "prototype.h"
 
+#include "ladderwalk.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -14,29 +15,18 @@ namespace
 
 constexpr long double PiL = 3.141592653589793238462643383279502884L;
 
-// The transducer loss of the series-first ladder g between 1 ohm and load, walked back from
-// the load with 1 V across it. A long ladder's stop band (ω > 1) grows V and I past the
-// doubles: there they are scaled down by an exact power of two, counted. The pass band is
-// left unscaled, so that a load too extreme for the doubles there is still refused.
-double ladderLossDb(const std::vector<double> &g, double load, double w)
+// The series-first ladder g between 1 ohm and load.
+walk::Plan seriesFirstPlan(const std::vector<double> &g, double load)
 {
-    constexpr int ScaleBits = 400;
-    std::complex<double> v(1, 0);
-    std::complex<double> i(1 / load, 0);
-    int scaled = 0;
-    for (size_t k = g.size(); k-- > 0;) {
-        const std::complex<double> x(0, w * g[k]);
-        if (k % 2 == 0)
-            v += x * i; // series inductor
-        else
-            i += x * v; // shunt capacitor
-        if (w > 1 && std::max(std::abs(v), std::abs(i)) > std::ldexp(1.0, ScaleBits)) {
-            v = std::ldexp(1.0, -ScaleBits) * v;
-            i = std::ldexp(1.0, -ScaleBits) * i;
-            ++scaled;
-        }
+    LadderNet net{1, {}, load};
+    for (size_t k = 0; k < g.size(); ++k) {
+        Branch b;
+        b.arm = k % 2 == 0 ? Arm::Series : Arm::Shunt;
+        b.part = k % 2 == 0 ? Part::L : Part::C;
+        (k % 2 == 0 ? b.l : b.c) = g[k];
+        net.branches.push_back(b);
     }
-    return 10 * std::log10(std::norm(v + i) * load / 4) + scaled * (2 * ScaleBits) * 10 * std::log10(2.0);
+    return walk::MakePlan(net);
 }
 
 double epsilonSquared(double rippleDb)
@@ -108,7 +98,7 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
             const double mid = 1 + 2 * e2;
             const double half = 2 * e * std::sqrt(1 + e2);
             p.error =
-                QStringLiteral("Чебышёв чётного порядка с пульсациями %1 дБ не получается при отношении "
+                QStringLiteral("Чебышев чётного порядка с пульсациями %1 дБ не получается при отношении "
                                "нагрузки к источнику %2: оно должно быть не больше %3 или не меньше %4")
                     .arg(NumberText(RoundDecimals(rippleDb, 4)), NumberText(RoundDecimals(loadRatio, 4)),
                          NumberText(RoundDecimals(mid - half, 4)), NumberText(RoundDecimals(mid + half, 4)));
@@ -126,11 +116,16 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
         const double formLoad = seriesFirst ? loadRatio : 1 / loadRatio;
         for (double sign : {1.0, -1.0}) {
             std::vector<double> g = takahasi(n, chebyshev, x, sign * y);
-            bool fits = std::all_of(g.begin(), g.end(), [](double v) { return std::isfinite(v) && v > 0; });
+            bool fits = std::all_of(g.begin(), g.end(), PositiveFinite<double>) && PositiveFinite(formLoad);
+            const walk::Plan plan = fits ? seriesFirstPlan(g, formLoad) : walk::Plan();
+            // A pass band whose voltages outgrow the doubles (a load too extreme) is refused:
+            // the attenuation kernels do not scale them.
             for (double w : {0.3, 0.8, 1.0, 1.4}) {
                 const double want = TerminatedLossDb(n, chebyshev, rippleDb, loadRatio, w);
-                fits = fits && std::isfinite(want) &&
-                       std::fabs(ladderLossDb(g, formLoad, w) - want) <= 1e-6 * (1 + std::fabs(want));
+                int scaled = 0;
+                const double loss = walk::ScaledLossDb(plan, w, &scaled);
+                fits = fits && std::isfinite(want) && (w > 1 || scaled == 0) &&
+                       std::fabs(loss - want) <= 1e-6 * (1 + std::fabs(want));
             }
             if (fits) {
                 p.g = std::move(g);

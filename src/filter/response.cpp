@@ -11,11 +11,9 @@ namespace
 {
 
 constexpr double HalfTurnDeg = 180 / 3.14159265358979323846;
-// Voltages and currents grow by the loss in the stop band; above this they are scaled down
-// by an exact power of two, counted, so that a deep stop band neither overflows nor rounds.
-constexpr int ScaleBits = 400;
-const double ScaleLimit = std::ldexp(1.0, ScaleBits);
-const double ScaleDown = std::ldexp(1.0, -ScaleBits);
+using walk::ScaleBits;
+using walk::ScaleDown;
+using walk::ScaleLimit;
 
 // What one frequency leaves at the source end of the ladder, with Vout = 1.
 struct Lane {
@@ -47,7 +45,8 @@ struct Lane {
     const double np = p * fr - q * fi;
     const double nq = p * fi + q * fr;
     const double across = np < 0 ? 1.0 : 0.0;
-    turns += across * ((q >= 0 && nq < 0 ? 1.0 : 0.0) - (q < 0 && nq >= 0 ? 1.0 : 0.0));
+    // & rather than &&: no branch, so that the lanes stay in vectors
+    turns += across * (((q >= 0) & (nq < 0) ? 1.0 : 0.0) - ((q < 0) & (nq >= 0) ? 1.0 : 0.0));
     // each factor may grow the product by up to √2: a long ladder takes it either way
     const double big = std::max(std::fabs(np), std::fabs(nq));
     const double f = big < ScaleDown ? ScaleLimit : big > ScaleLimit ? ScaleDown : 1.0;
@@ -77,38 +76,17 @@ template <int Lanes>
     }
     for (size_t s = p.steps.size(); s-- > 0;) {
         const walk::Step &st = p.steps[s];
-        const double a = st.a;
-        const double b = st.b;
-        switch (st.kind) {
-        case walk::Kind::Linear:
-        default:
+        const double direct = st.direct;
+        const double other = st.other;
+        walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
+            using R = walk::Sloped<walk::Reactance>;
             for (int k = 0; k < Lanes; ++k) {
-                x[k] = w[k] * a;
-                dx[k] = a;
+                const R e = walk::immittance<decltype(kind)::value>(R{{w[k] * direct}, {direct}},
+                                                                    R{{w[k] * other}, {other}});
+                x[k] = e.value.x;
+                dx[k] = e.slope.x;
             }
-            break;
-        case walk::Kind::Inverse:
-            for (int k = 0; k < Lanes; ++k) {
-                x[k] = -1 / (w[k] * a);
-                dx[k] = -x[k] / w[k];
-            }
-            break;
-        case walk::Kind::Difference:
-            for (int k = 0; k < Lanes; ++k) {
-                const double t = 1 / (w[k] * b);
-                x[k] = w[k] * a - t;
-                dx[k] = a + t / w[k];
-            }
-            break;
-        case walk::Kind::Fraction:
-            for (int k = 0; k < Lanes; ++k) {
-                const double u = w[k] * w[k] * b;
-                const double den = 1 / (1 - u);
-                x[k] = w[k] * a * den;
-                dx[k] = a * (1 + u) * den * den;
-            }
-            break;
-        }
+        });
         if (st.series) {
             for (int k = 0; k < Lanes; ++k) {
                 // Z = V/I ∝ (P, −Q) and Z + jX ∝ (P, X·|I|² − Q), P the known power
@@ -182,65 +160,41 @@ LCF_WIDEST_VECTORS void walkAll(const walk::Plan &p, const double *w, Lane *out,
 
 using Cx = std::complex<double>;
 
-// A branch's impedance (series arm) or admittance (shunt arm) and its derivative by ω.
-struct Immittance {
-    Cx value, slope;
-};
-
-Immittance reciprocal(Immittance x)
+// A step's complex immittance and its derivative by ω.
+std::pair<Cx, Cx> slopedImmittance(const walk::Step &st, double w)
 {
-    const Cx r = 1.0 / x.value;
-    return {r, -x.slope * r * r};
-}
-
-Immittance branchImmittance(const Branch &b, double w)
-{
-    const Immittance zl{Cx(b.rL, w * b.l), Cx(0, b.l)};
-    const Immittance yc{Cx(b.gC, w * b.c), Cx(0, b.c)};
-    const bool series = b.arm == Arm::Series;
-    switch (b.part) {
-    case Part::L:
-        return series ? zl : reciprocal(zl);
-    case Part::C:
-        return series ? reciprocal(yc) : yc;
-    case Part::SeriesLC: {
-        const Immittance c = reciprocal(yc);
-        const Immittance z{zl.value + c.value, zl.slope + c.slope};
-        return series ? z : reciprocal(z);
-    }
-    case Part::ParallelLC:
-    default: {
-        const Immittance l = reciprocal(zl);
-        const Immittance y{yc.value + l.value, yc.slope + l.slope};
-        return series ? reciprocal(y) : y;
-    }
-    }
+    using S = walk::Sloped<walk::Cx>;
+    S x{};
+    walk::withKind(st.kind, [&](auto kind) {
+        x = walk::immittance<decltype(kind)::value>(S{walk::directAt(st, w), {0, st.direct}},
+                                                    S{walk::otherAt(st, w), {0, st.other}});
+    });
+    return {Cx(x.value.re, x.value.im), Cx(x.slope.re, x.slope.im)};
 }
 
 // walkBack for any chain of branches, one frequency: the same walk with a complex immittance.
 // Losses make the power grow towards the source (by Re Z·|I|², Re Y·|V|²), and the ratio
 // V_new/V_old = 1 + Z·I·conj V/|V|² keeps a positive real part, so the phase is still the sum
 // of principal arguments.
-Lane walkBranches(const Branches &branches, double rl, double w)
+Lane walkBranches(const std::vector<walk::Step> &steps, double rl, double w)
 {
     Cx v(1, 0), i(1 / rl, 0), dv(0, 0), di(0, 0);
     double turn = 0;
     double power = 1 / rl;
     int scaled = 0;
-    for (size_t k = branches.size(); k-- > 0;) {
-        const Branch &b = branches[k];
-        const Immittance x = branchImmittance(b, w);
-        if (b.arm == Arm::Series) {
+    for (size_t k = steps.size(); k-- > 0;) {
+        const auto [x, slope] = slopedImmittance(steps[k], w);
+        if (steps[k].series) {
             const double reactive = i.imag() * v.real() - i.real() * v.imag(); // Im(I·conj V)
-            const Cx zc = x.value * Cx(power, reactive);
+            const Cx zc = x * Cx(power, reactive);
             turn += std::atan2(zc.imag(), std::norm(v) + zc.real());
-            power += x.value.real() * std::norm(i);
-            dv = dv + (x.slope * i + x.value * di);
-            v = v + x.value * i;
+            power += x.real() * std::norm(i);
+            dv = dv + (slope * i + x * di);
+            v = v + x * i;
         } else {
-            power += x.value.real() * std::norm(v);
-            di = di + (x.slope * v + x.value * dv);
-            i = i + x.value * v;
+            power += x.real() * std::norm(v);
+            di = di + (slope * v + x * dv);
+            i = i + x * v;
         }
         const double m = std::max(std::max(std::max(std::fabs(v.real()), std::fabs(v.imag())),
                                            std::max(std::fabs(i.real()), std::fabs(i.imag()))),
@@ -282,15 +236,17 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
     const double ni = std::norm(i);
     r.inputImpedance[k] = ni > 0 ? (v * std::conj(i)) / ni : std::complex<double>(inf, 0);
     const double gamma = std::sqrt(std::norm(v - rs * i) / norm);
-    // Deep in the stop band |Γ| rounds to 1; 1 − |Γ|² = 4·Rs·P/|D|² from the known power
-    // keeps the return loss and the VSWR finite there.
-    const double absorbed = std::min(1.0, 4 * rs * l.power / norm);
-    if (gamma > 0.5 && absorbed > 0) {
+    if (gamma > 0.5) {
+        // V − Rs·I cancels as |Γ| nears 1 deep in the stop band; 1 − |Γ|² = 4·Rs·P/|D|² from
+        // the known power keeps the return loss ≥ 0 and the VSWR ≥ 1 at any depth (0 dB and
+        // infinity once that power is below the doubles).
+        const double absorbed = std::min(1.0, 4 * rs * l.power / norm);
+        const double g = std::sqrt(1 - absorbed);
         r.returnLossDb[k] = -10 * std::log1p(-absorbed) / std::log(10.0);
-        r.vswr[k] = (1 + gamma) * (1 + gamma) / absorbed;
+        r.vswr[k] = (1 + g) * (1 + g) / absorbed;
     } else {
         r.returnLossDb[k] = -20 * std::log10(gamma);
-        r.vswr[k] = gamma < 1 ? (1 + gamma) / (1 - gamma) : inf;
+        r.vswr[k] = (1 + gamma) / (1 - gamma);
     }
     // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part
     const double reactive = l.ii * l.vr - l.ir * l.vi;
@@ -320,7 +276,7 @@ Response ComputeResponse(const Design &d, const std::vector<double> &hz)
     std::vector<Lane> lanes(count);
     if (d.plan().lossy) {
         for (size_t k = 0; k < count; ++k)
-            lanes[k] = walkBranches(d.branches(), d.loadOhms(), w[k]);
+            lanes[k] = walkBranches(d.plan().steps, d.loadOhms(), w[k]);
     } else {
         walkAll(d.plan(), w.data(), lanes.data(), count);
     }

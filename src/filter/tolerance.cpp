@@ -1,9 +1,12 @@
 #include "tolerance.h"
 
 #include "attencurve.h"
+#include "onepart.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -421,34 +424,60 @@ SensitivityResult RunSensitivity(const Design &d, const ToleranceOptions &o, int
         base = judge(db);
     }
 
-    // every part's every step, shared out among the workers
+    // Each part's every value at each frequency, the frequencies shared out among the
+    // workers: one walk of the ladder per frequency, not per value.
     const int steps = SensitivitySteps(d, o);
     const size_t jobs = percent.size() * size_t(steps);
+    std::vector<double> values(jobs);
+    for (size_t job = 0; job < jobs; ++job) {
+        const size_t part = job / size_t(steps);
+        const double p = (int(job % size_t(steps)) + 0.5) / steps;
+        values[job] = varied(nominal[part], errorAt(o.spread, percent[part] / 100, p));
+    }
     std::vector<Outcome> outcomes(jobs, base);
+    for (Outcome &x : outcomes)
+        x.passDb = -std::numeric_limits<double>::infinity();
     std::atomic<size_t> next{0};
+    std::mutex merging;
     onWorkers(workers, [&] {
-        KoefArray koef = d.koef();
-        std::vector<double> values = nominal;
-        std::vector<double> db(w.size());
-        for (size_t job; (job = next.fetch_add(1)) < jobs;) {
-            const size_t part = job / size_t(steps);
-            const int step = int(job % size_t(steps));
-            if (percent[part] > 0) {
-                const double p = (step + 0.5) / steps;
-                values[part] = varied(nominal[part], errorAt(o.spread, percent[part] / 100, p));
-                const bool finished = attenuation(d, values, w, db, koef, stop);
-                values[part] = nominal[part];
-                if (!finished)
-                    return;
-                outcomes[job] = judge(db);
+        OnePartChanged sweep(d);
+        std::vector<double> passDb(jobs, -std::numeric_limits<double>::infinity());
+        std::vector<double> stopDb(jobs, std::nan(""));
+        for (size_t f; !stop() && (f = next.fetch_add(1)) < w.size();) {
+            sweep.at(w[f]);
+            const bool isStop = stopCheck && f + 1 == w.size();
+            for (size_t job = 0; job < jobs; ++job) {
+                const size_t part = job / size_t(steps);
+                if (!(percent[part] > 0))
+                    continue;
+                double db = sweep.lossDb(int(part + 1), values[job]);
+                if (std::isnan(db))
+                    db = std::numeric_limits<double>::infinity();
+                if (isStop)
+                    stopDb[job] = db;
+                else
+                    passDb[job] = std::max(passDb[job], db);
             }
-            if (done)
-                done->fetch_add(1);
+            if (done) // every value counted once over all the frequencies
+                done->fetch_add(int(jobs * (f + 1) / w.size() - jobs * f / w.size()));
+        }
+        const std::lock_guard<std::mutex> lock(merging);
+        for (size_t job = 0; job < jobs; ++job) {
+            outcomes[job].passDb = std::max(outcomes[job].passDb, passDb[job]);
+            if (!std::isnan(stopDb[job]))
+                outcomes[job].stopDb = stopDb[job];
         }
     });
     if (stop()) {
         r.cancelled = true;
         return r;
+    }
+    for (size_t job = 0; job < jobs; ++job) {
+        Outcome &x = outcomes[job];
+        if (!(percent[job / size_t(steps)] > 0))
+            x = base;
+        else
+            x.ok = x.passDb <= o.passLimitDb && (!stopCheck || x.stopDb >= o.stopMinDb);
     }
 
     r.nominalPasses = base.ok;

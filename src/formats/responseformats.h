@@ -3,6 +3,7 @@
 // ladder's scattering parameters as a Touchstone 1.1 file.
 #include "filter/design.h"
 #include "filter/response.h"
+#include "filter/sparameters.h"
 
 #include <QByteArray>
 #include <complex>
@@ -45,12 +46,6 @@ class ResponseDocument
 // frequency; JSON an object of arrays (frequencyHz, groupDelayS, lossDb, phaseDeg,
 // returnLossDb, vswr).
 QByteArray WholeResponse(ResponseFormat format, const filter::Design &d, const std::vector<double> &hz);
-
-// The ladder alone, between the source and load resistors, as a two-port: S11, S21, S12, S22.
-struct SParameters {
-    std::complex<double> s11, s21, s12, s22;
-};
-SParameters LadderSParameters(const filter::Design &d, double hz, double z0);
 
 // Touchstone 1.1 ".s2p": comment lines, "# HZ S RI R <source ohms>", then per frequency
 // S11 S21 S12 S22 as real and imaginary parts, the reference impedance being the source's.

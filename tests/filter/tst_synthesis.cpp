@@ -4,6 +4,7 @@
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "filter/onepart.h"
 #include "filter/prototype.h"
 #include "filter/response.h"
 #include "filter/synthesis.h"
@@ -23,6 +24,7 @@ using testsupport::agreesTo;
 
 Q_DECLARE_METATYPE(filter::FilterType)
 Q_DECLARE_METATYPE(filter::ResponseType)
+Q_DECLARE_METATYPE(filter::DesignRequest)
 
 namespace
 {
@@ -403,6 +405,45 @@ class tst_Synthesis : public QObject
         QCOMPARE(even.branches()[0].arm, Arm::Shunt);
         QVERIFY(agreesTo(even.branches()[0].c * wc * 50, "3.6172"));
         QVERIFY(!even.inputs().inductorFirst);
+    }
+
+    // The sensitivity sweep's loss with one part changed (its loss resistor following it) is
+    // the chain matrix's of the whole changed ladder.
+    void onePartChangedIsTheChangedLadder_data()
+    {
+        QTest::addColumn<DesignRequest>("request");
+        DesignRequest low;
+        low.response = ResponseType::Chebyshev;
+        low.n = 5;
+        QTest::newRow("Chebyshev low-pass") << low;
+        DesignRequest band = exampleBandPass();
+        band.qInductor = 50;
+        band.qCapacitor = 200;
+        QTest::newRow("lossy band-pass") << band;
+        band.type = FilterType::BandStop;
+        QTest::newRow("lossy band-stop") << band;
+    }
+    void onePartChangedIsTheChangedLadder()
+    {
+        QFETCH(DesignRequest, request);
+        const filter::Design d = made(request);
+        const double f0 = d.info().referenceHz;
+        filter::OnePartChanged sweep(d);
+        for (double hz : {0.3 * f0, 0.97 * f0, f0, 1.04 * f0, 3 * f0}) {
+            sweep.at(2 * M_PI * hz);
+            for (int part = 1; part <= d.partCount(); ++part) {
+                std::vector<double> values(d.koef().begin() + 1, d.koef().end() - 1);
+                values[size_t(part - 1)] *= 1.07;
+                const double want = referenceLossDb(*d.withValues(values), hz);
+                const double got = sweep.lossDb(part, values[size_t(part - 1)]);
+                QVERIFY2(std::fabs(got - want) <= 1e-9 * (1 + std::fabs(want)),
+                         qPrintable(QStringLiteral("part %1 at %2 Hz: %3 dB, want %4 dB")
+                                        .arg(part)
+                                        .arg(hz)
+                                        .arg(got, 0, 'g', 15)
+                                        .arg(want, 0, 'g', 15)));
+            }
+        }
     }
 
     // However far the load is from the source, a ladder made for it has the response the

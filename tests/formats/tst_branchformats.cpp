@@ -191,8 +191,8 @@ class tst_BranchFormats : public QObject
         QFETCH(filter::DesignRequest, request);
         const filter::DesignPtr d = schemetest::MadeDesign(request);
         const double z0 = d->sourceOhms();
-        const formats::SParameters dc = formats::LadderSParameters(*d, 0, z0);
-        const formats::SParameters near = formats::LadderSParameters(*d, 1e-4, z0);
+        const filter::SParameters dc = filter::LadderSParameters(*d, 0, z0);
+        const filter::SParameters near = filter::LadderSParameters(*d, 1e-4, z0);
         for (const auto &[at0, atNear] : {std::pair{dc.s11, near.s11}, std::pair{dc.s21, near.s21},
                                           std::pair{dc.s12, near.s12}, std::pair{dc.s22, near.s22}}) {
             QVERIFY2(std::isfinite(at0.real()) && std::isfinite(at0.imag()), "not finite");
@@ -216,7 +216,7 @@ class tst_BranchFormats : public QObject
         r.unit = 1;
         const filter::DesignPtr d = schemetest::MadeDesign(r);
         const double hz = 1e6;
-        const formats::SParameters s = formats::LadderSParameters(*d, hz, d->sourceOhms());
+        const filter::SParameters s = filter::LadderSParameters(*d, hz, d->sourceOhms());
         QVERIFY2(std::fabs(std::abs(s.s11) - 1) < 1e-12, qPrintable(QString::number(std::abs(s.s11))));
         QCOMPARE(s.s12, s.s21);
         const double lossDb = filter::ComputeResponse(*d, {hz}).lossDb[0];

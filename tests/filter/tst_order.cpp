@@ -47,6 +47,30 @@ double ChebyshevDb(int n, double ap, double w)
     const double t = std::cosh(n * std::acosh(w));
     return 10 * std::log10(1 + (std::pow(10, ap / 10) - 1) * t * t);
 }
+// The columns of a mask in a data table.
+void MaskColumns()
+{
+    QTest::addColumn<FilterType>("type");
+    QTest::addColumn<double>("ap");
+    QTest::addColumn<double>("as");
+    QTest::addColumn<double>("pass0");
+    QTest::addColumn<double>("pass1");
+    QTest::addColumn<double>("stop0");
+    QTest::addColumn<double>("stop1");
+}
+
+// The mask of the current data row.
+Mask FetchedMask()
+{
+    QFETCH(FilterType, type);
+    QFETCH(double, ap);
+    QFETCH(double, as);
+    QFETCH(double, pass0);
+    QFETCH(double, pass1);
+    QFETCH(double, stop0);
+    QFETCH(double, stop1);
+    return MakeMask(type, ap, as, {pass0, pass1}, {stop0, stop1});
+}
 } // namespace
 
 class tst_Order : public QObject
@@ -55,13 +79,7 @@ class tst_Order : public QObject
   private slots:
     void minimumOrders_data()
     {
-        QTest::addColumn<FilterType>("type");
-        QTest::addColumn<double>("ap");
-        QTest::addColumn<double>("as");
-        QTest::addColumn<double>("pass0");
-        QTest::addColumn<double>("pass1");
-        QTest::addColumn<double>("stop0");
-        QTest::addColumn<double>("stop1");
+        MaskColumns();
         QTest::addColumn<Orders>("orders");
         auto row = [](const char *name, FilterType t, double ap, double as, std::array<double, 2> p,
                       std::array<double, 2> s, Orders o) {
@@ -97,15 +115,9 @@ class tst_Order : public QObject
     }
     void minimumOrders()
     {
-        QFETCH(FilterType, type);
-        QFETCH(double, ap);
-        QFETCH(double, as);
-        QFETCH(double, pass0);
-        QFETCH(double, pass1);
-        QFETCH(double, stop0);
-        QFETCH(double, stop1);
+        const Mask mask = FetchedMask();
         QFETCH(Orders, orders);
-        const Mask mask = MakeMask(type, ap, as, {pass0, pass1}, {stop0, stop1});
+        const double ap = mask.passLossDb, as = mask.stopLossDb;
         const OrderTable table = MinimumOrders(mask);
         QVERIFY(table.error.isEmpty());
         QCOMPARE(int(table.choices.size()), 4);
@@ -136,13 +148,7 @@ class tst_Order : public QObject
 
     void impossibleMasks_data()
     {
-        QTest::addColumn<FilterType>("type");
-        QTest::addColumn<double>("ap");
-        QTest::addColumn<double>("as");
-        QTest::addColumn<double>("pass0");
-        QTest::addColumn<double>("pass1");
-        QTest::addColumn<double>("stop0");
-        QTest::addColumn<double>("stop1");
+        MaskColumns();
         QTest::addColumn<QString>("why");
         auto row = [](const char *name, FilterType t, double ap, double as, std::array<double, 2> p,
                       std::array<double, 2> s, const char *why) {
@@ -167,15 +173,9 @@ class tst_Order : public QObject
     }
     void impossibleMasks()
     {
-        QFETCH(FilterType, type);
-        QFETCH(double, ap);
-        QFETCH(double, as);
-        QFETCH(double, pass0);
-        QFETCH(double, pass1);
-        QFETCH(double, stop0);
-        QFETCH(double, stop1);
+        const Mask mask = FetchedMask();
         QFETCH(QString, why);
-        const OrderTable table = MinimumOrders(MakeMask(type, ap, as, {pass0, pass1}, {stop0, stop1}));
+        const OrderTable table = MinimumOrders(mask);
         QCOMPARE(table.error, why);
         QVERIFY(table.choices.empty());
         QCOMPARE(table.recommended, -1);

@@ -114,21 +114,21 @@ QByteArray frmAnalysis::CsvHeader() const
                                 "номинал — выход годных %1 %, потери в полосе пропускания %2 дБ, "
                                 "затухание задерживания %3 дБ")
                      .arg(m_sensitivity.nominalPasses ? 100 : 0)
-                     .arg(QString::fromLatin1(formats::CsvNumber(m_sensitivity.nominalPassDb)),
-                          QString::fromLatin1(formats::CsvNumber(m_sensitivity.nominalStopDb)));
+                     .arg(QString::fromLatin1(formats::TableNumber(m_sensitivity.nominalPassDb)),
+                          QString::fromLatin1(formats::TableNumber(m_sensitivity.nominalStopDb)));
         for (const filter::PartEffect &e : m_sensitivity.ranking)
             lines << QStringLiteral("%1: выход годных, % = %2; снижение выхода, % = %3; "
                                     "худшие потери в полосе пропускания, дБ = %4; "
                                     "наименьшее затухание задерживания, дБ = %5")
                          .arg(PartTable->item(e.part - 1, 0)->text(),
-                              QString::fromLatin1(formats::CsvNumber(e.yieldPercent)),
-                              QString::fromLatin1(formats::CsvNumber(e.yieldDrop)),
-                              QString::fromLatin1(formats::CsvNumber(e.worstPassDb)),
-                              QString::fromLatin1(formats::CsvNumber(e.worstStopDb)));
+                              QString::fromLatin1(formats::TableNumber(e.yieldPercent)),
+                              QString::fromLatin1(formats::TableNumber(e.yieldDrop)),
+                              QString::fromLatin1(formats::TableNumber(e.worstPassDb)),
+                              QString::fromLatin1(formats::TableNumber(e.worstStopDb)));
         if (!std::isnan(m_topExactYield))
             lines << QStringLiteral("С точным номиналом %1: выход годных, % = %2")
                          .arg(PartTable->item(m_sensitivity.ranking.front().part - 1, 0)->text(),
-                              QString::fromLatin1(formats::CsvNumber(m_topExactYield)));
+                              QString::fromLatin1(formats::TableNumber(m_topExactYield)));
     }
     return formats::CommentBlock(lines);
 }

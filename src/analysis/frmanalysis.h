@@ -137,6 +137,8 @@ class frmAnalysis : public Form
     void ShowSensitivity();
     // The run's options as the inputs stand; nothing, with the reason, when one is not valid.
     std::optional<filter::ToleranceOptions> ToleranceInputs(QString *error) const;
+    // The stop-band frequency in Hz and the loss asked there, or nothing with the reason.
+    std::optional<std::pair<double, double>> StopDemand(QString *error) const;
     void ShowParts();
     void FillPartTolerances(bool inductors);
     void PartToleranceEdited();

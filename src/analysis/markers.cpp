@@ -29,10 +29,10 @@ QByteArray MarkerComment(const ViewData &v, const std::vector<MarkerRow> &rows)
         return {};
     QByteArray out = "# Маркеры\n";
     for (const MarkerRow &r : rows) {
-        out += "# " + r.label.toUtf8() + ": f = " + formats::CsvNumber(r.hz) + " Гц";
+        out += "# " + r.label.toUtf8() + ": f = " + formats::TableNumber(r.hz) + " Гц";
         for (size_t c = 0; c < r.values.size() && c < v.curves.size(); ++c)
             if (std::isfinite(r.values[c]))
-                out += "; " + v.curves[c].name.toUtf8() + " = " + formats::CsvNumber(r.values[c]);
+                out += "; " + v.curves[c].name.toUtf8() + " = " + formats::TableNumber(r.values[c]);
         out += '\n';
     }
     return out;

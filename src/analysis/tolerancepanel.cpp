@@ -40,6 +40,11 @@ using namespace analysis; // the views, the charts and the window's words
 namespace
 {
 
+// The stop-band demand the tolerance run judges by: a loss from 0 dB to this, at a frequency
+// within twelve decades of the design's.
+constexpr double MaxStopDemandDb = 10000;
+constexpr double StopSpanDecades = 1e12;
+
 // A part's tolerance typed in the table: Return commits it and runs, as in the other fields.
 class ReturnRuns : public QStyledItemDelegate
 {
@@ -312,16 +317,11 @@ std::optional<filter::ToleranceOptions> frmAnalysis::ToleranceInputs(QString *er
         return std::nullopt;
     }
     if (!txtStopF->text().trimmed().isEmpty()) {
-        const auto stopF = number(txtStopF);
-        const auto stopMin = number(txtStopMin);
-        const double stopHz = stopF ? filter::FreqHz(*stopF, UnitIndex(ComboStopUnit)) : 0;
-        if (!stopF || !(stopHz > 0) || !std::isfinite(stopHz) || !stopMin) {
-            *error = QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
-                                    "затухание там — числом");
+        const auto stop = StopDemand(error);
+        if (!stop)
             return std::nullopt;
-        }
-        o.stopHz = stopHz;
-        o.stopMinDb = *stopMin;
+        o.stopHz = stop->first;
+        o.stopMinDb = stop->second;
     }
     o.inductorPercent = *tolL;
     o.capacitorPercent = *tolC;
@@ -330,6 +330,32 @@ std::optional<filter::ToleranceOptions> frmAnalysis::ToleranceInputs(QString *er
     o.seed = seed;
     o.passLimitDb = *limit;
     return o;
+}
+
+std::optional<std::pair<double, double>> frmAnalysis::StopDemand(QString *error) const
+{
+    const auto stopF = filter::LocaleNumber(txtStopF->text());
+    const auto stopMin = filter::LocaleNumber(txtStopMin->text());
+    const double stopHz = stopF ? filter::FreqHz(*stopF, UnitIndex(ComboStopUnit)) : 0;
+    if (!stopF || !(stopHz > 0) || !std::isfinite(stopHz) || !stopMin) {
+        *error = QStringLiteral("Частота задерживания должна быть числом больше 0 (или пустой), "
+                                "затухание там — числом");
+        return std::nullopt;
+    }
+    // A loss is not below 0 dB, and twelve decades from the design nothing is left to judge.
+    const double reference = m_design ? m_design->info().referenceHz : 0;
+    if (reference > 0 && !(stopHz >= reference / StopSpanDecades && stopHz <= reference * StopSpanDecades)) {
+        *error = QStringLiteral("Частота задерживания %1 дальше 12 декад от частоты фильтра %2")
+                     .arg(analysis::SiText(stopHz, QStringLiteral("Гц")),
+                          analysis::SiText(reference, QStringLiteral("Гц")));
+        return std::nullopt;
+    }
+    if (!(*stopMin >= 0 && *stopMin <= MaxStopDemandDb)) {
+        *error = QStringLiteral("Затухание в полосе задерживания должно быть от 0 до %1 дБ, получено %2")
+                     .arg(filter::NumberText(MaxStopDemandDb), txtStopMin->text().trimmed());
+        return std::nullopt;
+    }
+    return std::pair{stopHz, *stopMin};
 }
 
 void frmAnalysis::RunTolerance()
@@ -535,16 +561,17 @@ void frmAnalysis::ShowCriteria()
         words << QStringLiteral("Полоса пропускания: %1, затухание не более %2 дБ.")
                      .arg(bands.join(QStringLiteral(" и ")), filter::NumberText(*limit));
     }
-    const auto stopF = filter::LocaleNumber(txtStopF->text());
-    const auto stopMin = filter::LocaleNumber(txtStopMin->text());
-    if (m_design && stopF && stopMin && *stopF > 0) {
-        const double hz = filter::FreqHz(*stopF, UnitIndex(ComboStopUnit));
+    QString problem;
+    const auto stop = txtStopF->text().trimmed().isEmpty() ? std::nullopt : StopDemand(&problem);
+    if (m_design && stop) {
+        const auto [hz, stopMin] = *stop;
         const auto [from, to] = filter::StopSpan(*m_design, hz);
-        masks.push_back(analysis::ChartView::Mask{from, to, -inf, *stopMin});
+        masks.push_back(analysis::ChartView::Mask{from, to, -inf, stopMin});
         words << QStringLiteral("Полоса задерживания: затухание не менее %1 дБ на частоте %2.")
-                     .arg(filter::NumberText(*stopMin), analysis::SiText(hz, QStringLiteral("Гц")));
+                     .arg(filter::NumberText(stopMin), analysis::SiText(hz, QStringLiteral("Гц")));
     } else if (m_design) {
-        words << QStringLiteral("Полоса задерживания не проверяется.");
+        words << QStringLiteral("Полоса задерживания не проверяется.") +
+                     (problem.isEmpty() ? QString() : u' ' + problem + u'.');
     }
     LabelCriteria->setText(words.join(u'\n'));
     for (int v : {Attenuation, Tolerance})

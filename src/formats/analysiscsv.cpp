@@ -8,7 +8,7 @@
 namespace formats
 {
 
-QByteArray CsvNumber(double x)
+QByteArray TableNumber(double x)
 {
     if (std::isnan(x))
         return {};
@@ -29,7 +29,7 @@ QByteArray field(const QString &text)
 
 QString number(double x)
 {
-    return QString::fromLatin1(CsvNumber(x));
+    return QString::fromLatin1(TableNumber(x));
 }
 
 QString line(const QString &name, const QString &value)
@@ -46,9 +46,9 @@ QByteArray AnalysisCsv(const std::vector<double> &hz, const std::vector<CsvColum
         out += ',' + field(c.name);
     out += '\n';
     for (size_t k = 0; k < hz.size(); ++k) {
-        out += CsvNumber(hz[k]);
+        out += TableNumber(hz[k]);
         for (const CsvColumn &c : columns)
-            out += ',' + (k < c.values.size() ? CsvNumber(c.values[k]) : QByteArray());
+            out += ',' + (k < c.values.size() ? TableNumber(c.values[k]) : QByteArray());
         out += '\n';
     }
     return out;

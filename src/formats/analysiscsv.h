@@ -22,7 +22,7 @@ struct CsvColumn {
 
 // A number as the tables write it: a decimal point, up to 12 significant digits, and always
 // finite: ±infinity as the largest double, which reads back as a number; NaN as nothing.
-QByteArray CsvNumber(double x);
+QByteArray TableNumber(double x);
 
 // Header line "Частота, Гц" and every column's name, then one line per frequency; commas
 // separate, names with a comma are quoted; UTF-8, lines end in "\n".
@@ -32,7 +32,7 @@ QByteArray AnalysisCsv(const std::vector<double> &hz, const std::vector<CsvColum
 QByteArray CommentBlock(const QStringList &lines);
 
 // The design as the header says it: type, response, N, band, resistances, series, Q; one
-// "name = value" a line, numbers as CsvNumber writes them.
+// "name = value" a line, numbers as TableNumber writes them.
 QStringList DesignLines(const filter::Design &d, filter::Series series);
 
 // The criteria of a tolerance run: the pass band and its limit, the stop-band requirement,

@@ -995,6 +995,38 @@ class tst_frmanalysis : public QObject
                  QStringLiteral("Полоса задерживания не проверяется."));
     }
 
+    // A stop-band demand no filter can mean is said, not drawn or judged by.
+    void absurdStopDemandRefused_data()
+    {
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("loss");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("negative loss") << "30" << 1 << "-1E+308"
+                                       << "Затухание в полосе задерживания должно быть от 0 до 10000 дБ, получено "
+                                          "-1E+308";
+        QTest::newRow("beyond twelve decades") << "1e+294" << 0 << "40"
+                                               << QStringLiteral("Частота задерживания %1 дальше 12 декад от частоты "
+                                                                 "фильтра 15 кГц")
+                                                      .arg(analysis::SiText(1e300, QStringLiteral("Гц")));
+    }
+    void absurdStopDemandRefused()
+    {
+        QFETCH(QString, frequency);
+        QFETCH(int, unit);
+        QFETCH(QString, loss);
+        QFETCH(QString, says);
+        frmAnalysis *w = open(makeDesign(5));
+        Ctl<QComboBox>(w, "ComboStopUnit")->setCurrentIndex(unit);
+        Ctl<QLineEdit>(w, "txtStopF")->setText(frequency);
+        Ctl<QLineEdit>(w, "txtStopMin")->setText(loss);
+        QCOMPARE(Ctl<QLabel>(w, "LabelCriteria")->text().section(u'\n', 1),
+                 QStringLiteral("Полоса задерживания не проверяется. ") + says + u'.');
+        Ctl<QPushButton>(w, "RunButton")->click();
+        QVERIFY(!w->ToleranceRunning());
+        QCOMPARE(Ctl<QLabel>(w, "LabelMessage")->text(), says);
+    }
+
     // What the tolerance chart shows on screen after a run, not only what a full repaint
     // would paint: no shading left in its top rows from a repaint before the chart's layout.
     void noStrayShadingOnScreen()
@@ -1280,7 +1312,7 @@ class tst_frmanalysis : public QObject
         QVERIFY(at > 0);
         const QList<QByteArray> ranked = csv.mid(at).split('\n');
         QVERIFY(ranked[1].startsWith("# C2: выход годных, % = "));
-        QVERIFY(csv.contains("# С точным номиналом C2: выход годных, % = " + formats::CsvNumber(exactYield) +
+        QVERIFY(csv.contains("# С точным номиналом C2: выход годных, % = " + formats::TableNumber(exactYield) +
                              '\n'));
         for (int k = 2; k <= 5; ++k)
             QVERIFY(ranked[k].startsWith("# ") && ranked[k].contains(": выход годных"));
@@ -1390,7 +1422,7 @@ class tst_frmanalysis : public QObject
         const bool band =
             type == int(filter::FilterType::BandPass) || type == int(filter::FilterType::BandStop);
         QCOMPARE(csv.contains(QStringLiteral("\n# Центральная частота, Гц = ") +
-                              QString::fromLatin1(formats::CsvNumber(info.centerHz)) + u'\n'),
+                              QString::fromLatin1(formats::TableNumber(info.centerHz)) + u'\n'),
                  band);
         QCOMPARE(csv.contains(QStringLiteral("\n# Частота среза, Гц = 15000\n")), !band);
         QVERIFY(csv.contains(QStringLiteral("\n# Q катушек = ") +

@@ -120,7 +120,7 @@ good=(1 3 5 8 15 50 75 2.5 0.5)
 values_shown() { [ -n "$(xdotool search --onlyvisible --name '^Номиналы$' 2>/dev/null)" ]; }
 open_values() {
     is_one_of "${shown[N]}" 1 3 5 8 15 && is_one_of "${shown[Fgran]}" "${good[@]}" &&
-        is_one_of "${shown[Rvh]}" "${good[@]}" && { ! chebyshev || is_one_of "${shown[Puls]}" "${good[@]}"; } ||
+        is_one_of "${shown[Rvh]}" "${good[@]}" && is_one_of "${shown[Puls]}" "${good[@]}" ||
         return 0
     values_shown && return 0
     # the values window takes the keyboard

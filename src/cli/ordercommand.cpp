@@ -80,9 +80,10 @@ std::optional<OrderError> ReadNumber(const Given &g, const char *name, double &t
 std::variant<OrderRequest, OrderHelp, OrderError> ParseOrderOptions(const QStringList &args)
 {
     const auto read = ReadGiven(args);
-    if (!std::holds_alternative<Given>(read))
-        return std::holds_alternative<OrderHelp>(read) ? decltype(ParseOrderOptions(args))(OrderHelp{})
-                                                       : std::get<OrderError>(read);
+    if (std::holds_alternative<OrderHelp>(read))
+        return OrderHelp{};
+    if (const auto *error = std::get_if<OrderError>(&read))
+        return *error;
     const Given &g = std::get<Given>(read);
     OrderRequest r;
     const QString type = g.count("--type") ? g.at("--type").toLower() : QStringLiteral("low");

@@ -110,7 +110,6 @@ OrderChoice AllPole(ResponseType response, const Mask &m, double edge)
     if (response == ResponseType::Butterworth) {
         found = FirstOrder(1, MaxOrder, m.stopLossDb,
                            [&](int n) { return LossOfExcess(excess * std::pow(edge, 2.0 * n)); });
-        c.cutoffScale = std::pow(excess, -1.0 / (2 * std::max(found.order, 1)));
     } else if (response == ResponseType::Chebyshev) {
         found = FirstOrder(1, MaxOrder, m.stopLossDb, [&](int n) {
             const double t = std::cosh(n * std::acosh(edge));
@@ -120,13 +119,10 @@ OrderChoice AllPole(ResponseType response, const Mask &m, double edge)
             c.error = QStringLiteral("Для неравномерности %1 дБ прототип Чебышева не рассчитывается")
                           .arg(m.passLossDb);
     } else {
-        double passEdge = 1;
         found = FirstOrder(1, MaxBesselOrder, m.stopLossDb, [&](int n) {
             const auto poly = BesselPolynomial(n);
-            passEdge = BesselPassEdge(poly, m.passLossDb);
-            return BesselLossDb(poly, edge * passEdge);
+            return BesselLossDb(poly, edge * BesselPassEdge(poly, m.passLossDb));
         });
-        c.cutoffScale = 1 / passEdge;
     }
     c.order = found.order;
     c.stopLossDb = found.stopLossDb;

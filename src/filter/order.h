@@ -35,7 +35,6 @@ struct OrderChoice {
     int parts = 0;          // inductors and capacitors of the ladder
     double passLossDb = 0;  // at the pass edge(s)
     double stopLossDb = 0;  // at the stricter stop edge
-    double cutoffScale = 1; // the prototype's cut-off over the pass edge (Butterworth, Bessel)
     QString error;          // why there is no order
 };
 

@@ -382,7 +382,7 @@ void frmAnalysis::DefaultRange()
         return;
     if (IsBand(*m_design)) {
         // as the graph's and the command line's: two bandwidths either side of the centre
-        const scheme::SweepRange sweep = scheme::AutomaticSweep(*m_design);
+        const formats::SweepRange sweep = formats::AutomaticSweep(*m_design);
         const int16_t unit = UnitFor(sweep.toHz);
         txtFrom->setText(Typed(sweep.fromHz, unit));
         txtTo->setText(Typed(sweep.toHz, unit));

@@ -49,7 +49,7 @@ using Parsed = std::variant<Request, HelpRequest, UsageError>;
 Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
 
 // The main dialog's texts for the same inputs, as a user of the current locale would type them.
-scheme::DesignTexts TextsOf(const Request &r);
+formats::DesignTexts TextsOf(const Request &r);
 
 // A number with "." or "," as the decimal separator whatever the locale, optional sign and
 // exponent; no group separators, nothing else around but blanks. Nothing for anything else,

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace scheme
+namespace formats
 {
 
 namespace
@@ -238,4 +238,4 @@ std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Ser
     return out;
 }
 
-} // namespace scheme
+} // namespace formats

@@ -614,7 +614,7 @@ void frmPar::mnuHTML_Click()
     if (!m_design)
         return;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("html"));
+        platform::AskSavePath(this, formats::DefaultName(*m_design, m_series), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path, *m_design, m_series);
 }
@@ -625,19 +625,19 @@ void frmPar::mnuSpice_Click()
         return;
     const filter::Design &design = *m_design;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(design, m_series), QStringLiteral("cir"));
+        platform::AskSavePath(this, formats::DefaultName(design, m_series), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows: in automatic mode that of the design written, whatever
     // the range window last held; the automatic one too while it holds no usable range.
-    scheme::SweepRange sweep = scheme::AutomaticSweep(design);
+    formats::SweepRange sweep = formats::AutomaticSweep(design);
     if (const auto range = m_model.graphRangeAutomatic() ? std::nullopt : m_model.graphRange()) {
         const double from = filter::FreqHz(range->from, range->fromUnit);
         const double to = filter::FreqHz(range->to, range->toUnit);
         if (from >= 0 && from < to && std::isfinite(to))
             sweep = {from, to};
     }
-    const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
+    const auto netlist = formats::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     if (netlist)
         platform::WriteOrReport(this, path, *netlist);
     else
@@ -652,7 +652,7 @@ void frmPar::mnuS_P_Click()
     if (!m_design)
         return;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("bmp"));
+        platform::AskSavePath(this, formats::DefaultName(*m_design, m_series), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, LogicalPicture(), path);
 }

@@ -1,5 +1,6 @@
 #include "frmpargraf.h"
 
+#include "filter/automaticrange.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "graphcommon.h"
@@ -155,25 +156,28 @@ void frmParGraf::ShowAutomaticRange()
         SetBandRange(*shown);
     } else if (cutoff && std::isfinite(f)) {
         const int16_t unit = shown->cutoffUnit;
+        const filter::FrequencySpan span = filter::AutomaticRange(shown->type, double(f), 0);
         ComboOt->setCurrentIndex(unit);
         ComboDo->setCurrentIndex(unit);
-        txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
-        txtDo->setText(filter::NumberTextSingle(f * 2));
+        txtOt->setText(filter::NumberText(filter::RoundDecimals(span.from, 3)));
+        txtDo->setText(filter::NumberTextSingle(float(span.to)));
     }
 }
 
 void frmParGraf::SetBandRange(const model::DialogInputs &shown)
 {
-    // Two bandwidths either side of the centre, not below 0, in the band's unit. A band that
-    // is not given in numbers leaves the last range in place.
+    // In the band's unit. A band that is not given in numbers leaves the last range in place.
     const auto centre = filter::LocaleNumber(shown.centerText);
     const auto width = filter::LocaleNumber(shown.bandwidthText);
-    if (!centre || !width || !std::isfinite(*centre + 2 * *width))
+    if (!centre || !width)
+        return;
+    const filter::FrequencySpan span = filter::AutomaticRange(shown.type, *centre, *width);
+    if (!std::isfinite(span.to))
         return;
     ComboOt->setCurrentIndex(shown.bandUnit);
     ComboDo->setCurrentIndex(shown.bandUnit);
-    txtOt->setText(filter::NumberText(std::max(*centre - 2 * *width, 0.0)));
-    txtDo->setText(filter::NumberText(*centre + 2 * *width));
+    txtOt->setText(filter::NumberText(span.from));
+    txtDo->setText(filter::NumberText(span.to));
 }
 
 void frmParGraf::PublishRange()

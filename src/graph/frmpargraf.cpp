@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <cmath>
 
 using twips::RectToPixels;
@@ -82,6 +81,11 @@ frmParGraf::frmParGraf(model::DesignModel &model)
 
     connect(CheckAuto, &QCheckBox::toggled, this, [this] { CheckAuto_Click(); });
     connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
+    // The graph closed: the automatic range is read from the dialog again.
+    connect(&m_model, &model::DesignModel::graphOpenChanged, this, [this](bool open) {
+        if (!open)
+            CheckAuto_Click();
+    });
     connect(txtOt, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     connect(txtDo, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     // The depth has no say in the original range check; an unusable depth would divide
@@ -90,6 +94,7 @@ frmParGraf::frmParGraf(model::DesignModel &model)
     for (QComboBox *c : {ComboOt, ComboDo}) {
         auto handler = c == ComboOt ? &frmParGraf::ComboOt_Click : &frmParGraf::ComboDo_Click;
         connect(c, &QComboBox::currentIndexChanged, this, handler);
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { PublishRange(); });
     }
     NameControls({{Frame1, "Frame1"},
                   {Frame2, "Frame2"},
@@ -108,16 +113,6 @@ frmParGraf::frmParGraf(model::DesignModel &model)
 void frmParGraf::Load()
 {
     CheckAuto_Click();
-    // The dialog grows and shrinks with its extension; beside it, this window follows.
-    if (QWidget *dialog = MainDialog())
-        dialog->installEventFilter(this);
-}
-
-bool frmParGraf::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && watched == MainDialog() && isVisible() && !isMinimized())
-        PlaceParGraf();
-    return Form::eventFilter(watched, event);
 }
 
 void frmParGraf::CheckAuto_Click()
@@ -186,6 +181,7 @@ void frmParGraf::PublishRange()
     if (const auto r = PlotRange())
         range = model::FrequencyRange{r->from, r->fromUnit, r->to, r->toUnit};
     m_model.setGraphRange(range, CheckAuto->isChecked());
+    m_model.setGraphDepth(Depth());
 }
 
 void frmParGraf::UnloadHandler()
@@ -230,7 +226,7 @@ void frmParGraf::CheckRange()
     platform::ShowNumberProblem(txtDo, toProblem);
     platform::ShowNumberProblem(txtGlub, platform::NumberProblem(txtGlub->text(), NumberRule::Positive));
     PublishRange();
-    if (m_model.mainDialog())
+    if (m_model.dialogOpen())
         m_model.setRangeValid(valid);
 }
 
@@ -246,11 +242,6 @@ void frmParGraf::ComboDo_Click()
         txtDo->setFocus();
 }
 
-QWidget *frmParGraf::MainDialog() const
-{
-    return m_model.mainDialog();
-}
-
 bool frmParGraf::QueryUnload()
 {
     return Tag == QStringLiteral("Unload");
@@ -263,7 +254,7 @@ void SetACHButton_Click()
 
 void frmParGraf::ToggleBesideDialog()
 {
-    if (!MainDialog())
+    if (!m_model.dialogOpen())
         return;
     // Minimised by the window manager counts as hidden: the press brings it back.
     if (isVisible() && !isMinimized()) {
@@ -271,44 +262,14 @@ void frmParGraf::ToggleBesideDialog()
         hide();
     } else {
         m_model.setRangeWindowShown(true);
-        PlaceParGraf();
+        m_model.requestPlacement(model::Placement::RangeWindow);
         Show();
     }
-}
-
-void PlaceParGraf()
-{
-    PlaceParGraf(twips::ScreenSize(), placement::AvailableArea(ParGrafRef::get()->MainDialog()));
-}
-
-void PlaceParGraf(QSize screenTwips)
-{
-    PlaceParGraf(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
-}
-
-void PlaceParGraf(QSize screenTwips, const QRect &area)
-{
-    frmParGraf *window = ParGrafRef::get();
-    QWidget *dialog = window->MainDialog();
-    if (!dialog)
-        return;
-    // The right edge is that of the area windows may use, within the screen.
-    const int right = std::min(screenTwips.width(), twips::FromPixels(area.right() + 1));
-    const int width = twips::Width(window);
-    if (width > right - twips::Width(dialog) - twips::Left(dialog))
-        twips::Move(dialog, right - width - twips::Width(dialog), twips::Top(dialog));
-    // Both inside the area: the dialog moves up or left as little as needed.
-    const QRect both = placement::Outer(dialog).adjusted(0, 0, placement::Outer(window).width(), 0);
-    if (const QPoint inside = placement::Inside(both, area); inside != both.topLeft())
-        placement::MoveOuter(dialog, inside);
-    twips::Move(window, twips::Left(dialog) + twips::Width(dialog), twips::Top(dialog));
-    const QMargins frame = placement::Frame(window);
-    window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame.top() - frame.bottom());
 }
 
 void frmParGraf::Framed()
 {
     // Placed before the window manager framed it: placed again by the real frame.
     if (isVisible() && !isMinimized())
-        PlaceParGraf();
+        m_model.requestPlacement(model::Placement::RangeWindow);
 }

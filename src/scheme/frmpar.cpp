@@ -6,6 +6,7 @@
 #include "formats/designformats.h"
 #include "formats/spiceformat.h"
 #include "model/designmodel.h"
+#include "platform/appicon.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
 #include "platform/twips.h"
@@ -217,8 +218,8 @@ void frmPar::Load()
     m_design = m_model.design();
     m_series = m_model.series();
     ShowSeries();
-    if (const QWidget *dialog = m_model.mainDialog())
-        setWindowIcon(dialog->windowIcon());
+    if (m_model.dialogOpen())
+        setWindowIcon(AppIcon());
     QFont canvasFont = font();
     canvasFont.setStyleStrategy(QFont::NoAntialias);
     m_canvas.setFont(canvasFont);
@@ -278,20 +279,15 @@ void frmPar::SizeToSchematic()
 
 void frmPar::PlaceBelowDialog()
 {
-    // Directly below the main dialog, aligned with its left edge, inside the screen.
-    if (const QWidget *dialog = m_model.mainDialog())
-        placement::MoveOuter(this,
-                             placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
-                                                     placement::AvailableArea(dialog)));
+    m_model.requestPlacement(model::Placement::ValuesWindow);
 }
 
 void frmPar::Framed()
 {
     for (int ms : PlacementChecksMs)
         QTimer::singleShot(ms, this, [this] {
-            const QWidget *dialog = m_model.mainDialog();
-            if (dialog && isVisible() && placement::Outer(this).intersects(placement::Outer(dialog)))
-                PlaceBelowDialog();
+            if (isVisible())
+                m_model.requestPlacement(model::Placement::ValuesWindowOverDialog);
         });
     // Placed again by the real frame, whatever the window manager did meanwhile; sized
     // again only when the frame differs from the one the size counted.

@@ -108,10 +108,12 @@ void PlaceValuesWindow(bool overDialogOnly)
     if (!dialog || !ParRef::loaded())
         return;
     frmPar *values = ParRef::get();
-    if (overDialogOnly && !(values->isVisible() && placement::Outer(values).intersects(placement::Outer(dialog))))
+    if (overDialogOnly &&
+        !(values->isVisible() && placement::Outer(values).intersects(placement::Outer(dialog))))
         return;
-    placement::MoveOuter(values, placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(values).size(),
-                                                         placement::AvailableArea(dialog)));
+    placement::MoveOuter(values,
+                         placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(values).size(),
+                                                 placement::AvailableArea(dialog)));
 }
 
 std::vector<QRect> WindowsBesideAnalysis()

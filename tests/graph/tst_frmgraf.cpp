@@ -1,12 +1,12 @@
 // The graph window with the real main dialog and range window: the handshake, the
 // arrangement, the delayed redraw, the cursor and the close sequence.
 #include "../common/wiredwindows.h"
+#include "app/windowplacement.h"
 #include "controls.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "graph/plot.h"
-#include "app/windowplacement.h"
 #include "graphfixture.h"
 
 #include <QCheckBox>

@@ -431,10 +431,10 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
     return r;
 }
 
-scheme::DesignTexts TextsOf(const Request &r)
+formats::DesignTexts TextsOf(const Request &r)
 {
     const filter::DesignInputs &in = r.inputs;
-    scheme::DesignTexts t;
+    formats::DesignTexts t;
     t.lowPass = in.lowPass;
     t.butterworth = in.butterworth;
     t.chebyshev = !in.butterworth;

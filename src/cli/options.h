@@ -50,7 +50,7 @@ using Parsed = std::variant<Request, HelpRequest, UsageError>;
 Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
 
 // The main dialog's texts for the same inputs, as a user of the current locale would type them.
-scheme::DesignTexts TextsOf(const Request &r);
+formats::DesignTexts TextsOf(const Request &r);
 
 // The most frequencies the response command computes.
 constexpr int MaxPoints = 1000000;

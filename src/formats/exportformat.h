@@ -32,7 +32,7 @@ DesignTexts TextsOf(const filter::Design &d);
 
 // "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
 QString DefaultName(const DesignTexts &d);
-// A classic design's name is the one above, whatever the series. Any other design marks its
+// A design the dialog's classic boxes describe has the name above, whatever the series. Any other marks its
 // band ("ПФ", "РФ") and response ("Бес", "Элл" with the ripple), names a band by its centre
 // and width, ends with the series when one is chosen, and writes its numbers with a decimal
 // point: "ПФ_Bat_5_10MHz_1MHz_50om_E24", "N_Элл0.5_7_15kHz_50om".

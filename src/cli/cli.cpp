@@ -150,7 +150,8 @@ QString Refused(const filter::DesignRequest &asked, const filter::DesignOutcome 
 {
     const bool values =
         made.refusal == filter::Refusal::Unrepresentable || made.refusal == filter::Refusal::ValueOutside;
-    const bool band = asked.type == filter::FilterType::BandPass || asked.type == filter::FilterType::BandStop;
+    const bool band =
+        asked.type == filter::FilterType::BandPass || asked.type == filter::FilterType::BandStop;
     return values && !band ? QStringLiteral("--cutoff, --resistance: ") + made.error : made.error;
 }
 

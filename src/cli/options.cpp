@@ -365,7 +365,8 @@ std::optional<UsageError> ReadPositives(const Given &given, Request &r)
         {"--load", &given.load, &req.loadOhms, QStringLiteral("сопротивление нагрузки в омах больше 0")},
         {"--q-inductor", &given.qInductor, &req.qInductor, QStringLiteral("добротность больше 0")},
         {"--q-capacitor", &given.qCapacitor, &req.qCapacitor, QStringLiteral("добротность больше 0")},
-        {"--resistance", &given.resistance, &req.sourceOhms, QStringLiteral("сопротивление в омах больше 0")}};
+        {"--resistance", &given.resistance, &req.sourceOhms,
+         QStringLiteral("сопротивление в омах больше 0")}};
     for (const auto &p : positives) {
         if (p.text->isNull())
             continue;

@@ -69,7 +69,8 @@ bool DescribedByClassicBoxes(const Design &d)
 {
     const DesignInfo &info = d.info();
     const bool lowOrHigh = info.type == FilterType::LowPass || info.type == FilterType::HighPass;
-    const bool allPole = info.response == ResponseType::Butterworth || info.response == ResponseType::Chebyshev;
+    const bool allPole =
+        info.response == ResponseType::Butterworth || info.response == ResponseType::Chebyshev;
     const bool singleParts = std::all_of(d.branches().begin(), d.branches().end(), [](const Branch &b) {
         return (b.part == Part::L || b.part == Part::C) && b.rL == 0 && b.gC == 0;
     });

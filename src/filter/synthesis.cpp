@@ -309,8 +309,7 @@ std::optional<DesignOutcome> classicOutcome(const DesignRequest &r)
     std::optional<Design> classic = Design::Make(in);
     if (!classic)
         return unrepresentable();
-    const bool ownLoad =
-        r.loadOhms == 0 || std::fabs(r.loadOhms / classic->loadOhms() - 1) <= 1e-12;
+    const bool ownLoad = r.loadOhms == 0 || std::fabs(r.loadOhms / classic->loadOhms() - 1) <= 1e-12;
     if (!ownLoad)
         return std::nullopt;
     if (classic->info().rippleDb > 0)
@@ -355,8 +354,9 @@ Prototyped besselPrototype(const DesignRequest &r)
 {
     Prototyped out;
     if (!equalLoad(r)) {
-        out.error = QStringLiteral("Фильтр Бесселя рассчитывается только для равных сопротивлений источника и "
-                                   "нагрузки");
+        out.error =
+            QStringLiteral("Фильтр Бесселя рассчитывается только для равных сопротивлений источника и "
+                           "нагрузки");
         return out;
     }
     Prototype p = BesselPrototype(r.n);

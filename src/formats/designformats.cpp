@@ -192,11 +192,13 @@ QJsonArray ElementsJson(const filter::Design &d, const filter::Design &parts, bo
     QJsonArray elements;
     for (size_t b = 0; b < names.size(); ++b) {
         const QString connection = QLatin1String(ArmKey(d.branches()[b].arm));
-        for (const auto &[name, i] : {std::pair{names[b].inductor, at[b].first}, {names[b].capacitor, at[b].second}}) {
+        for (const auto &[name, i] :
+             {std::pair{names[b].inductor, at[b].first}, {names[b].capacitor, at[b].second}}) {
             if (!i)
                 continue;
             QJsonObject e = PartJson(d, parts, standard, name, i);
-            e.insert(QStringLiteral("kind"), d.isInductor(i) ? QStringLiteral("inductor") : QStringLiteral("capacitor"));
+            e.insert(QStringLiteral("kind"),
+                     d.isInductor(i) ? QStringLiteral("inductor") : QStringLiteral("capacitor"));
             e.insert(QStringLiteral("connection"), connection);
             elements.append(e);
         }
@@ -216,9 +218,11 @@ QJsonArray BranchesJson(const filter::Design &d, const filter::Design &parts, bo
                       {QStringLiteral("kind"), QLatin1String(PartKey(br.part))},
                       {QStringLiteral("connection"), QLatin1String(ArmKey(br.arm))}};
         if (at[b].first)
-            o.insert(QStringLiteral("inductor"), PartJson(d, parts, standard, names[b].inductor, at[b].first));
+            o.insert(QStringLiteral("inductor"),
+                     PartJson(d, parts, standard, names[b].inductor, at[b].first));
         if (at[b].second)
-            o.insert(QStringLiteral("capacitor"), PartJson(d, parts, standard, names[b].capacitor, at[b].second));
+            o.insert(QStringLiteral("capacitor"),
+                     PartJson(d, parts, standard, names[b].capacitor, at[b].second));
         if (br.rL > 0)
             o.insert(QStringLiteral("inductorLossOhms"), br.rL);
         if (br.gC > 0)
@@ -241,7 +245,8 @@ QJsonObject InputsJson(const filter::Design &d, const filter::Design &parts, fil
     // the first element of a ladder that starts with a single one
     const filter::Part first = d.branches().front().part;
     if (first == filter::Part::L || first == filter::Part::C)
-        inputs.insert(QStringLiteral("first"), first == filter::Part::L ? QStringLiteral("L") : QStringLiteral("C"));
+        inputs.insert(QStringLiteral("first"),
+                      first == filter::Part::L ? QStringLiteral("L") : QStringLiteral("C"));
     if (s != filter::Series::Calculated && inputs.contains(QStringLiteral("referenceLossDb"))) {
         const QJsonObject shown = InfoJson(parts.info());
         inputs.insert(QStringLiteral("standardReferenceLossDb"),

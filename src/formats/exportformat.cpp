@@ -107,7 +107,8 @@ QString WithDecimalPoint(QString name)
 
 QString DefaultName(const filter::Design &d, filter::Series series)
 {
-    return filter::DescribedByClassicBoxes(d) ? DefaultName(TextsOf(d)) : WithDecimalPoint(GeneralName(d, series));
+    return filter::DescribedByClassicBoxes(d) ? DefaultName(TextsOf(d))
+                                              : WithDecimalPoint(GeneralName(d, series));
 }
 
 QString ExportName(const filter::Design &d, filter::Series series)

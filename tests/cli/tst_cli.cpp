@@ -777,9 +777,12 @@ void tst_Cli::bandPassListsItsBranches()
     QCOMPARE(elements.size(), 6);
     for (int k = 0; k < 6; ++k) {
         const QJsonObject e = elements[k].toObject();
-        const QJsonObject part = branches[k / 2].toObject().value(k % 2 ? "capacitor" : "inductor").toObject();
-        QCOMPARE(e.value(QStringLiteral("name")).toString(), QStringLiteral("%1%2").arg(k % 2 ? 'C' : 'L').arg(k / 2 + 1));
-        QCOMPARE(e.value(QStringLiteral("kind")).toString(), k % 2 ? QStringLiteral("capacitor") : QStringLiteral("inductor"));
+        const QJsonObject part =
+            branches[k / 2].toObject().value(k % 2 ? "capacitor" : "inductor").toObject();
+        QCOMPARE(e.value(QStringLiteral("name")).toString(),
+                 QStringLiteral("%1%2").arg(k % 2 ? 'C' : 'L').arg(k / 2 + 1));
+        QCOMPARE(e.value(QStringLiteral("kind")).toString(),
+                 k % 2 ? QStringLiteral("capacitor") : QStringLiteral("inductor"));
         QCOMPARE(e.value(QStringLiteral("connection")).toString(), QString::fromLatin1(arms[k / 2]));
         QCOMPARE(e.value(QStringLiteral("value")).toDouble(), part.value(QStringLiteral("value")).toDouble());
         QCOMPARE(e.value(QStringLiteral("text")).toString(), part.value(QStringLiteral("text")).toString());
@@ -823,8 +826,8 @@ void tst_Cli::ownLoadAskedGivesTheSameFile_data()
         << QStringList{"--type", "high", "--response", "chebyshev", "--order", "3"} << "50,0"
         << inputs(false, false, false, 3, 1, 15, 1, 50);
     QTest::newRow("LP Cheb 0.5 dB N4 with its own load")
-        << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--order", "4", "--resistance", "75"} << ""
-        << inputs(true, false, true, 4, 0.5f, 15, 1, 75);
+        << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--order", "4", "--resistance", "75"}
+        << "" << inputs(true, false, true, 4, 0.5f, 15, 1, 75);
     QTest::newRow("HP Bat N4 C first")
         << QStringList{"--type", "high", "--order", "4", "--first", "C", "--cutoff", "2.5MHz"} << "5e1"
         << inputs(false, true, false, 4, 1, 2.5, 0, 50);
@@ -849,7 +852,8 @@ void tst_Cli::ownLoadAskedGivesTheSameFile()
         QCOMPARE(loaded.out, plain.out);
     }
     const Result json = run(QStringList{"design", "--format", "json", "--load", load} + args);
-    const QJsonArray elements = QJsonDocument::fromJson(json.out).object().value(QStringLiteral("elements")).toArray();
+    const QJsonArray elements =
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("elements")).toArray();
     QCOMPARE(elements.size(), qsizetype(in.n));
     for (int16_t i = 1; i <= in.n; ++i)
         QCOMPARE(elements[i - 1].toObject().value(QStringLiteral("value")).toDouble(), classic.value(i));

@@ -3,6 +3,7 @@
 // anything is calculated or written.
 #include "filter/eseries.h"
 #include "filter/synthesis.h"
+#include "numberargs.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,15 +43,6 @@ using Parsed = std::variant<Request, HelpRequest, UsageError>;
 // args: what follows "design" on the command line. The defaults are the program's first-start
 // inputs: low-pass Butterworth, inductor first, N = 3, 15 kHz, 50 ohms, ripple 1 dB.
 Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
-
-// A number with "." or "," as the decimal separator whatever the locale, optional sign and
-// exponent; no group separators, nothing else around but blanks. Nothing for anything else,
-// and for a comma before three digits after one to three others ("1,000"), which may be a
-// group separator.
-std::optional<double> DecimalNumber(const QString &text);
-
-// A frequency with its unit ("15kHz", "1,2 GHz") in hertz: above 0 and finite.
-std::optional<double> FrequencyHz(const QString &text);
 
 // The most frequencies the response command computes.
 constexpr int MaxPoints = 1000000;

@@ -142,33 +142,6 @@ std::vector<std::pair<int16_t, int16_t>> PartIndexes(const filter::Design &d)
     return at;
 }
 
-QByteArray Text(const filter::Design &d, filter::Series s)
-{
-    const filter::Design shown = Parts(d, s);
-    const auto names = NamesOfBranches(d);
-    const auto at = PartIndexes(d);
-    QString out;
-    for (size_t b = 0; b < names.size(); ++b) {
-        QStringList values;
-        if (at[b].first)
-            values << names[b].inductor + QStringLiteral(" = ") +
-                          filter::ValueText(at[b].first, shown.koef(), shown.isInd());
-        if (at[b].second)
-            values << names[b].capacitor + QStringLiteral(" = ") +
-                          filter::ValueText(at[b].second, shown.koef(), shown.isInd());
-        const QString arm = d.branches()[b].arm == filter::Arm::Series ? QStringLiteral("продольная ветвь")
-                                                                       : QStringLiteral("поперечная ветвь");
-        out += values.join(QStringLiteral(", ")) + QStringLiteral(" — ") + arm;
-        if (values.size() > 1)
-            out += QStringLiteral(", ") + names[b].caption.section(u'(', 1).chopped(1);
-        out += u'\n';
-    }
-    out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
-    for (const QString &line : DesignNotes(shown)) // the loss figures of the parts shown
-        out += line + u'\n';
-    return out.toUtf8();
-}
-
 // One part: its name, value and the window's text; with a series its standard value too.
 QJsonObject PartJson(const filter::Design &d, const filter::Design &parts, bool standard, const QString &name,
                      int16_t i)
@@ -315,7 +288,29 @@ QString BandText(const filter::DesignInfo &info)
 
 QByteArray TextFormat(const filter::Design &d, filter::Series s)
 {
-    return Text(d, s);
+    const filter::Design shown = Parts(d, s);
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
+    QString out;
+    for (size_t b = 0; b < names.size(); ++b) {
+        QStringList values;
+        if (at[b].first)
+            values << names[b].inductor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].first, shown.koef(), shown.isInd());
+        if (at[b].second)
+            values << names[b].capacitor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].second, shown.koef(), shown.isInd());
+        const QString arm = d.branches()[b].arm == filter::Arm::Series ? QStringLiteral("продольная ветвь")
+                                                                       : QStringLiteral("поперечная ветвь");
+        out += values.join(QStringLiteral(", ")) + QStringLiteral(" — ") + arm;
+        if (values.size() > 1)
+            out += QStringLiteral(", ") + names[b].caption.section(u'(', 1).chopped(1);
+        out += u'\n';
+    }
+    out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
+    for (const QString &line : DesignNotes(shown)) // the loss figures of the parts shown
+        out += line + u'\n';
+    return out.toUtf8();
 }
 
 QByteArray JsonFormat(const filter::Design &d, filter::Series s)

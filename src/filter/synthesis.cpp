@@ -219,7 +219,7 @@ QString checkInputs(const DesignRequest &r)
         !(std::isfinite(r.qCapacitor) && r.qCapacitor >= 0))
         return QStringLiteral("Добротность должна быть больше 0");
     if ((r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic) &&
-        !(positiveFinite(r.rippleDb) && r.rippleDb < 100))
+        !positiveFinite(r.rippleDb))
         return QStringLiteral("Неравномерность в полосе пропускания должна быть больше 0 дБ");
     if (isBand(r.type)) {
         const bool edges = r.lowerHz > 0 || r.upperHz > 0;
@@ -446,6 +446,10 @@ Scale bandOf(const DesignRequest &r, DesignInfo &info)
 
 DesignOutcome generalOutcome(const DesignRequest &r)
 {
+    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
+    // the classic numbers take any ripple their prototype holds; the others stop here
+    if (rippled && !(r.rippleDb < 100))
+        return refuse(QStringLiteral("Неравномерность в полосе пропускания должна быть меньше 100 дБ"));
     Prototyped p = prototyped(r);
     if (!p.error.isEmpty())
         return refuse(p.error);
@@ -453,7 +457,6 @@ DesignOutcome generalOutcome(const DesignRequest &r)
     info.type = r.type;
     info.response = r.response;
     info.n = r.n;
-    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
     info.rippleDb = rippled ? r.rippleDb : 0;
     info.qInductor = r.qInductor;
     info.qCapacitor = r.qCapacitor;

@@ -828,6 +828,9 @@ void tst_Cli::ownLoadAskedGivesTheSameFile_data()
     QTest::newRow("LP Cheb 0.5 dB N4 with its own load")
         << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--order", "4", "--resistance", "75"}
         << "" << inputs(true, false, true, 4, 0.5f, 15, 1, 75);
+    QTest::newRow("LP Cheb 150 dB N3, a ripple the classic prototype holds")
+        << QStringList{"--response", "chebyshev", "--ripple", "150", "--order", "3"} << "50"
+        << inputs(true, false, true, 3, 150, 15, 1, 50);
     QTest::newRow("HP Bat N4 C first")
         << QStringList{"--type", "high", "--order", "4", "--first", "C", "--cutoff", "2.5MHz"} << "5e1"
         << inputs(false, true, false, 4, 1, 2.5, 0, 50);
@@ -1157,6 +1160,9 @@ void tst_Cli::refusedInputsNameValueAndLimit_data()
         {"1e-07 Гц", "1e-09", "1 Гц"});
     row("load giving 3011 dB", {"design", "--response", "chebyshev", "--order", "5", "--load", "1e-300"},
         {"1e-300 Ом", "3011 дБ", "40 дБ"});
+    row("ripple 150 dB into another load",
+        {"design", "--response", "chebyshev", "--ripple", "150", "--order", "3", "--load", "75"},
+        {"меньше 100 дБ"});
     row("load giving 41 dB", {"design", "--load", "1e-3"}, {"0.001 Ом", "40.97 дБ", "40 дБ", "39998:1"});
     row("load of a response", {"response", "--load", "1e9"}, {"1e+09 Ом", "40 дБ"});
     row("resistance 1e308", {"design", "--resistance", "1e308"},

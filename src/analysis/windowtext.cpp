@@ -40,7 +40,7 @@ QString Hz(double hz)
 
 QString DesignText(const filter::Design &d)
 {
-    if (!d.classic()) {
+    if (!filter::DescribedByClassicBoxes(d)) {
         using filter::FilterType;
         using filter::ResponseType;
         const filter::DesignInfo &info = d.info();

@@ -144,22 +144,30 @@ QString EmptyOutputCause(const Request &r, const filter::Design &d)
     return QStringLiteral("--format: вывод этого фильтра в таком формате пуст");
 }
 
+// The core's reason; values beyond the doubles of a low- or high-pass come from its cut-off
+// and resistance.
+QString Refused(const filter::DesignRequest &asked, const filter::DesignOutcome &made)
+{
+    const bool values =
+        made.refusal == filter::Refusal::Unrepresentable || made.refusal == filter::Refusal::ValueOutside;
+    const bool band =
+        asked.type == filter::FilterType::BandPass || asked.type == filter::FilterType::BandStop;
+    return values && !band ? QStringLiteral("--cutoff, --resistance: ") + made.error : made.error;
+}
+
 QByteArray Output(const Request &r, const filter::Design &d)
 {
     switch (r.format) {
     case Format::Text:
         return formats::TextFormat(d, r.series);
     case Format::Json:
-        return formats::JsonFormat(d, r.ripple, r.series);
+        return formats::JsonFormat(d, r.series);
     case Format::Csv:
         return formats::CsvFormat(d, r.series);
     case Format::Touchstone:
         return {};
-    case Format::Html: {
-        // The numbers as given on the command line stand where the dialog's typed texts would.
-        const formats::DesignTexts t = TextsOf(r);
-        return formats::HtmlTable(d.withTexts({t.ripple, t.order, t.cutoff, t.resistance}), r.series);
-    }
+    case Format::Html:
+        return formats::HtmlTable(d, r.series);
     case Format::Spice: {
         const auto sweep = formats::AutomaticSweep(d);
         return formats::SpiceNetlist(d, r.series, sweep.fromHz, sweep.toHz).value_or(QByteArray());
@@ -305,28 +313,16 @@ int Run(const QStringList &args)
         return PrintTo((response ? ResponseHelpText() : DesignHelpText()).toUtf8());
     }
     const Request &r = std::get<Request>(parsed);
-    std::optional<filter::Design> design;
-    if (r.classic) {
-        design = filter::Design::Make(r.inputs);
-        const QString outside = design ? filter::ValueOutOfRange(*design) : QString();
-        if (!design)
-            return Fail(
-                2, QStringLiteral("--cutoff, --resistance: с такими частотой среза и сопротивлением номиналы "
-                                  "выходят за пределы чисел двойной точности"));
-        if (!outside.isEmpty())
-            return Fail(2, QStringLiteral("--cutoff, --resistance: ") + outside);
-    } else {
-        filter::DesignOutcome made = filter::MakeDesign(r.general);
-        if (!made.design)
-            return Fail(2, made.error);
-        // Some loads are reached only by the other form of the ladder; one asked for by name
-        // is not changed behind the user's back.
-        if (r.firstGiven && made.design->inputs().inductorFirst != r.general.inductorFirst)
-            return Fail(2, QStringLiteral("--first: с такой нагрузкой лестница начинается с %1")
-                               .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
-                                                                        : QStringLiteral("ёмкости (C)")));
-        design = std::move(made.design);
-    }
+    filter::DesignOutcome made = filter::MakeDesign(r.design);
+    if (!made.design)
+        return Fail(2, Refused(r.design, made));
+    // Some loads are reached only by the other form of the ladder; one asked for by name
+    // is not changed behind the user's back.
+    if (r.firstGiven && made.design->inputs().inductorFirst != r.design.inductorFirst)
+        return Fail(2, QStringLiteral("--first: с такой нагрузкой лестница начинается с %1")
+                           .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
+                                                                    : QStringLiteral("ёмкости (C)")));
+    const std::optional<filter::Design> &design = made.design;
     if (r.verb == Verb::Response) {
         const auto sweep = SweepOf(r, *design);
         if (const auto wrong = SweepError(sweep.fromHz, sweep.toHz, r.points, r.logarithmic, r.toHz == 0))

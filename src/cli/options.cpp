@@ -197,8 +197,7 @@ using Step = std::optional<UsageError> (*)(const Given &, Request &);
 
 std::optional<UsageError> ReadKind(const Given &given, Request &r)
 {
-    filter::DesignInputs &in = r.inputs;
-    filter::DesignRequest &req = r.general;
+    filter::DesignRequest &req = r.design;
     if (!given.type.isNull()) {
         const char *const names[] = {"low", "high", "bandpass", "bandstop"};
         const int index = IndexOf(given.type, names);
@@ -206,7 +205,6 @@ std::optional<UsageError> ReadKind(const Given &given, Request &r)
             return invalid(QStringLiteral("--type"), QStringLiteral("low, high, bandpass или bandstop"),
                            given.type);
         req.type = filter::FilterType(index);
-        in.lowPass = req.type != filter::FilterType::HighPass;
     }
     if (!given.response.isNull()) {
         const char *const names[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
@@ -215,41 +213,39 @@ std::optional<UsageError> ReadKind(const Given &given, Request &r)
             return invalid(QStringLiteral("--response"),
                            QStringLiteral("butterworth, chebyshev, bessel или elliptic"), given.response);
         req.response = filter::ResponseType(index);
-        in.butterworth = req.response != filter::ResponseType::Chebyshev;
     }
     return CheckApplies(given, req.type, req.response);
 }
 
 std::optional<UsageError> ReadRippleOrderCutoff(const Given &given, Request &r)
 {
-    filter::DesignInputs &in = r.inputs;
+    filter::DesignRequest &req = r.design;
     if (!given.ripple.isNull()) {
         const auto ripple = DecimalNumber(given.ripple);
         if (!ripple || !(*ripple > 0))
             return invalid(QStringLiteral("--ripple"), QStringLiteral("число дБ больше 0"), given.ripple);
-        r.ripple = *ripple;
+        req.rippleDb = *ripple;
     }
-    in.ripple = filter::SingleOf(r.ripple);
     if (!given.order.isNull()) {
         const auto order = DecimalNumber(given.order);
         if (!order || std::floor(*order) != *order || *order < 1 || *order > filter::MaxOrder)
             return invalid(QStringLiteral("--order"),
                            QStringLiteral("целое число от 1 до %1").arg(filter::MaxOrder), given.order);
-        in.n = int16_t(*order);
+        req.n = int(*order);
     }
     if (!given.cutoff.isNull()) {
         const auto f = FrequencyOf(given.cutoff);
         if (!f)
             return invalid(QStringLiteral("--cutoff"), FrequencyExpected, given.cutoff);
-        in.f = f->value;
-        in.unit = f->unit;
+        req.cutoff = f->value;
+        req.unit = f->unit;
     }
     return std::nullopt;
 }
 
 std::optional<UsageError> ReadBand(const Given &given, Request &r)
 {
-    filter::DesignRequest &req = r.general;
+    filter::DesignRequest &req = r.design;
     const std::pair<const char *, double filter::DesignRequest::*> bands[] = {
         {"--center", &filter::DesignRequest::centerHz},
         {"--bandwidth", &filter::DesignRequest::bandwidthHz},
@@ -272,7 +268,7 @@ std::optional<UsageError> ReadBand(const Given &given, Request &r)
 // The stop band, the load, the parts' Q and the source resistance: numbers above 0.
 std::optional<UsageError> ReadPositives(const Given &given, Request &r)
 {
-    filter::DesignRequest &req = r.general;
+    filter::DesignRequest &req = r.design;
     const struct {
         const char *option;
         const QString *text;
@@ -283,7 +279,8 @@ std::optional<UsageError> ReadPositives(const Given &given, Request &r)
         {"--load", &given.load, &req.loadOhms, QStringLiteral("сопротивление нагрузки в омах больше 0")},
         {"--q-inductor", &given.qInductor, &req.qInductor, QStringLiteral("добротность больше 0")},
         {"--q-capacitor", &given.qCapacitor, &req.qCapacitor, QStringLiteral("добротность больше 0")},
-        {"--resistance", &given.resistance, &r.inputs.r, QStringLiteral("сопротивление в омах больше 0")}};
+        {"--resistance", &given.resistance, &req.sourceOhms,
+         QStringLiteral("сопротивление в омах больше 0")}};
     for (const auto &p : positives) {
         if (p.text->isNull())
             continue;
@@ -295,33 +292,46 @@ std::optional<UsageError> ReadPositives(const Given &given, Request &r)
     return std::nullopt;
 }
 
-// The first element; a classic Chebyshev ladder starts with its series element, as in the
-// dialog, and an explicit choice of the other one is refused rather than silently changed.
+bool LowOrHighChebyshev(const filter::DesignRequest &req)
+{
+    return (req.type == filter::FilterType::LowPass || req.type == filter::FilterType::HighPass) &&
+           req.response == filter::ResponseType::Chebyshev;
+}
+
+// Neither a load nor a Q given: the design the dialog's classic boxes make, with their rules.
+bool ClassicBoxes(const Given &given, const filter::DesignRequest &req)
+{
+    return (req.type == filter::FilterType::LowPass || req.type == filter::FilterType::HighPass) &&
+           (req.response == filter::ResponseType::Butterworth ||
+            req.response == filter::ResponseType::Chebyshev) &&
+           given.load.isNull() && given.qInductor.isNull() && given.qCapacitor.isNull();
+}
+
+// The first element; a Chebyshev low- or high-pass ladder starts with its series element, as
+// in the dialog, and where the dialog's classic boxes would make it an explicit choice of the
+// other one is refused rather than silently changed.
 std::optional<UsageError> ReadFirst(const Given &given, Request &r)
 {
-    filter::DesignInputs &in = r.inputs;
-    const filter::DesignRequest &req = r.general;
+    filter::DesignRequest &req = r.design;
+    const bool lowPass = req.type != filter::FilterType::HighPass;
     r.firstGiven = !given.first.isNull();
     if (r.firstGiven) {
         if (Is(given.first, "L"))
-            in.inductorFirst = true;
+            req.inductorFirst = true;
         else if (Is(given.first, "C"))
-            in.inductorFirst = false;
+            req.inductorFirst = false;
         else
             return invalid(QStringLiteral("--first"), QStringLiteral("L или C"), given.first);
     }
-    r.classic = (req.type == filter::FilterType::LowPass || req.type == filter::FilterType::HighPass) &&
-                (req.response == filter::ResponseType::Butterworth ||
-                 req.response == filter::ResponseType::Chebyshev) &&
-                given.load.isNull() && given.qInductor.isNull() && given.qCapacitor.isNull();
-    if (r.classic && !in.butterworth) {
-        if (r.firstGiven && in.inductorFirst != in.lowPass)
-            return UsageError{
-                QStringLiteral("--first: фильтр Чебышева %1 начинается с %2")
-                    .arg(in.lowPass ? QStringLiteral("нижних частот") : QStringLiteral("верхних частот"),
-                         in.lowPass ? QStringLiteral("индуктивности (L)") : QStringLiteral("ёмкости (C)"))};
-        in.inductorFirst = in.lowPass;
-    }
+    if (!LowOrHighChebyshev(req))
+        return std::nullopt;
+    if (r.firstGiven && req.inductorFirst != lowPass && ClassicBoxes(given, req))
+        return UsageError{
+            QStringLiteral("--first: фильтр Чебышева %1 начинается с %2")
+                .arg(lowPass ? QStringLiteral("нижних частот") : QStringLiteral("верхних частот"),
+                     lowPass ? QStringLiteral("индуктивности (L)") : QStringLiteral("ёмкости (C)"))};
+    if (!r.firstGiven)
+        req.inductorFirst = lowPass;
     return std::nullopt;
 }
 
@@ -390,21 +400,18 @@ std::optional<UsageError> ReadSweep(const Given &given, Request &r)
     return std::nullopt;
 }
 
-// The general request from the inputs read, and the classic prototype's own limit.
+// The classic prototype's own limit, and the dialog's texts of the numbers read.
 std::optional<UsageError> Finish(const Given &given, Request &r)
 {
-    const filter::DesignInputs &in = r.inputs;
-    filter::DesignRequest &req = r.general;
-    req.n = in.n;
-    req.cutoff = in.f;
-    req.unit = in.unit;
-    req.rippleDb = r.ripple;
-    req.sourceOhms = in.r;
-    req.inductorFirst = in.inductorFirst;
-    if (r.classic && !filter::PrototypeIsSound(in.n, in.butterworth, in.ripple))
+    filter::DesignRequest &req = r.design;
+    const bool butterworth = req.response == filter::ResponseType::Butterworth;
+    if (ClassicBoxes(given, req) &&
+        !filter::PrototypeIsSound(int16_t(req.n), butterworth, filter::SingleOf(req.rippleDb)))
         return UsageError{QStringLiteral("--ripple: пульсации %1 дБ вне рабочего диапазона для порядка %2")
                               .arg(given.ripple.isNull() ? QStringLiteral("1") : given.ripple.trimmed())
-                              .arg(in.n)};
+                              .arg(req.n)};
+    req.texts = {filter::NumberText(req.rippleDb), QString::number(req.n), filter::NumberText(req.cutoff),
+                 filter::NumberText(req.sourceOhms)};
     return std::nullopt;
 }
 
@@ -420,32 +427,11 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
     const Given &given = std::get<Given>(read);
     Request r;
     r.verb = verb;
-    r.inputs.n = 3;
-    r.inputs.f = 15;
-    r.inputs.unit = 1;
-    r.inputs.r = 50;
     for (const Step step :
          {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadFirst, ReadOutput, ReadSweep, Finish})
         if (const auto error = step(given, r))
             return *error;
     return r;
-}
-
-formats::DesignTexts TextsOf(const Request &r)
-{
-    const filter::DesignInputs &in = r.inputs;
-    formats::DesignTexts t;
-    t.lowPass = in.lowPass;
-    t.butterworth = in.butterworth;
-    t.chebyshev = !in.butterworth;
-    t.capacitorFirst = !in.inductorFirst;
-    t.ripple = filter::NumberText(r.ripple);
-    t.order = QString::number(in.n);
-    t.cutoff = filter::NumberText(in.f);
-    t.unitIndex = in.unit;
-    t.unitShown = filter::UnitNames().at(in.unit);
-    t.resistance = filter::NumberText(in.r);
-    return t;
 }
 
 } // namespace cli

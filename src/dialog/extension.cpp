@@ -328,37 +328,24 @@ filter::DesignRequest frmDialog::Request() const
     r.n = Order();
     r.cutoff = NumberOr0(txtFgran);
     r.unit = int16_t(std::clamp(comboxK->currentIndex(), 0, 2));
+    r.rippleDb = NumberOr0(txtPuls);
+    r.sourceOhms = NumberOr0(txtR);
+    r.inductorFirst = optInd->isChecked();
+    r.texts = {txtPuls->text(), txtN->text(), txtFgran->text(), txtR->text()};
+    if (!m_extensionOpen) // closed, its boxes are not read
+        return r;
     const int16_t bandUnit = int16_t(std::clamp(comboxPolosa->currentIndex(), 0, 2));
     if (r.type == filter::FilterType::BandPass || r.type == filter::FilterType::BandStop) {
         r.centerHz = filter::FreqHz(NumberOr0(txtFcentr), bandUnit);
         r.bandwidthHz = filter::FreqHz(NumberOr0(txtShirina), bandUnit);
     }
-    r.rippleDb = NumberOr0(txtPuls);
     if (r.response == filter::ResponseType::Elliptic)
         r.stopbandDb = NumberOr0(txtZat);
     if (r.response != filter::ResponseType::Elliptic)
         r.loadOhms = NumberOr0(txtRnagr);
-    r.sourceOhms = NumberOr0(txtR);
     r.qInductor = NumberOr0(txtQL);
     r.qCapacitor = NumberOr0(txtQC);
-    r.inductorFirst = optInd->isChecked();
     return r;
-}
-
-bool frmDialog::CalculateGeneral()
-{
-    const filter::DesignRequest request = Request();
-    filter::DesignOutcome made = filter::MakeDesign(request);
-    if (!made.design) {
-        m_model.setDesignRefused(made.error);
-        return false;
-    }
-    auto current = std::make_shared<const filter::Design>(std::move(*made.design));
-    // The load the response chose for itself, as the classic even Chebyshev shows it.
-    if (request.loadOhms == 0 && current->loadOhms() != current->sourceOhms())
-        LabelOut->setText(filter::LoadResistanceText(current->loadOhms()));
-    m_model.setDesign(std::move(current));
-    return true;
 }
 
 bool frmDialog::focusNextPrevChild(bool next)

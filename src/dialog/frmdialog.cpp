@@ -327,26 +327,20 @@ bool frmDialog::LowPass() const
 
 bool frmDialog::sub_Raschet()
 {
-    if (!ClassicChoice())
-        return CalculateGeneral();
-    filter::DesignInputs in;
-    in.n = Order();
-    in.lowPass = optNiz->isChecked();
-    in.inductorFirst = optInd->isChecked();
-    in.butterworth = optBat->isChecked();
-    in.ripple = filter::SingleOf(filter::LocaleNumber(txtPuls->text()).value_or(0));
-    in.r = filter::LocaleNumber(txtR->text()).value_or(0);
-    in.f = filter::LocaleNumber(txtFgran->text()).value_or(0);
-    in.unit = int16_t(comboxK->currentIndex());
-    auto design = filter::Design::Make(in);
-    if (!design) {
-        m_model.setDesign(nullptr);
+    const filter::DesignRequest request = Request();
+    filter::DesignOutcome made = filter::MakeDesign(request);
+    if (!made.design) {
+        // values beyond the numbers altogether: the window says the calculation is impossible
+        if (made.refusal == filter::Refusal::Unrepresentable)
+            m_model.setDesign(nullptr);
+        else
+            m_model.setDesignRefused(made.error);
         return false;
     }
-    const filter::InputTexts typed{txtPuls->text(), txtN->text(), txtFgran->text(), txtR->text()};
-    auto current = std::make_shared<const filter::Design>(design->withTexts(typed));
-    if (optCheb->isChecked() && filter::IsEven(in.n))
-        LabelOut->setText(filter::LoadResistanceText(current->koef()[size_t(in.n + 1)]));
+    auto current = std::make_shared<const filter::Design>(std::move(*made.design));
+    // The load the response chose for itself, as the classic even Chebyshev shows it.
+    if (request.loadOhms == 0 && current->loadOhms() != current->sourceOhms())
+        LabelOut->setText(filter::LoadResistanceText(current->loadOhms()));
     m_model.setDesign(std::move(current));
     return true;
 }

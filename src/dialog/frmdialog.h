@@ -42,7 +42,7 @@ class frmDialog : public Form
     // A design of the classic program: low- or high-pass, Butterworth or Chebyshev, no load
     // and no Q typed. It is made exactly as the classic dialog made it.
     bool ClassicChoice() const;
-    // The core's request for the other designs, from the boxes as they stand.
+    // The core's request, from the boxes as they stand (the extension's only while it is open).
     filter::DesignRequest Request() const;
 
     // Reads the controls, makes the model's current design, writes
@@ -129,7 +129,6 @@ class frmDialog : public Form
     bool ExtensionValid() const;
     void ExplainInputs(bool band);
     void ExplainExtension();
-    bool CalculateGeneral();
     void RestoreExtension(const SettingsStore &store);
     void SaveExtension(SettingsStore &store);
 

@@ -2,7 +2,10 @@
 
 #include "attencurve.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace filter
 {
@@ -50,7 +53,31 @@ void withLosses(Branch &b, const DesignInfo &info)
     b.gC = b.hasC() ? CapacitorLossSiemens(b.c, info.qCapacitor, w) : 0;
 }
 
+// The shortest decimal that reads back as the single-precision ripple: what was typed, not
+// the float's binary tail.
+double typedRipple(float ripple)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, ripple).ptr;
+    *end = 0;
+    return std::strtod(text, nullptr);
+}
+
 } // namespace
+
+bool DescribedByClassicBoxes(const Design &d)
+{
+    const DesignInfo &info = d.info();
+    const bool lowOrHigh = info.type == FilterType::LowPass || info.type == FilterType::HighPass;
+    const bool allPole =
+        info.response == ResponseType::Butterworth || info.response == ResponseType::Chebyshev;
+    const bool singleParts = std::all_of(d.branches().begin(), d.branches().end(), [](const Branch &b) {
+        return (b.part == Part::L || b.part == Part::C) && b.rL == 0 && b.gC == 0;
+    });
+    const bool seriesFirst = !d.branches().empty() && d.branches().front().arm == Arm::Series;
+    return lowOrHigh && allPole && info.ownLoad && singleParts &&
+           (info.response == ResponseType::Butterworth || seriesFirst);
+}
 
 double InductorLossOhms(double l, double q, double w)
 {
@@ -71,7 +98,8 @@ std::optional<Design> Design::Make(const DesignInputs &in)
     d.m_info.type = in.lowPass ? FilterType::LowPass : FilterType::HighPass;
     d.m_info.response = in.butterworth ? ResponseType::Butterworth : ResponseType::Chebyshev;
     d.m_info.n = in.n;
-    d.m_info.rippleDb = in.butterworth ? 0 : double(in.ripple);
+    d.m_info.rippleDb = in.butterworth ? 0 : typedRipple(in.ripple);
+    d.m_info.ownLoad = true;
     d.m_info.cutoffHz = FreqHz(in.f, in.unit);
     d.m_info.referenceHz = d.m_info.cutoffHz;
     d.m_net = classicNet(d.m_koef, d.m_isInd, in.lowPass);
@@ -138,6 +166,13 @@ Design Design::withTexts(InputTexts texts) const
 {
     Design d = *this;
     d.m_texts = std::move(texts);
+    return d;
+}
+
+Design Design::withRippleAsked(double rippleDb) const
+{
+    Design d = *this;
+    d.m_info.rippleDb = rippleDb;
     return d;
 }
 

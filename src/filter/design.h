@@ -44,6 +44,7 @@ struct DesignInfo {
     double stopEdgeHz = 0;        // elliptic: where the stop band begins (0 elsewhere)
     std::vector<double> zerosHz;  // elliptic: the transmission zeros
     bool modifiedEven = false;    // elliptic of even order in its realisable form
+    bool ownLoad = false;         // the load the response takes by itself (none asked, or the same)
     QStringList warnings;         // in Russian, for the user
 };
 
@@ -61,12 +62,15 @@ class Design
     // Empty texts for a design made elsewhere; the readers then write the numbers.
     const InputTexts &texts() const { return m_texts; }
     Design withTexts(InputTexts texts) const;
+    // The same numbers with the ripple noted as asked rather than as the float they are made of.
+    Design withRippleAsked(double rippleDb) const;
     int16_t order() const { return m_in.n; }
     bool lowPass() const { return m_in.lowPass; }
     bool butterworth() const { return m_in.butterworth; }
 
-    // The design of the classic program: one element per branch, alternating arms, equal
-    // terminations or the Chebyshev load, no losses. Its numbers come from Make alone.
+    // Numbers of the classic program's own calculation (Make): one element per branch,
+    // alternating arms, equal terminations or the Chebyshev load, no losses. The core walks
+    // them its own way; what a design is, readers ask DescribedByClassicBoxes.
     bool classic() const { return m_classic; }
     const DesignInfo &info() const { return m_info; }
     const LadderNet &net() const { return m_net; }
@@ -106,6 +110,11 @@ class Design
 };
 
 using DesignPtr = std::shared_ptr<const Design>;
+
+// A design the main dialog's classic boxes describe: a low- or high-pass Butterworth or
+// Chebyshev between the source and the response's own load, a Chebyshev's series element
+// first, ideal parts. Their table, file name and drawing tell it in their words.
+bool DescribedByClassicBoxes(const Design &d);
 
 // Series R of an inductor and parallel G of a capacitor for quality q at w (rad/s); 0 when
 // q is 0 (ideal).

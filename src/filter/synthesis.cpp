@@ -22,6 +22,7 @@ DesignOutcome refuse(const QString &why)
 {
     DesignOutcome o;
     o.error = why;
+    o.refusal = Refusal::Inputs;
     return o;
 }
 
@@ -218,7 +219,7 @@ QString checkInputs(const DesignRequest &r)
         !(std::isfinite(r.qCapacitor) && r.qCapacitor >= 0))
         return QStringLiteral("Добротность должна быть больше 0");
     if ((r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic) &&
-        !(positiveFinite(r.rippleDb) && r.rippleDb < 100))
+        !positiveFinite(r.rippleDb))
         return QStringLiteral("Неравномерность в полосе пропускания должна быть больше 0 дБ");
     if (isBand(r.type)) {
         const bool edges = r.lowerHz > 0 || r.upperHz > 0;
@@ -256,19 +257,226 @@ bool equalLoad(const DesignRequest &r)
     return r.loadOhms == 0 || std::fabs(r.loadOhms / r.sourceOhms - 1) <= 1e-12;
 }
 
-const QString &outOfRange()
+DesignOutcome unrepresentable()
 {
-    static const QString text = QStringLiteral(
-        "Значения элементов выходят за пределы рабочего диапазона (бесконечны или равны нулю)");
-    return text;
+    DesignOutcome o = refuse(QStringLiteral(
+        "Значения элементов выходят за пределы рабочего диапазона (бесконечны или равны нулю)"));
+    o.refusal = Refusal::Unrepresentable;
+    return o;
 }
 
 DesignOutcome checked(std::optional<Design> d)
 {
     if (!d)
-        return refuse(outOfRange());
+        return unrepresentable();
     const QString outside = ValueOutOfRange(*d);
-    return outside.isEmpty() ? DesignOutcome{std::move(d), QString()} : refuse(outside);
+    if (outside.isEmpty())
+        return DesignOutcome{std::move(d), QString(), Refusal::None};
+    DesignOutcome o = refuse(outside);
+    o.refusal = Refusal::ValueOutside;
+    return o;
+}
+
+bool isLowOrHigh(FilterType t)
+{
+    return t == FilterType::LowPass || t == FilterType::HighPass;
+}
+
+bool isAllPole(ResponseType r)
+{
+    return r == ResponseType::Butterworth || r == ResponseType::Chebyshev;
+}
+
+// The prototype's first element in series: low-pass and the bands as asked, high-pass the
+// other way (its series arm holds the capacitors).
+bool seriesFirst(const DesignRequest &r)
+{
+    return r.inductorFirst == (r.type != FilterType::HighPass);
+}
+
+// The classic program's numbers for a design its boxes describe, with the parts' losses
+// when asked; nothing for any other request, a load other than the response's own among
+// them, and for a ripple whose float the classic prototype cannot take (the general
+// synthesis then says why).
+std::optional<DesignOutcome> classicOutcome(const DesignRequest &r)
+{
+    if (!isLowOrHigh(r.type) || !isAllPole(r.response) ||
+        !(seriesFirst(r) || r.response == ResponseType::Butterworth))
+        return std::nullopt;
+    const DesignInputs in = mappedInputs(r);
+    if (!PrototypeIsSound(in.n, in.butterworth, in.ripple))
+        return std::nullopt;
+    std::optional<Design> classic = Design::Make(in);
+    if (!classic)
+        return unrepresentable();
+    const bool ownLoad = r.loadOhms == 0 || std::fabs(r.loadOhms / classic->loadOhms() - 1) <= 1e-12;
+    if (!ownLoad)
+        return std::nullopt;
+    if (classic->info().rippleDb > 0)
+        classic = classic->withRippleAsked(r.rippleDb);
+    if (r.qInductor == 0 && r.qCapacitor == 0)
+        return checked(std::move(classic));
+    DesignInfo info = classic->info();
+    info.qInductor = r.qInductor;
+    info.qCapacitor = r.qCapacitor;
+    LadderNet net = classic->net();
+    addLosses(net.branches, info);
+    return checked(Design::FromLadder(in, info, net));
+}
+
+// The normalised ladder of the response, and what it fixes of the design besides.
+struct Prototyped {
+    Branches branches;
+    double loadRatio = 1;
+    bool firstInSeries = true;
+    DesignInfo info; // the elliptic's stop band and zeros
+    QString error;
+};
+
+Prototyped allPolePrototype(const DesignRequest &r)
+{
+    Prototyped out;
+    const bool chebyshev = r.response == ResponseType::Chebyshev;
+    double ratio = r.loadOhms / r.sourceOhms;
+    if (r.loadOhms == 0)
+        ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst(r) ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
+    if (ratio < 0)
+        ratio = 1 / -ratio;
+    const Prototype p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst(r));
+    out.error = p.error;
+    out.branches = allPoleBranches(p);
+    out.loadRatio = p.load;
+    out.firstInSeries = p.seriesFirst;
+    return out;
+}
+
+Prototyped besselPrototype(const DesignRequest &r)
+{
+    Prototyped out;
+    const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
+    const Prototype p = BesselPrototype(r.n, ratio, seriesFirst(r));
+    out.error = p.error;
+    out.branches = allPoleBranches(p);
+    out.loadRatio = p.load;
+    out.firstInSeries = p.seriesFirst;
+    return out;
+}
+
+Prototyped ellipticPrototype(const DesignRequest &r)
+{
+    Prototyped out;
+    if (isBand(r.type)) {
+        out.error = QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
+                                   "Батерворта, Чебышева и Бесселя; эллиптический — только ФНЧ и ФВЧ");
+        return out;
+    }
+    if (!equalLoad(r)) {
+        out.error = QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
+                                   "источника и нагрузки");
+        return out;
+    }
+    const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
+    if (!e.prototype) {
+        out.error = e.error;
+        return out;
+    }
+    out.firstInSeries = seriesFirst(r);
+    out.branches = ellipticBranches(*e.prototype, !seriesFirst(r));
+    out.loadRatio = double(seriesFirst(r) ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
+    const double fc = FreqHz(r.cutoff, r.unit);
+    const bool low = r.type == FilterType::LowPass;
+    DesignInfo &info = out.info;
+    info.stopDb = r.stopbandDb;
+    info.stopEdgeHz = low ? fc * double(e.prototype->stopEdge) : fc / double(e.prototype->stopEdge);
+    for (long double z : e.prototype->zeros)
+        info.zerosHz.push_back(low ? fc * double(z) : fc / double(z));
+    std::sort(info.zerosHz.begin(), info.zerosHz.end());
+    info.modifiedEven = e.prototype->modifiedEven;
+    return out;
+}
+
+Prototyped prototyped(const DesignRequest &r)
+{
+    switch (r.response) {
+    case ResponseType::Butterworth:
+    case ResponseType::Chebyshev:
+        return allPolePrototype(r);
+    case ResponseType::Bessel:
+        return besselPrototype(r);
+    case ResponseType::Elliptic:
+        return ellipticPrototype(r);
+    }
+    return {};
+}
+
+// The scaling of the prototype to the band: ωc for a low- or high-pass, ω0 and the width
+// for a band.
+struct Scale {
+    double wc = 0, w0 = 0, bw = 0;
+};
+
+Scale bandOf(const DesignRequest &r, DesignInfo &info)
+{
+    Scale s;
+    if (!isBand(r.type)) {
+        info.cutoffHz = FreqHz(r.cutoff, r.unit);
+        info.referenceHz = info.cutoffHz;
+        s.wc = Omega(r.cutoff, r.unit);
+        return s;
+    }
+    if (r.lowerHz > 0) {
+        info.lowerHz = r.lowerHz;
+        info.upperHz = r.upperHz;
+        info.centerHz = std::sqrt(r.lowerHz * r.upperHz);
+    } else {
+        info.centerHz = r.centerHz;
+        BandEdges(r.centerHz, r.bandwidthHz, info.lowerHz, info.upperHz);
+    }
+    s.w0 = 2 * Pi * info.centerHz;
+    // the width as given, not the difference of two edges far above it
+    s.bw = 2 * Pi * (r.lowerHz > 0 ? info.upperHz - info.lowerHz : r.bandwidthHz);
+    info.referenceHz = info.centerHz;
+    return s;
+}
+
+DesignOutcome generalOutcome(const DesignRequest &r)
+{
+    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
+    // the classic numbers take any ripple their prototype holds; the others stop here
+    if (rippled && !(r.rippleDb < 100))
+        return refuse(QStringLiteral("Неравномерность в полосе пропускания должна быть меньше 100 дБ"));
+    Prototyped p = prototyped(r);
+    if (!p.error.isEmpty())
+        return refuse(p.error);
+    DesignInfo &info = p.info;
+    info.type = r.type;
+    info.response = r.response;
+    info.n = r.n;
+    info.rippleDb = rippled ? r.rippleDb : 0;
+    info.qInductor = r.qInductor;
+    info.qCapacitor = r.qCapacitor;
+    info.ownLoad = r.loadOhms == 0 || equalLoad(r);
+    const Scale scale = bandOf(r, info);
+
+    LadderNet net;
+    net.rs = r.sourceOhms;
+    net.rl = r.sourceOhms * p.loadRatio;
+    for (const Branch &b : p.branches)
+        net.branches.push_back(transform(b, r.type, r.sourceOhms, scale.wc, scale.w0, scale.bw));
+    addLosses(net.branches, info);
+    if (isBand(r.type)) {
+        const QString warning = bandSpreadWarning(net.branches, info);
+        if (!warning.isEmpty())
+            info.warnings << warning;
+    }
+    DesignInputs in = mappedInputs(r);
+    if (isBand(r.type)) {
+        in.f = info.centerHz;
+        in.unit = 2;
+    }
+    // the arrangement the prototype took (an even order's load may have chosen it)
+    in.inductorFirst = isLowOrHigh(r.type) ? net.branches.front().part == Part::L : p.firstInSeries;
+    return checked(Design::FromLadder(in, info, net));
 }
 
 } // namespace
@@ -329,135 +537,12 @@ DesignOutcome MakeDesign(const DesignRequest &r)
     const QString wrong = checkInputs(r);
     if (!wrong.isEmpty())
         return refuse(wrong);
-    const bool lossy = r.qInductor > 0 || r.qCapacitor > 0;
-    const bool classicResponse =
-        r.response == ResponseType::Butterworth || r.response == ResponseType::Chebyshev;
-    const bool lowOrHigh = r.type == FilterType::LowPass || r.type == FilterType::HighPass;
-    // the prototype's first element in series: low-pass and the bands as asked, high-pass
-    // the other way (its series arm holds the capacitors)
-    const bool seriesFirst = r.inductorFirst == (r.type != FilterType::HighPass);
-    DesignInputs in = mappedInputs(r);
-
-    if (lowOrHigh && classicResponse && r.loadOhms == 0 &&
-        (seriesFirst || r.response == ResponseType::Butterworth)) {
-        std::optional<Design> classic = Design::Make(in);
-        if (!classic)
-            return refuse(outOfRange());
-        if (!lossy)
-            return checked(std::move(classic));
-        DesignInfo info = classic->info();
-        // the ripple asked for, not the single-precision one the classic numbers are made with
-        if (info.rippleDb > 0)
-            info.rippleDb = r.rippleDb;
-        info.qInductor = r.qInductor;
-        info.qCapacitor = r.qCapacitor;
-        LadderNet net = classic->net();
-        addLosses(net.branches, info);
-        return checked(Design::FromLadder(in, info, net));
-    }
-
-    Branches normalised;
-    double loadRatio = 1;
-    bool firstInSeries = seriesFirst;
-    DesignInfo info;
-    switch (r.response) {
-    case ResponseType::Butterworth:
-    case ResponseType::Chebyshev: {
-        const bool chebyshev = r.response == ResponseType::Chebyshev;
-        double ratio = r.loadOhms / r.sourceOhms;
-        if (r.loadOhms == 0)
-            ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
-        if (ratio < 0)
-            ratio = 1 / -ratio;
-        const Prototype p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst);
-        if (!p.error.isEmpty())
-            return refuse(p.error);
-        normalised = allPoleBranches(p);
-        loadRatio = p.load;
-        firstInSeries = p.seriesFirst;
-        break;
-    }
-    case ResponseType::Bessel: {
-        const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
-        Prototype p = BesselPrototype(r.n, ratio, seriesFirst);
-        if (!p.error.isEmpty())
-            return refuse(p.error);
-        normalised = allPoleBranches(p);
-        loadRatio = p.load;
-        firstInSeries = p.seriesFirst;
-        break;
-    }
-    case ResponseType::Elliptic: {
-        if (isBand(r.type))
-            return refuse(
-                QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
-                               "Батерворта, Чебышева и Бесселя; эллиптический — только ФНЧ и ФВЧ"));
-        if (!equalLoad(r))
-            return refuse(
-                QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
-                               "источника и нагрузки"));
-        const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
-        if (!e.prototype)
-            return refuse(e.error);
-        normalised = ellipticBranches(*e.prototype, !seriesFirst);
-        loadRatio = double(seriesFirst ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
-        const double fc = FreqHz(r.cutoff, r.unit);
-        const bool low = r.type == FilterType::LowPass;
-        info.stopDb = r.stopbandDb;
-        info.stopEdgeHz = low ? fc * double(e.prototype->stopEdge) : fc / double(e.prototype->stopEdge);
-        for (long double z : e.prototype->zeros)
-            info.zerosHz.push_back(low ? fc * double(z) : fc / double(z));
-        std::sort(info.zerosHz.begin(), info.zerosHz.end());
-        info.modifiedEven = e.prototype->modifiedEven;
-        break;
-    }
-    }
-
-    info.type = r.type;
-    info.response = r.response;
-    info.n = r.n;
-    const bool rippled = r.response == ResponseType::Chebyshev || r.response == ResponseType::Elliptic;
-    info.rippleDb = rippled ? r.rippleDb : 0;
-    info.qInductor = r.qInductor;
-    info.qCapacitor = r.qCapacitor;
-    double wc = 0;
-    double w0 = 0;
-    double bw = 0;
-    if (isBand(r.type)) {
-        if (r.lowerHz > 0) {
-            info.lowerHz = r.lowerHz;
-            info.upperHz = r.upperHz;
-            info.centerHz = std::sqrt(r.lowerHz * r.upperHz);
-        } else {
-            info.centerHz = r.centerHz;
-            BandEdges(r.centerHz, r.bandwidthHz, info.lowerHz, info.upperHz);
-        }
-        w0 = 2 * Pi * info.centerHz;
-        // the width as given, not the difference of two edges far above it
-        bw = 2 * Pi * (r.lowerHz > 0 ? info.upperHz - info.lowerHz : r.bandwidthHz);
-        info.referenceHz = info.centerHz;
-        in.f = info.centerHz;
-        in.unit = 2;
-    } else {
-        info.cutoffHz = FreqHz(r.cutoff, r.unit);
-        wc = Omega(r.cutoff, r.unit);
-        info.referenceHz = info.cutoffHz;
-    }
-
-    LadderNet net;
-    net.rs = r.sourceOhms;
-    net.rl = r.sourceOhms * loadRatio;
-    for (const Branch &b : normalised)
-        net.branches.push_back(transform(b, r.type, r.sourceOhms, wc, w0, bw));
-    addLosses(net.branches, info);
-    if (isBand(r.type)) {
-        const QString warning = bandSpreadWarning(net.branches, info);
-        if (!warning.isEmpty())
-            info.warnings << warning;
-    }
-    // the arrangement the prototype took (an even order's load may have chosen it)
-    in.inductorFirst = lowOrHigh ? net.branches.front().part == Part::L : firstInSeries;
-    return checked(Design::FromLadder(in, info, net));
+    std::optional<DesignOutcome> made = classicOutcome(r);
+    if (!made)
+        made = generalOutcome(r);
+    if (made->design)
+        made->design = made->design->withTexts(r.texts);
+    return *made;
 }
 
 } // namespace filter

@@ -1,9 +1,11 @@
 #pragma once
 // Every design the core makes, from one plain set of inputs: the filter type, the response,
-// the band, the terminations and the parts' quality. The classic designs (low- or high-pass
-// Butterworth or Chebyshev between the source and its own load, ideal parts) come from
-// Design::Make unchanged; the rest from the prototypes (prototype.h) by the reactance
-// transformations.
+// the band, the terminations and the parts' quality, however they were asked for (the
+// dialog's boxes, its extension, the command line). The designs the dialog's classic boxes
+// describe (low- or high-pass Butterworth or Chebyshev, a Chebyshev's series element first,
+// between the source and the response's own load) take the classic program's numbers from
+// Design::Make, also when the load asked for is that same load; the rest come from the
+// prototypes (prototype.h) by the reactance transformations.
 #include "design.h"
 
 #include <QString>
@@ -23,18 +25,24 @@ struct DesignRequest {
     double bandwidthHz = 0;
     double lowerHz = 0; // ...or its two edges, which win when both are given
     double upperHz = 0;
-    double rippleDb = 1;   // Chebyshev and elliptic
+    double rippleDb = 1;   // Chebyshev and elliptic; the classic numbers take its float
     double stopbandDb = 0; // elliptic: the least loss in the stop band
     double sourceOhms = 50;
     double loadOhms = 0;  // 0: the response's own (equal, or the even Chebyshev's)
     double qInductor = 0; // at the cut-off or the band's centre; 0: ideal
     double qCapacitor = 0;
     bool inductorFirst = true; // low- and high-pass: the first part; bands: the prototype's
+    InputTexts texts;          // the dialog's boxes as typed; empty: the numbers are written
 };
+
+// Why there is no design: the inputs themselves, values that are no numbers at all (infinite
+// or 0), or a value beyond SmallestValue..LargestValue.
+enum class Refusal { None, Inputs, Unrepresentable, ValueOutside };
 
 struct DesignOutcome {
     std::optional<Design> design;
     QString error; // in Russian, when there is no design
+    Refusal refusal = Refusal::None;
 };
 
 DesignOutcome MakeDesign(const DesignRequest &r);

@@ -70,10 +70,8 @@ QStringList DesignLines(const filter::Design &d, filter::Series series)
     QStringList lines{line(QStringLiteral("Тип"), TypeName(info.type)),
                       line(QStringLiteral("Характеристика"), ResponseName(info.response)),
                       line(QStringLiteral("N"), QString::number(info.n))};
-    // a classic design keeps its ripple as a float: six digits give back what the user typed
     if (info.response == ResponseType::Chebyshev || info.response == ResponseType::Elliptic)
-        lines << line(QStringLiteral("Неравномерность, дБ"),
-                      d.classic() ? QString::number(info.rippleDb, 'g', 6) : number(info.rippleDb));
+        lines << line(QStringLiteral("Неравномерность, дБ"), number(info.rippleDb));
     if (info.response == ResponseType::Elliptic)
         lines << line(QStringLiteral("Затухание в полосе задерживания, дБ"), number(info.stopDb));
     if (info.type == FilterType::LowPass || info.type == FilterType::HighPass) {

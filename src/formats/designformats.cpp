@@ -25,22 +25,6 @@ filter::Design Parts(const filter::Design &d, filter::Series s)
     return parts ? *parts : d;
 }
 
-// "L1", "C1", "L2": counted per kind, as the window and the HTML table name them.
-QStringList Names(const filter::Design &d)
-{
-    QStringList names;
-    int inductors = 0, capacitors = 0;
-    for (int16_t i = 1; i <= d.order(); ++i)
-        names << (d.isInductor(i) ? QStringLiteral("L%1").arg(++inductors)
-                                  : QStringLiteral("C%1").arg(++capacitors));
-    return names;
-}
-
-bool IsSeries(const filter::Design &d, int16_t i)
-{
-    return d.isInductor(i) == d.lowPass();
-}
-
 QString SeriesLabel(filter::Series s)
 {
     return s == filter::Series::Calculated ? QStringLiteral("calculated") : filter::SeriesName(s);
@@ -158,37 +142,46 @@ std::vector<std::pair<int16_t, int16_t>> PartIndexes(const filter::Design &d)
     return at;
 }
 
-QByteArray GeneralText(const filter::Design &d, filter::Series s)
+// One part: its name, value and the window's text; with a series its standard value too.
+QJsonObject PartJson(const filter::Design &d, const filter::Design &parts, bool standard, const QString &name,
+                     int16_t i)
 {
-    const filter::Design shown = Parts(d, s);
-    const auto names = NamesOfBranches(d);
-    const auto at = PartIndexes(d);
-    QString out;
-    for (size_t b = 0; b < names.size(); ++b) {
-        QStringList values;
-        if (at[b].first)
-            values << names[b].inductor + QStringLiteral(" = ") +
-                          filter::ValueText(at[b].first, shown.koef(), shown.isInd());
-        if (at[b].second)
-            values << names[b].capacitor + QStringLiteral(" = ") +
-                          filter::ValueText(at[b].second, shown.koef(), shown.isInd());
-        const QString arm = d.branches()[b].arm == filter::Arm::Series ? QStringLiteral("продольная ветвь")
-                                                                       : QStringLiteral("поперечная ветвь");
-        out += values.join(QStringLiteral(", ")) + QStringLiteral(" — ") + arm;
-        if (values.size() > 1)
-            out += QStringLiteral(", ") + names[b].caption.section(u'(', 1).chopped(1);
-        out += u'\n';
+    QJsonObject e{{QStringLiteral("name"), name},
+                  {QStringLiteral("value"), d.value(i)},
+                  {QStringLiteral("text"), filter::ValueText(i, d.koef(), d.isInd())}};
+    if (standard) {
+        e.insert(QStringLiteral("standard"), parts.value(i));
+        e.insert(QStringLiteral("standardText"), filter::ValueText(i, parts.koef(), parts.isInd()));
     }
-    out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
-    for (const QString &line : DesignNotes(shown)) // the loss figures of the parts shown
-        out += line + u'\n';
-    return out.toUtf8();
+    return e;
 }
 
-QByteArray GeneralJson(const filter::Design &d, filter::Series s)
+// Each part as a flat list, as the first files of the program had it: name, kind, the arm
+// of its branch, value and text, with a series the standard value too.
+QJsonArray ElementsJson(const filter::Design &d, const filter::Design &parts, bool standard)
 {
-    const filter::Design parts = Parts(d, s);
-    const bool standard = s != filter::Series::Calculated;
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
+    QJsonArray elements;
+    for (size_t b = 0; b < names.size(); ++b) {
+        const QString connection = QLatin1String(ArmKey(d.branches()[b].arm));
+        for (const auto &[name, i] :
+             {std::pair{names[b].inductor, at[b].first}, {names[b].capacitor, at[b].second}}) {
+            if (!i)
+                continue;
+            QJsonObject e = PartJson(d, parts, standard, name, i);
+            e.insert(QStringLiteral("kind"),
+                     d.isInductor(i) ? QStringLiteral("inductor") : QStringLiteral("capacitor"));
+            e.insert(QStringLiteral("connection"), connection);
+            elements.append(e);
+        }
+    }
+    return elements;
+}
+
+// The ladder's structure: each branch with its kind, arm, parts and loss resistors.
+QJsonArray BranchesJson(const filter::Design &d, const filter::Design &parts, bool standard)
+{
     const auto names = NamesOfBranches(d);
     const auto at = PartIndexes(d);
     QJsonArray branches;
@@ -197,20 +190,12 @@ QByteArray GeneralJson(const filter::Design &d, filter::Series s)
         QJsonObject o{{QStringLiteral("name"), names[b].caption},
                       {QStringLiteral("kind"), QLatin1String(PartKey(br.part))},
                       {QStringLiteral("connection"), QLatin1String(ArmKey(br.arm))}};
-        const auto part = [&](const char *key, const QString &name, int16_t i) {
-            QJsonObject e{{QStringLiteral("name"), name},
-                          {QStringLiteral("value"), d.value(i)},
-                          {QStringLiteral("text"), filter::ValueText(i, d.koef(), d.isInd())}};
-            if (standard) {
-                e.insert(QStringLiteral("standard"), parts.value(i));
-                e.insert(QStringLiteral("standardText"), filter::ValueText(i, parts.koef(), parts.isInd()));
-            }
-            o.insert(QLatin1String(key), e);
-        };
         if (at[b].first)
-            part("inductor", names[b].inductor, at[b].first);
+            o.insert(QStringLiteral("inductor"),
+                     PartJson(d, parts, standard, names[b].inductor, at[b].first));
         if (at[b].second)
-            part("capacitor", names[b].capacitor, at[b].second);
+            o.insert(QStringLiteral("capacitor"),
+                     PartJson(d, parts, standard, names[b].capacitor, at[b].second));
         if (br.rL > 0)
             o.insert(QStringLiteral("inductorLossOhms"), br.rL);
         if (br.gC > 0)
@@ -222,21 +207,27 @@ QByteArray GeneralJson(const filter::Design &d, filter::Series s)
             o.insert(QStringLiteral("standardCapacitorLossSiemens"), parts.branches()[b].gC);
         branches.append(o);
     }
+    return branches;
+}
+
+QJsonObject InputsJson(const filter::Design &d, const filter::Design &parts, filter::Series s)
+{
     QJsonObject inputs = InfoJson(d.info());
     inputs.insert(QStringLiteral("resistance"), d.sourceOhms());
     inputs.insert(QStringLiteral("series"), SeriesLabel(s));
-    if (standard && inputs.contains(QStringLiteral("referenceLossDb"))) {
+    // the first element of a ladder that starts with a single one
+    const filter::Part first = d.branches().front().part;
+    if (first == filter::Part::L || first == filter::Part::C)
+        inputs.insert(QStringLiteral("first"),
+                      first == filter::Part::L ? QStringLiteral("L") : QStringLiteral("C"));
+    if (s != filter::Series::Calculated && inputs.contains(QStringLiteral("referenceLossDb"))) {
         const QJsonObject shown = InfoJson(parts.info());
         inputs.insert(QStringLiteral("standardReferenceLossDb"),
                       shown.value(QStringLiteral("referenceLossDb")));
         inputs.insert(QStringLiteral("standardDissipationLossDb"),
                       shown.value(QStringLiteral("dissipationLossDb")));
     }
-    const QJsonObject root{{QStringLiteral("inputs"), inputs},
-                           {QStringLiteral("sourceResistance"), d.sourceOhms()},
-                           {QStringLiteral("loadResistance"), d.loadOhms()},
-                           {QStringLiteral("branches"), branches}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return inputs;
 }
 
 } // namespace
@@ -297,75 +288,59 @@ QString BandText(const filter::DesignInfo &info)
 
 QByteArray TextFormat(const filter::Design &d, filter::Series s)
 {
-    if (!d.classic())
-        return GeneralText(d, s);
     const filter::Design shown = Parts(d, s);
-    const QStringList names = Names(d);
+    const auto names = NamesOfBranches(d);
+    const auto at = PartIndexes(d);
     QString out;
-    for (int16_t i = 1; i <= d.order(); ++i)
-        out +=
-            names[i - 1] + QStringLiteral(" = ") + filter::ValueText(i, shown.koef(), shown.isInd()) + u'\n';
+    for (size_t b = 0; b < names.size(); ++b) {
+        QStringList values;
+        if (at[b].first)
+            values << names[b].inductor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].first, shown.koef(), shown.isInd());
+        if (at[b].second)
+            values << names[b].capacitor + QStringLiteral(" = ") +
+                          filter::ValueText(at[b].second, shown.koef(), shown.isInd());
+        const QString arm = d.branches()[b].arm == filter::Arm::Series ? QStringLiteral("продольная ветвь")
+                                                                       : QStringLiteral("поперечная ветвь");
+        out += values.join(QStringLiteral(", ")) + QStringLiteral(" — ") + arm;
+        if (values.size() > 1)
+            out += QStringLiteral(", ") + names[b].caption.section(u'(', 1).chopped(1);
+        out += u'\n';
+    }
     out += filter::LoadResistanceText(d.loadOhms()) + u'\n';
+    for (const QString &line : DesignNotes(shown)) // the loss figures of the parts shown
+        out += line + u'\n';
     return out.toUtf8();
 }
 
-QByteArray JsonFormat(const filter::Design &d, double ripple, filter::Series s)
+QByteArray JsonFormat(const filter::Design &d, filter::Series s)
 {
-    if (!d.classic())
-        return GeneralJson(d, s);
-    const filter::DesignInputs &in = d.inputs();
     const filter::Design parts = Parts(d, s);
     const bool standard = s != filter::Series::Calculated;
-    QJsonObject inputs{
-        {QStringLiteral("type"), in.lowPass ? QStringLiteral("low") : QStringLiteral("high")},
-        {QStringLiteral("response"),
-         in.butterworth ? QStringLiteral("butterworth") : QStringLiteral("chebyshev")},
-        {QStringLiteral("order"), in.n},
-        {QStringLiteral("cutoffHz"), filter::FreqHz(in.f, in.unit)},
-        {QStringLiteral("resistance"), in.r},
-        {QStringLiteral("first"), in.inductorFirst ? QStringLiteral("L") : QStringLiteral("C")},
-        {QStringLiteral("series"), SeriesLabel(s)}};
-    if (!in.butterworth)
-        inputs.insert(QStringLiteral("ripple"), ripple);
-    const QStringList names = Names(d);
-    QJsonArray elements;
-    for (int16_t i = 1; i <= d.order(); ++i) {
-        QJsonObject e{{QStringLiteral("name"), names[i - 1]},
-                      {QStringLiteral("kind"),
-                       d.isInductor(i) ? QStringLiteral("inductor") : QStringLiteral("capacitor")},
-                      {QStringLiteral("connection"),
-                       IsSeries(d, i) ? QStringLiteral("series") : QStringLiteral("shunt")},
-                      {QStringLiteral("value"), d.value(i)},
-                      {QStringLiteral("text"), filter::ValueText(i, d.koef(), d.isInd())}};
-        if (standard) {
-            e.insert(QStringLiteral("standard"), parts.value(i));
-            e.insert(QStringLiteral("standardText"), filter::ValueText(i, parts.koef(), parts.isInd()));
-        }
-        elements.append(e);
-    }
-    const QJsonObject root{{QStringLiteral("inputs"), inputs},
+    const QJsonObject root{{QStringLiteral("inputs"), InputsJson(d, parts, s)},
                            {QStringLiteral("sourceResistance"), d.sourceOhms()},
                            {QStringLiteral("loadResistance"), d.loadOhms()},
-                           {QStringLiteral("elements"), elements}};
+                           {QStringLiteral("elements"), ElementsJson(d, parts, standard)},
+                           {QStringLiteral("branches"), BranchesJson(d, parts, standard)}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-namespace
+// One line per resistor and part from the source to the load, the columns of the first files
+// first; then each part's branch (the arm alone does not tell a series resonator from a
+// parallel one). The loss resistors follow their part, named after it as the values window
+// names them: r of an inductor in series with it, R of a capacitor across it.
+QByteArray CsvFormat(const filter::Design &d, filter::Series s)
 {
-
-// A design drawn by its branches: each part's branch too (the arm alone does not tell a
-// series resonator from a parallel one), and the loss resistors, named after their part as
-// the values window names them: r of an inductor in series with it, R of a capacitor across it.
-QByteArray branchCsv(const filter::Design &d, const filter::Design &parts, bool standard)
-{
+    const filter::Design parts = Parts(d, s);
+    const bool standard = s != filter::Series::Calculated;
     QByteArray out =
-        standard ? "name,kind,connection,branch,value,standard\n" : "name,kind,connection,branch,value\n";
+        standard ? "name,kind,connection,value,standard,branch\n" : "name,kind,connection,value,branch\n";
     const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
                          const QByteArray &branch, double value, double rounded) {
-        out += name + ',' + kind + ',' + connection + ',' + branch + ',' + CsvNumber(value);
+        out += name + ',' + kind + ',' + connection + ',' + CsvNumber(value);
         if (standard)
             out += ',' + CsvNumber(rounded);
-        out += '\n';
+        out += ',' + branch + '\n';
     };
     row("Rs", "resistor", "source", "", d.sourceOhms(), d.sourceOhms());
     const auto names = NamesOfBranches(d);
@@ -389,31 +364,6 @@ QByteArray branchCsv(const filter::Design &d, const filter::Design &parts, bool 
         }
     }
     row("RL", "resistor", "load", "", d.loadOhms(), d.loadOhms());
-    return out;
-}
-
-} // namespace
-
-QByteArray CsvFormat(const filter::Design &d, filter::Series s)
-{
-    const filter::Design parts = Parts(d, s);
-    const bool standard = s != filter::Series::Calculated;
-    if (!d.classic())
-        return branchCsv(d, parts, standard);
-    QByteArray out = standard ? "name,kind,connection,value,standard\n" : "name,kind,connection,value\n";
-    const auto row = [&](const QByteArray &name, const QByteArray &kind, const QByteArray &connection,
-                         double value, double rounded) {
-        out += name + ',' + kind + ',' + connection + ',' + CsvNumber(value);
-        if (standard)
-            out += ',' + CsvNumber(rounded);
-        out += '\n';
-    };
-    row("Rs", "resistor", "source", d.sourceOhms(), d.sourceOhms());
-    const QStringList names = Names(d);
-    for (int16_t i = 1; i <= d.order(); ++i)
-        row(names[i - 1].toLatin1(), d.isInductor(i) ? "inductor" : "capacitor",
-            IsSeries(d, i) ? "series" : "shunt", d.value(i), parts.value(i));
-    row("RL", "resistor", "load", d.loadOhms(), d.loadOhms());
     return out;
 }
 

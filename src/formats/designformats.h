@@ -1,7 +1,7 @@
 #pragma once
-// The command line's own formats of a design: pure writers, one entry point each. A classic
-// design is written as it always was; any other lists its branches, each with its kind, arm
-// and values, and the figures of its response (stop-band edge, zeros, losses, warnings).
+// The command line's own formats of a design: pure writers, one entry point each, one layout
+// for every design: its parts, its branches with their kind, arm and values, and the figures
+// of its response (band, stop-band edge, zeros, losses, warnings).
 #include "filter/design.h"
 #include "filter/eseries.h"
 
@@ -12,17 +12,18 @@
 namespace formats
 {
 
-// What the values window shows, one line each: "L1 = 530.5 µH" (the series' values when one is
-// chosen), then the load resistance. UTF-8, the current locale's decimal separator.
+// One line per branch: its parts as the values window writes them, "L1 = 530.5 µH" (the
+// series' values when one is chosen), and its arm; then the load resistance and the notes
+// (DesignNotes). UTF-8, the current locale's decimal separator.
 QByteArray TextFormat(const filter::Design &d, filter::Series s);
 
-// Inputs and elements with numbers as numbers (the shortest text that reads back as the same
-// double), each element's name, kind, connection, value and the window's text, and with a
-// series also its standard value and text.
-QByteArray JsonFormat(const filter::Design &d, double ripple, filter::Series s);
+// Inputs, elements and branches with numbers as numbers (the shortest text that reads back as
+// the same double): each element's name, kind, connection, value and the window's text, and
+// with a series also its standard value and text; each branch's kind, arm, parts and losses.
+QByteArray JsonFormat(const filter::Design &d, filter::Series s);
 
-// A header line, then one line per resistor and element from input to output, "." as the
-// decimal separator; with a series, one more column of standard values.
+// A header line, then one line per resistor and part from input to output, "." as the
+// decimal separator; with a series, one more column of standard values, then the branch.
 QByteArray CsvFormat(const filter::Design &d, filter::Series s);
 
 // One branch as the exports name it: "L2, C2 (последовательный контур)", the names counted per
@@ -38,8 +39,8 @@ const char *ArmKey(filter::Arm a);   // "series", "shunt"
 QString TypeName(filter::FilterType t);
 QString ResponseName(filter::ResponseType r);
 QString BandText(const filter::DesignInfo &info);
-// The lines people read after the parts of a design that is not classic: type, response and
-// band; the stop band and zeros; the parts' Q and the loss it adds; the warnings.
+// The lines people read after the parts of a design: type, response and band; the stop band
+// and zeros; the parts' Q and the loss it adds; the warnings.
 QStringList DesignNotes(const filter::Design &d); // "Fср = 10 МГц, полоса 9,5…10,5 МГц" or "Fгр = 15 кГц"
 
 } // namespace formats

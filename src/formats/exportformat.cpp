@@ -107,7 +107,8 @@ QString WithDecimalPoint(QString name)
 
 QString DefaultName(const filter::Design &d, filter::Series series)
 {
-    return d.classic() ? DefaultName(TextsOf(d)) : WithDecimalPoint(GeneralName(d, series));
+    return filter::DescribedByClassicBoxes(d) ? DefaultName(TextsOf(d))
+                                              : WithDecimalPoint(GeneralName(d, series));
 }
 
 QString ExportName(const filter::Design &d, filter::Series series)
@@ -218,7 +219,7 @@ QByteArray generalHtml(const filter::Design &d, const filter::Design *standard)
 
 QByteArray HtmlTable(const filter::Design &d, filter::Series series)
 {
-    if (!d.classic()) {
+    if (!filter::DescribedByClassicBoxes(d)) {
         if (series == filter::Series::Calculated)
             return generalHtml(d, nullptr);
         const auto standard = filter::StandardDesign(d, series);

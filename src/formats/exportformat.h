@@ -32,13 +32,13 @@ DesignTexts TextsOf(const filter::Design &d);
 
 // "N_Bat_3_15kHz_50om": no extension, the texts unchanged.
 QString DefaultName(const DesignTexts &d);
-// A classic design's name is the one above, whatever the series. Any other design marks its
-// band ("ПФ", "РФ") and response ("Бес", "Элл" with the ripple), names a band by its centre
-// and width, ends with the series when one is chosen, and writes its numbers with a decimal
-// point: "ПФ_Bat_5_10MHz_1MHz_50om_E24", "N_Элл0.5_7_15kHz_50om".
+// A design the dialog's classic boxes describe has the name above, whatever the series. Any
+// other marks its band ("ПФ", "РФ") and response ("Бес", "Элл" with the ripple), names a band
+// by its centre and width, ends with the series when one is chosen, and writes its numbers
+// with a decimal point: "ПФ_Bat_5_10MHz_1MHz_50om_E24", "N_Элл0.5_7_15kHz_50om".
 QString DefaultName(const filter::Design &d, filter::Series series = filter::Series::Calculated);
-// The name the analysis window's files start from: the one above with a decimal point in a
-// classic design's numbers too, "N_Ch0.5_5_10MHz_50om".
+// The name the analysis window's files start from: the one above with a decimal point in the
+// classic boxes' numbers too, "N_Ch0.5_5_10MHz_50om".
 QString ExportName(const filter::Design &d, filter::Series series = filter::Series::Calculated);
 
 // The parameter table: Windows-1251, CR LF after every line, no byte-order mark. n is the

@@ -190,7 +190,7 @@ std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Ser
 {
     if (!(std::isfinite(fromHz) && std::isfinite(toHz) && fromHz >= 0 && fromHz < toHz))
         return std::nullopt;
-    if (!design.classic())
+    if (!filter::DescribedByClassicBoxes(design))
         return GeneralNetlist(design, series, fromHz, toHz);
     const auto parts = filter::StandardDesign(design, series);
     if (!parts)

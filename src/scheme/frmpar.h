@@ -51,7 +51,7 @@ class frmPar : public Form
     void DrawBranches();
     void DrawBranchLabels();
     void DrawNotes();
-    bool drawsBranches() const { return m_design && !m_design->classic(); }
+    bool drawsBranches() const { return m_design && !filter::DescribedByClassicBoxes(*m_design); }
     const scheme::BranchLadder &branchLadder() const { return m_branchLadder; }
     // The note lines above a design that is not classic: what it is, its figures, warnings,
     // wrapped to the window.

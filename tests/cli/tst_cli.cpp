@@ -9,6 +9,7 @@
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "filter/valuetext.h"
+#include "formats/designformats.h"
 #include "formats/exportformat.h"
 #include "formats/spiceformat.h"
 
@@ -166,6 +167,8 @@ class tst_Cli : public QObject
     void unitsInAnyCase_data();
     void unitsInAnyCase();
     void bandPassListsItsBranches();
+    void ownLoadAskedGivesTheSameFile_data();
+    void ownLoadAskedGivesTheSameFile();
     void ellipticReportsItsStopBand();
     void refusedByTheCalculation();
     void responseCsvIsTheCoreResponse();
@@ -297,8 +300,10 @@ void tst_Cli::textIsWhatTheWindowShows()
     for (int16_t i = 1; i <= in.n; ++i)
         lines << (d.isInductor(i) ? QStringLiteral("L%1").arg(++inductors)
                                   : QStringLiteral("C%1").arg(++capacitors)) +
-                     QStringLiteral(" = ") + filter::ValueText(i, shown->koef(), shown->isInd());
-    lines << filter::LoadResistanceText(d.loadOhms());
+                     QStringLiteral(" = ") + filter::ValueText(i, shown->koef(), shown->isInd()) +
+                     (d.isInductor(i) == in.lowPass ? QStringLiteral(" — продольная ветвь")
+                                                    : QStringLiteral(" — поперечная ветвь"));
+    lines << filter::LoadResistanceText(d.loadOhms()) << formats::DesignNotes(d);
 
     const Result r = run(QStringList{"design"} + args);
     QCOMPARE(r.status, 0);
@@ -434,17 +439,18 @@ void tst_Cli::csvUsesTheDecimalPointUnderAnyLocale()
     QCOMPARE(r.status, 0);
     const QList<QByteArray> lines = r.out.split('\n');
     QCOMPARE(lines.size(), 4 + 2 + 2); // header, Rs, four elements, RL, the empty text after the last LF
-    QCOMPARE(lines[0], QByteArray("name,kind,connection,value,standard"));
-    QCOMPARE(lines[1], QByteArray("Rs,resistor,source,50,50"));
+    QCOMPARE(lines[0], QByteArray("name,kind,connection,value,standard,branch"));
+    QCOMPARE(lines[1], QByteArray("Rs,resistor,source,50,50,"));
     QCOMPARE(lines[2].left(28), QByteArray("L1,inductor,series,0.0011136"));
     const QList<QByteArray> load = lines[6].split(',');
     QCOMPARE(load.mid(0, 3), (QList<QByteArray>{"RL", "resistor", "load"}));
     QCOMPARE(load[3].toDouble(), d.loadOhms()); // 132.99… ohms, no comma inside a field
     for (int16_t i = 1; i <= 4; ++i) {
         const QList<QByteArray> cells = lines[1 + i].split(',');
-        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells.size(), 6);
         QCOMPARE(cells[3].toDouble(), d.value(i));
         QCOMPARE(cells[4].toDouble(), parts->value(i));
+        QCOMPARE(cells[5], cells[1]); // each part its own branch
     }
 }
 
@@ -766,6 +772,23 @@ void tst_Cli::bandPassListsItsBranches()
     const QJsonObject inputs = root.value(QStringLiteral("inputs")).toObject();
     QCOMPARE(inputs.value(QStringLiteral("lowerHz")).toDouble(), d.info().lowerHz);
     QCOMPARE(inputs.value(QStringLiteral("warnings")).toArray().size(), d.info().warnings.size());
+    // the flat list of parts as well, from the source, each with the arm of its branch
+    const QJsonArray elements = root.value(QStringLiteral("elements")).toArray();
+    QCOMPARE(elements.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        const QJsonObject e = elements[k].toObject();
+        const QJsonObject part =
+            branches[k / 2].toObject().value(k % 2 ? "capacitor" : "inductor").toObject();
+        QCOMPARE(e.value(QStringLiteral("name")).toString(),
+                 QStringLiteral("%1%2").arg(k % 2 ? 'C' : 'L').arg(k / 2 + 1));
+        QCOMPARE(e.value(QStringLiteral("kind")).toString(),
+                 k % 2 ? QStringLiteral("capacitor") : QStringLiteral("inductor"));
+        QCOMPARE(e.value(QStringLiteral("connection")).toString(), QString::fromLatin1(arms[k / 2]));
+        QCOMPARE(e.value(QStringLiteral("value")).toDouble(), part.value(QStringLiteral("value")).toDouble());
+        QCOMPARE(e.value(QStringLiteral("text")).toString(), part.value(QStringLiteral("text")).toString());
+    }
+    QCOMPARE(elements[2].toObject().value(QStringLiteral("value")).toDouble(), d.branches()[1].l);
+    QVERIFY(!inputs.contains(QStringLiteral("first"))); // a resonator first: no single first part
 
     const Result text = run(QStringList{"design"} + BandPassArgs);
     QCOMPARE(text.status, 0);
@@ -779,13 +802,64 @@ void tst_Cli::bandPassListsItsBranches()
 
     const Result csv = run(QStringList{"design", "--format", "csv"} + BandPassArgs);
     QCOMPARE(csv.status, 0);
-    QCOMPARE(csv.out.split('\n')[4].split(',').mid(0, 3), (QList<QByteArray>{"L2", "inductor", "series"}));
+    const QList<QByteArray> l2 = csv.out.split('\n')[4].split(',');
+    QCOMPARE(l2.mid(0, 3), (QList<QByteArray>{"L2", "inductor", "series"}));
+    QCOMPARE(l2[3].toDouble(), d.branches()[1].l);
+    QCOMPARE(l2[4], QByteArray("seriesLC"));
     QCOMPARE(csv.out.count('\n'), 1 + 1 + 6 + 1);
 
     const Result html = run(QStringList{"design", "--format", "html"} + BandPassArgs);
     QCOMPARE(html.status, 0);
     QCOMPARE(html.out, formats::HtmlTable(d, filter::Series::Calculated));
     QCOMPARE(html.out.count("<tr>"), 6);
+}
+
+void tst_Cli::ownLoadAskedGivesTheSameFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("load"); // empty: the one the design without --load ends in
+    QTest::addColumn<filter::DesignInputs>("in");
+    QTest::newRow("LP Cheb 0.1 dB N5 10 MHz")
+        << QStringList{"--response", "chebyshev", "--ripple", "0.1", "--order", "5", "--cutoff", "10MHz"}
+        << "50" << inputs(true, false, true, 5, 0.1f, 10, 0, 50);
+    QTest::newRow("HP Cheb N3, its capacitor first without --first")
+        << QStringList{"--type", "high", "--response", "chebyshev", "--order", "3"} << "50,0"
+        << inputs(false, false, false, 3, 1, 15, 1, 50);
+    QTest::newRow("LP Cheb 0.5 dB N4 with its own load")
+        << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--order", "4", "--resistance", "75"}
+        << "" << inputs(true, false, true, 4, 0.5f, 15, 1, 75);
+    QTest::newRow("LP Cheb 150 dB N3, a ripple the classic prototype holds")
+        << QStringList{"--response", "chebyshev", "--ripple", "150", "--order", "3"} << "50"
+        << inputs(true, false, true, 3, 150, 15, 1, 50);
+    QTest::newRow("HP Bat N4 C first")
+        << QStringList{"--type", "high", "--order", "4", "--first", "C", "--cutoff", "2.5MHz"} << "5e1"
+        << inputs(false, true, false, 4, 1, 2.5, 0, 50);
+}
+
+// A load equal to the one the response takes by itself is the same filter: the classic
+// numbers and the same bytes in every format of the command.
+void tst_Cli::ownLoadAskedGivesTheSameFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, load);
+    QFETCH(filter::DesignInputs, in);
+    const filter::Design classic = makeDesign(in);
+    if (load.isEmpty())
+        load = QString::number(classic.loadOhms(), 'g', 17);
+    for (const char *format : {"json", "csv", "text", "html"}) {
+        const QStringList asked = QStringList{"design", "--series", "E24", "--format", format} + args;
+        const Result plain = run(asked);
+        const Result loaded = run(asked + QStringList{"--load", load});
+        QCOMPARE(plain.status, 0);
+        QCOMPARE(loaded.status, 0);
+        QCOMPARE(loaded.out, plain.out);
+    }
+    const Result json = run(QStringList{"design", "--format", "json", "--load", load} + args);
+    const QJsonArray elements =
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("elements")).toArray();
+    QCOMPARE(elements.size(), qsizetype(in.n));
+    for (int16_t i = 1; i <= in.n; ++i)
+        QCOMPARE(elements[i - 1].toObject().value(QStringLiteral("value")).toDouble(), classic.value(i));
 }
 
 void tst_Cli::ellipticReportsItsStopBand()
@@ -1086,6 +1160,9 @@ void tst_Cli::refusedInputsNameValueAndLimit_data()
         {"1e-07 Гц", "1e-09", "1 Гц"});
     row("load giving 3011 dB", {"design", "--response", "chebyshev", "--order", "5", "--load", "1e-300"},
         {"1e-300 Ом", "3011 дБ", "40 дБ"});
+    row("ripple 150 dB into another load",
+        {"design", "--response", "chebyshev", "--ripple", "150", "--order", "3", "--load", "75"},
+        {"меньше 100 дБ"});
     row("load giving 41 dB", {"design", "--load", "1e-3"}, {"0.001 Ом", "40.97 дБ", "40 дБ", "39998:1"});
     row("load of a response", {"response", "--load", "1e9"}, {"1e+09 Ом", "40 дБ"});
     row("resistance 1e308", {"design", "--resistance", "1e308"},

@@ -7,6 +7,7 @@
 
 #include "dialog/frmdialog.h"
 #include "filter/synthesis.h"
+#include "formats/exportformat.h"
 #include "graph/frmgraf.h"
 #include "model/designmodel.h"
 #include "platform/appfont.h"
@@ -329,6 +330,49 @@ class tst_Extension : public QObject
         QCOMPARE(open->texts().order, QStringLiteral("4"));
         QCOMPARE(Ctl<QLabel>(d, "LabelOut")->text(), closedOut);
         QVERIFY(!closedOut.isEmpty());
+    }
+
+    // A load typed equal to the one the response takes by itself is the classic design: the
+    // classic program's numbers (not the general synthesis's, which differ in the fifth
+    // digit) and the dialog's own table and name.
+    void ownLoadTypedIsTheClassicDesign_data()
+    {
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("load");
+        QTest::newRow("Chebyshev low-pass N=5 into 50 ohms") << "optCheb"
+                                                             << "optNiz"
+                                                             << "50";
+        QTest::newRow("Butterworth high-pass N=5 into 50,0 ohms") << "optBat"
+                                                                  << "optVerh"
+                                                                  << "50,0";
+    }
+
+    void ownLoadTypedIsTheClassicDesign()
+    {
+        QFETCH(QString, response);
+        QFETCH(QString, type);
+        QFETCH(QString, load);
+        frmDialog *d = OpenDialog();
+        Ctl<QRadioButton>(d, qPrintable(type))->click();
+        Ctl<QRadioButton>(d, qPrintable(response))->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,1"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("5"));
+        QVERIFY(d->sub_Raschet());
+        const filter::DesignPtr closed = TestModel().design();
+        Ctl<QPushButton>(d, "ExtButton")->click();
+        Ctl<QLineEdit>(d, "txtRnagr")->setText(load);
+        QVERIFY(!d->ClassicChoice());
+        QVERIFY(d->sub_Raschet());
+        const filter::DesignPtr open = TestModel().design();
+        filter::DesignInputs in = closed->inputs();
+        const filter::Design classic = *filter::Design::Make(in);
+        QCOMPARE(open->koef(), classic.koef());
+        QCOMPARE(open->isInd(), classic.isInd());
+        QVERIFY(filter::DescribedByClassicBoxes(*open));
+        QCOMPARE(formats::HtmlTable(*open, filter::Series::E24),
+                 formats::HtmlTable(*closed, filter::Series::E24));
+        QCOMPARE(formats::DefaultName(*open), formats::DefaultName(*closed));
     }
 
     void refusalIsShown()

@@ -236,26 +236,30 @@ class tst_BranchFormats : public QObject
         r.qCapacitor = 400;
         const filter::DesignPtr d = schemetest::MadeDesign(r);
         const QList<QByteArray> lines = formats::CsvFormat(*d, filter::Series::Calculated).split('\n');
-        QCOMPARE(lines[0], QByteArray("name,kind,connection,branch,value"));
-        QCOMPARE(lines[1], QByteArray("Rs,resistor,source,,50"));
+        QCOMPARE(lines[0], QByteArray("name,kind,connection,value,branch"));
+        QCOMPARE(lines[1], QByteArray("Rs,resistor,source,50,"));
         int row = 2;
         for (const filter::Branch &b : d->branches()) {
             const QByteArray branch = formats::PartKey(b.part);
             const QByteArray arm = formats::ArmKey(b.arm);
             const QList<QByteArray> l = lines[row++].split(',');
-            QCOMPARE(l.mid(1, 3), (QList<QByteArray>{"inductor", arm, branch}));
-            QCOMPARE(l[4].toDouble(), b.l);
+            QCOMPARE(l.mid(1, 2), (QList<QByteArray>{"inductor", arm}));
+            QCOMPARE(l[3].toDouble(), b.l);
+            QCOMPARE(l[4], branch);
             const QList<QByteArray> rl = lines[row++].split(',');
-            QCOMPARE(rl.mid(0, 4), (QList<QByteArray>{"r" + l[0], "resistor", "inductor", branch}));
-            QCOMPARE(rl[4].toDouble(), b.rL);
+            QCOMPARE(rl.mid(0, 3), (QList<QByteArray>{"r" + l[0], "resistor", "inductor"}));
+            QCOMPARE(rl[3].toDouble(), b.rL);
+            QCOMPARE(rl[4], branch);
             const QList<QByteArray> c = lines[row++].split(',');
-            QCOMPARE(c.mid(1, 3), (QList<QByteArray>{"capacitor", arm, branch}));
-            QCOMPARE(c[4].toDouble(), b.c);
+            QCOMPARE(c.mid(1, 2), (QList<QByteArray>{"capacitor", arm}));
+            QCOMPARE(c[3].toDouble(), b.c);
+            QCOMPARE(c[4], branch);
             const QList<QByteArray> rc = lines[row++].split(',');
-            QCOMPARE(rc.mid(0, 4), (QList<QByteArray>{"R" + c[0], "resistor", "capacitor", branch}));
-            QCOMPARE(rc[4].toDouble(), 1 / b.gC);
+            QCOMPARE(rc.mid(0, 3), (QList<QByteArray>{"R" + c[0], "resistor", "capacitor"}));
+            QCOMPARE(rc[3].toDouble(), 1 / b.gC);
+            QCOMPARE(rc[4], branch);
         }
-        QVERIFY(lines[row].startsWith("RL,resistor,load,,"));
+        QVERIFY(lines[row].startsWith("RL,resistor,load,") && lines[row].endsWith(","));
         QCOMPARE(lines.size(), row + 2); // and the final newline
     }
 
@@ -279,7 +283,7 @@ class tst_BranchFormats : public QObject
         QVERIFY(
             QStringDecoder("windows-1251").decode(html).operator QString().contains(e6Notes.toHtmlEscaped()));
         const QJsonObject json =
-            QJsonDocument::fromJson(formats::JsonFormat(*d, 0, filter::Series::E6)).object();
+            QJsonDocument::fromJson(formats::JsonFormat(*d, filter::Series::E6)).object();
         const QJsonObject first = json.value(QStringLiteral("branches")).toArray().at(0).toObject();
         const double w = 2 * filter::Pi * 1e6;
         QCOMPARE(first.value(QStringLiteral("inductorLossOhms")).toDouble(), d->branches()[0].rL);

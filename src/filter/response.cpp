@@ -32,26 +32,41 @@ struct Block {
 
 // A magnitude's bits: of two doubles the larger magnitude has the larger bits, and an integer
 // comparison raises no floating-point exception, so the loops over lanes stay in vectors.
-[[gnu::always_inline]] inline uint64_t magnitudeBits(double x)
+[[gnu::always_inline]] inline int64_t magnitudeBits(double x)
 {
     uint64_t b;
     std::memcpy(&b, &x, sizeof b);
     return b & 0x7fff'ffff'ffff'ffffu;
 }
 
+// By value, not std::max's reference: the lanes stay in vectors.
+[[gnu::always_inline]] inline int64_t larger(int64_t a, int64_t b)
+{
+    return a > b ? a : b;
+}
+
 // The same with a NaN as 0: a derivative is NaN where an ideal part's immittance is 0 or
 // infinite (an inductor at 0 Hz), and must not scale the rest of the walk.
-[[gnu::always_inline]] inline uint64_t slopeMagnitudeBits(double x)
+[[gnu::always_inline]] inline int64_t slopeMagnitudeBits(double x)
 {
-    const uint64_t b = magnitudeBits(x);
+    const int64_t b = magnitudeBits(x);
     return b > magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
 }
 
 // 2^−e for the binary exponent e of a magnitude: multiplying by it brings that magnitude to
 // [1, 2) exactly, without a division.
-[[gnu::always_inline]] inline double inverseExponent(uint64_t magnitude)
+[[gnu::always_inline]] inline double inverseExponent(int64_t magnitude)
 {
     const uint64_t b = (uint64_t(2046) << 52) - (magnitude & 0x7ff0'0000'0000'0000u);
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// 2^e, |e| < 1023.
+[[gnu::always_inline]] inline double powerOfTwo(int64_t e)
+{
+    const uint64_t b = uint64_t(1023 + e) << 52;
     double x;
     std::memcpy(&x, &b, sizeof x);
     return x;
@@ -63,7 +78,7 @@ struct Block {
 // a right angle, so a crossing shows in the signs.
 [[gnu::always_inline]] inline void turn(double &p, double &q, double &turns, double re, double im)
 {
-    const double m = inverseExponent(std::max(magnitudeBits(re), magnitudeBits(im)));
+    const double m = inverseExponent(larger(magnitudeBits(re), magnitudeBits(im)));
     const double fr = re * m;
     const double fi = im * m;
     const double np = p * fr - q * fi;
@@ -74,7 +89,7 @@ struct Block {
     const double above = q >= 0 ? 1.0 : 0.0;
     const double below = nq < 0 ? 1.0 : 0.0;
     turns += across * (above + below - 1);
-    const double f = inverseExponent(std::max(magnitudeBits(np), magnitudeBits(nq)));
+    const double f = inverseExponent(larger(magnitudeBits(np), magnitudeBits(nq)));
     p = np * f;
     q = nq * f;
 }
@@ -117,12 +132,13 @@ struct Block {
 [[gnu::always_inline]] inline void rescale(Block &b)
 {
     for (int k = 0; k < Lanes; ++k) {
-        const uint64_t m = std::max(std::max(std::max(magnitudeBits(b.vr[k]), magnitudeBits(b.vi[k])),
-                                             std::max(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
-                                    std::max(std::max(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
-                                             std::max(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
-        const bool over = m > magnitudeBits(ScaleLimit);
-        const double f = over ? ScaleDown : 1.0;
+        const int64_t m = larger(larger(larger(magnitudeBits(b.vr[k]), magnitudeBits(b.vi[k])),
+                                         larger(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
+                                  larger(larger(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
+                                         larger(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
+        // the factor from its bits: a selected 1.0 would let the compiler skip the
+        // multiplications by a branch, and the lanes would leave the vectors
+        const double f = powerOfTwo(m > magnitudeBits(ScaleLimit) ? -ScaleBits : 0);
         b.vr[k] *= f;
         b.vi[k] *= f;
         b.ir[k] *= f;
@@ -132,7 +148,7 @@ struct Block {
         b.dir[k] *= f;
         b.dii[k] *= f;
         b.power[k] *= f * f;
-        b.scaled[k] += over ? 1.0 : 0.0;
+        b.scaled[k] += f < 1 ? 1.0 : 0.0;
     }
 }
 

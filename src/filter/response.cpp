@@ -13,7 +13,9 @@ namespace filter
 namespace
 {
 
-constexpr double HalfTurnDeg = 180 / 3.14159265358979323846;
+constexpr double TruePi = 3.14159265358979323846;
+constexpr double TwoPi = 2 * TruePi;
+constexpr double HalfTurnDeg = 180 / TruePi;
 using walk::ScaleBits;
 using walk::ScaleDown;
 using walk::ScaleLimit;
@@ -274,6 +276,15 @@ LCF_WIDEST_VECTORS void walkBlock(const walk::Plan &p, const double *w, Block &b
         walkBack<walk::Reactance>(p, w, b);
 }
 
+// atan2(y, x) to within an eighth of a turn: the nearest of 0, ±π/2 and ±π, on the same
+// side of the negative real axis.
+double roughArg(double y, double x)
+{
+    if (std::fabs(x) >= std::fabs(y))
+        return std::signbit(x) ? (std::signbit(y) ? -TruePi : TruePi) : 0.0;
+    return std::signbit(y) ? -TruePi / 2 : TruePi / 2;
+}
+
 // Squares, not hypot: every quantity is scaled below 2^400, its square fits a double.
 void finish(const Block &b, int l, double rs, double gain, Response &r, size_t k)
 {
@@ -309,11 +320,17 @@ void finish(const Block &b, int l, double rs, double gain, Response &r, size_t k
         r.returnLossDb[k] = -20 * std::log10(gamma);
         r.vswr[k] = (1 + gamma) / (1 - gamma);
     }
-    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part
-    const double argV =
-        std::atan2(b.qa[l], b.pa[l]) - std::atan2(b.qb[l], b.pb[l]) + 2 * 3.14159265358979323846 * b.turns[l];
+    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part: three
+    // arguments, taken as one of their product and its turn told by rough ones
     const double reactive = b.ii[l] * b.vr[l] - b.ir[l] * b.vi[l];
-    const double argD = argV + std::atan2(rs * reactive, std::norm(v) + rs * b.power[l]);
+    const double cr = std::norm(v) + rs * b.power[l];
+    const double ci = rs * reactive;
+    const double rough = roughArg(b.qa[l], b.pa[l]) - roughArg(b.qb[l], b.pb[l]) + roughArg(ci, cr);
+    const double ar = b.pa[l] * b.pb[l] + b.qa[l] * b.qb[l]; // A·conj B
+    const double ai = b.qa[l] * b.pb[l] - b.pa[l] * b.qb[l];
+    const double m = inverseExponent(larger(magnitudeBits(cr), magnitudeBits(ci)));
+    const double principal = std::atan2(ar * (ci * m) + ai * (cr * m), ar * (cr * m) - ai * (ci * m));
+    const double argD = principal + TwoPi * (b.turns[l] + std::nearbyint((rough - principal) / TwoPi));
     r.phaseDeg[k] = -argD * HalfTurnDeg;
     // τ = −dφ/dω = Im(D'/D)
     r.groupDelay[k] = (ddsrc.imag() * dsrc.real() - ddsrc.real() * dsrc.imag()) / norm;

@@ -16,6 +16,9 @@ namespace
 constexpr double TruePi = 3.14159265358979323846;
 constexpr double TwoPi = 2 * TruePi;
 constexpr double HalfTurnDeg = 180 / TruePi;
+using walk::inverseExponent;
+using walk::larger;
+using walk::magnitudeBits;
 using walk::ScaleBits;
 using walk::ScaleDown;
 using walk::ScaleLimit;
@@ -32,37 +35,12 @@ struct Block {
     double scaled[Lanes]; // times ScaleDown was applied
 };
 
-// A magnitude's bits: of two doubles the larger magnitude has the larger bits, and an integer
-// comparison raises no floating-point exception, so the loops over lanes stay in vectors.
-[[gnu::always_inline]] inline int64_t magnitudeBits(double x)
-{
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b & 0x7fff'ffff'ffff'ffffu;
-}
-
-// By value, not std::max's reference: the lanes stay in vectors.
-[[gnu::always_inline]] inline int64_t larger(int64_t a, int64_t b)
-{
-    return a > b ? a : b;
-}
-
-// The same with a NaN as 0: a derivative is NaN where an ideal part's immittance is 0 or
+// A magnitude's bits with a NaN as 0: a derivative is NaN where an ideal part's immittance is 0 or
 // infinite (an inductor at 0 Hz), and must not scale the rest of the walk.
 [[gnu::always_inline]] inline int64_t slopeMagnitudeBits(double x)
 {
     const int64_t b = magnitudeBits(x);
     return b > magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
-}
-
-// 2^−e for the binary exponent e of a magnitude: multiplying by it brings that magnitude to
-// [1, 2) exactly, without a division.
-[[gnu::always_inline]] inline double inverseExponent(int64_t magnitude)
-{
-    const uint64_t b = (uint64_t(2046) << 52) - (magnitude & 0x7ff0'0000'0000'0000u);
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
 }
 
 // 2^e, |e| < 1023.

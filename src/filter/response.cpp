@@ -23,7 +23,7 @@ using walk::ScaleBits;
 using walk::ScaleDown;
 using walk::ScaleLimit;
 
-constexpr int Lanes = 8;
+constexpr int Lanes = 16;
 
 // What Lanes frequencies leave at the source end of the ladder, with Vout = 1.
 struct Block {

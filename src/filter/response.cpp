@@ -29,7 +29,7 @@ constexpr int Lanes = 16;
 struct Block {
     double vr[Lanes], vi[Lanes], ir[Lanes], ii[Lanes];     // node voltage and current
     double dvr[Lanes], dvi[Lanes], dir[Lanes], dii[Lanes]; // their derivatives by ω
-    double pa[Lanes], qa[Lanes], pb[Lanes], qb[Lanes];     // arg V as arg(pa + j·qa) − arg(pb + j·qb)
+    double p[Lanes], q[Lanes];                             // arg V as arg(p + j·q)
     double turns[Lanes];                                   // ... + this many whole turns
     double power[Lanes];  // Re(I·conj V): the load's power, plus what the losses take
     double scaled[Lanes]; // times ScaleDown was applied
@@ -52,10 +52,10 @@ struct Block {
     return x;
 }
 
-// Multiplies the product p + jq by re + j·im (re ≥ 0), each brought to a size near 1 by an
-// exact power of two (only the arguments count), and counts the product's crossings of the
-// negative real axis: upwards −1 turn, downwards +1. A factor turns the product by less than
-// a right angle, so a crossing shows in the signs.
+// Multiplies the product p + jq by re + j·im (re ≥ 0), brought to a size near 1 by an exact
+// power of two (only the arguments count), and counts the product's crossings of the negative
+// real axis: upwards −1 turn, downwards +1. A factor turns the product by less than a right
+// angle, so a crossing shows in the signs.
 [[gnu::always_inline]] inline void turn(double &p, double &q, double &turns, double re, double im)
 {
     const double m = inverseExponent(larger(magnitudeBits(re), magnitudeBits(im)));
@@ -69,9 +69,16 @@ struct Block {
     const double above = q >= 0 ? 1.0 : 0.0;
     const double below = nq < 0 ? 1.0 : 0.0;
     turns += across * (above + below - 1);
-    const double f = inverseExponent(larger(magnitudeBits(np), magnitudeBits(nq)));
-    p = np * f;
-    q = nq * f;
+    p = np;
+    q = nq;
+}
+
+// The product brought to a size near 1 by an exact power of two.
+[[gnu::always_inline]] inline void normalise(double &p, double &q)
+{
+    const double f = inverseExponent(larger(magnitudeBits(p), magnitudeBits(q)));
+    p = p * f;
+    q = q * f;
 }
 
 // An immittance's parts; a lossless one is imaginary.
@@ -189,9 +196,9 @@ template <> struct StepAt<walk::Cx> {
 // the arguments of the ratios V_new/V_old = (Z + Zs)/Z, Z = V/I the impedance seen towards the
 // load and Zs the series element's. With Z ∝ (P, −Q), P + jQ = I·conj V, the ratio is
 // (P + Re Zs·|I|², Im Zs·|I|² − Q) / (P, −Q): both have a positive real part (power reaches
-// the load), so each argument is a principal one. Both are kept as products, with a count
-// of their turns across the negative real axis, and arctangents at the end give the
-// continuous phase. P is carried, not computed from V and I: that would cancel to noise in
+// the load), so each argument is a principal one. The numerators and the conjugate
+// denominators are multiplied into one product, with a count of its turns across the
+// negative real axis, and an arctangent at the end gives the continuous phase. P is carried, not computed from V and I: that would cancel to noise in
 // the stop band and flip a ratio across the negative real axis.
 template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan &p, const double *w, Block &b)
 {
@@ -201,8 +208,8 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
         b.ir[k] = 1 / p.rl;
         b.ii[k] = 0;
         b.dvr[k] = b.dvi[k] = b.dir[k] = b.dii[k] = 0;
-        b.pa[k] = b.pb[k] = 1;
-        b.qa[k] = b.qb[k] = 0;
+        b.p[k] = 1;
+        b.q[k] = 0;
         b.turns[k] = 0;
         b.power[k] = 1 / p.rl;
         b.scaled[k] = 0;
@@ -214,11 +221,10 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
             for (int k = 0; k < Lanes; ++k) {
                 const double current = b.ir[k] * b.ir[k] + b.ii[k] * b.ii[k];
                 const double reactive = b.ii[k] * b.vr[k] - b.ir[k] * b.vi[k]; // Q
-                double ta = 0, tb = 0;
-                turn(b.pa[k], b.qa[k], ta, b.power[k] + realPart(x.value(k)) * current,
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k] + realPart(x.value(k)) * current,
                      imagPart(x.value(k)) * current - reactive);
-                turn(b.pb[k], b.qb[k], tb, b.power[k], -reactive);
-                b.turns[k] += ta - tb;
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k], reactive);
+                normalise(b.p[k], b.q[k]);
                 if constexpr (std::is_same_v<T, walk::Cx>)
                     b.power[k] = b.power[k] + realPart(x.value(k)) * current;
                 add(b.dvr[k], b.dvi[k],
@@ -298,14 +304,14 @@ void finish(const Block &b, int l, double rs, double gain, Response &r, size_t k
         r.returnLossDb[k] = -20 * std::log10(gamma);
         r.vswr[k] = (1 + gamma) / (1 - gamma);
     }
-    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part: three
+    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part: two
     // arguments, taken as one of their product and its turn told by rough ones
     const double reactive = b.ii[l] * b.vr[l] - b.ir[l] * b.vi[l];
     const double cr = std::norm(v) + rs * b.power[l];
     const double ci = rs * reactive;
-    const double rough = roughArg(b.qa[l], b.pa[l]) - roughArg(b.qb[l], b.pb[l]) + roughArg(ci, cr);
-    const double ar = b.pa[l] * b.pb[l] + b.qa[l] * b.qb[l]; // A·conj B
-    const double ai = b.qa[l] * b.pb[l] - b.pa[l] * b.qb[l];
+    const double rough = roughArg(b.q[l], b.p[l]) + roughArg(ci, cr);
+    const double ar = b.p[l];
+    const double ai = b.q[l];
     const double m = inverseExponent(larger(magnitudeBits(cr), magnitudeBits(ci)));
     const double principal = std::atan2(ar * (ci * m) + ai * (cr * m), ar * (cr * m) - ai * (ci * m));
     const double argD = principal + TwoPi * (b.turns[l] + std::nearbyint((rough - principal) / TwoPi));

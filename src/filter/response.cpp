@@ -120,9 +120,9 @@ struct Block {
 {
     for (int k = 0; k < Lanes; ++k) {
         const int64_t m = larger(larger(larger(magnitudeBits(b.vr[k]), magnitudeBits(b.vi[k])),
-                                         larger(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
-                                  larger(larger(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
-                                         larger(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
+                                        larger(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
+                                 larger(larger(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
+                                        larger(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
         // the factor from its bits: a selected 1.0 would let the compiler skip the
         // multiplications by a branch, and the lanes would leave the vectors
         const double f = powerOfTwo(m > magnitudeBits(ScaleLimit) ? -ScaleBits : 0);
@@ -198,8 +198,9 @@ template <> struct StepAt<walk::Cx> {
 // (P + Re Zs·|I|², Im Zs·|I|² − Q) / (P, −Q): both have a positive real part (power reaches
 // the load), so each argument is a principal one. The numerators and the conjugate
 // denominators are multiplied into one product, with a count of its turns across the
-// negative real axis, and an arctangent at the end gives the continuous phase. P is carried, not computed from V and I: that would cancel to noise in
-// the stop band and flip a ratio across the negative real axis.
+// negative real axis, and an arctangent at the end gives the continuous phase. P is carried,
+// not computed from V and I: that would cancel to noise in the stop band and flip a ratio
+// across the negative real axis.
 template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan &p, const double *w, Block &b)
 {
     for (int k = 0; k < Lanes; ++k) {
@@ -343,11 +344,12 @@ Response ComputeResponse(const Design &d, const std::vector<double> &hz)
     const bool firstOpens = d.classic() ? !d.isInductor(1) : d.branches().front().arm == Arm::Series;
     Block b;
     for (size_t start = 0; start < count; start += Lanes) {
-        // a last, partial block repeats its last frequency
+        // a last, partial block repeats its last frequency; ω as Omega, so that the
+        // attenuation agrees with AttenDb's
         const size_t lanes = std::min(count - start, size_t(Lanes));
         double w[Lanes];
         for (size_t k = 0; k < size_t(Lanes); ++k)
-            w[k] = (hz[start + std::min(k, lanes - 1)] * 2) * Pi; // as Omega: the attenuation agrees with AttenDb's
+            w[k] = (hz[start + std::min(k, lanes - 1)] * 2) * Pi;
         walkBlock(d.plan(), w, b);
         for (size_t l = 0; l < lanes; ++l) {
             const size_t k = start + l;

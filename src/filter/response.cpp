@@ -35,12 +35,13 @@ struct Block {
     double scaled[Lanes]; // times ScaleDown was applied
 };
 
-// A magnitude's bits with a NaN as 0: a derivative is NaN where an ideal part's immittance is 0 or
-// infinite (an inductor at 0 Hz), and must not scale the rest of the walk.
+// A magnitude's bits with a NaN or an infinity as 0: a derivative is not finite where an
+// ideal part's immittance is 0 or infinite or near enough (an inductor at 0 Hz), and must not
+// scale the rest of the walk.
 [[gnu::always_inline]] inline int64_t slopeMagnitudeBits(double x)
 {
     const int64_t b = magnitudeBits(x);
-    return b > magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
+    return b >= magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
 }
 
 // 2^e, |e| < 1023.
@@ -222,9 +223,12 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
             for (int k = 0; k < Lanes; ++k) {
                 const double current = b.ir[k] * b.ir[k] + b.ii[k] * b.ii[k];
                 const double reactive = b.ii[k] * b.vr[k] - b.ir[k] * b.vi[k]; // Q
-                turn(b.p[k], b.q[k], b.turns[k], b.power[k] + realPart(x.value(k)) * current,
-                     imagPart(x.value(k)) * current - reactive);
-                turn(b.p[k], b.q[k], b.turns[k], b.power[k], reactive);
+                // the factors' parts first scaled together, so that a large immittance's
+                // product with |I|² stays a number
+                const double f = inverseExponent(magnitudeBits(current));
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k] * f + realPart(x.value(k)) * (current * f),
+                     imagPart(x.value(k)) * (current * f) - reactive * f);
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k] * f, reactive * f);
                 normalise(b.p[k], b.q[k]);
                 if constexpr (std::is_same_v<T, walk::Cx>)
                     b.power[k] = b.power[k] + realPart(x.value(k)) * current;

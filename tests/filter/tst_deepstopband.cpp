@@ -83,6 +83,44 @@ class tst_deepstopband : public QObject
         QVERIFY(checked > 20);
     }
 
+    // Far outside any sensible range the walk still gives numbers: the phase of an all-pole
+    // ladder tends to −90° per element above its band, a band-stop passes as a plain wire far
+    // below its band (0 dB, no phase between equal terminations).
+    void farFrequencies_data()
+    {
+        QTest::addColumn<filter::FilterType>("type");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<double>("wantPhaseDeg");
+        QTest::newRow("low-pass at 1e100 Hz") << filter::FilterType::LowPass << 0.0 << 1e100 << -9000.0;
+        QTest::newRow("low-pass Q=30 at 1e100 Hz") << filter::FilterType::LowPass << 30.0 << 1e100 << -9000.0;
+        QTest::newRow("band-pass at 1e100 Hz") << filter::FilterType::BandPass << 0.0 << 1e100 << -9000.0;
+        QTest::newRow("band-stop at 1e-300 Hz") << filter::FilterType::BandStop << 0.0 << 1e-300 << 0.0;
+    }
+    void farFrequencies()
+    {
+        QFETCH(filter::FilterType, type);
+        QFETCH(double, q);
+        QFETCH(double, hz);
+        QFETCH(double, wantPhaseDeg);
+        filter::DesignRequest r;
+        r.type = type;
+        r.n = 100;
+        r.centerHz = 15e3;
+        r.bandwidthHz = 6e3;
+        r.qInductor = q;
+        r.qCapacitor = 3 * q;
+        const filter::Design d = *filter::MakeDesign(r).design;
+        const filter::Response resp = filter::ComputeResponse(d, {hz});
+        const QString at = QStringLiteral("loss %1 dB, phase %2°")
+                               .arg(resp.lossDb[0], 0, 'g', 17)
+                               .arg(resp.phaseDeg[0], 0, 'g', 17);
+        QVERIFY2(std::isfinite(resp.lossDb[0]) && resp.lossDb[0] >= 0, qPrintable(at));
+        QVERIFY2(std::fabs(resp.phaseDeg[0] - wantPhaseDeg) < 1, qPrintable(at));
+        if (type == filter::FilterType::BandStop)
+            QVERIFY2(resp.lossDb[0] < 1e-9, qPrintable(at));
+    }
+
     // The two-port alone, against the source resistance at both ports (here the load's too):
     // the same closed form, and a whole reflection where the transmission is below the doubles.
     void sParametersAgainstTheClosedForm()

@@ -124,8 +124,8 @@ template <class T> [[gnu::always_inline]] inline Sloped<T> operator+(Sloped<T> a
     return a > b ? a : b;
 }
 
-// 2^−e for the binary exponent e of a magnitude (at most 2^1022): multiplying by it brings that
-// magnitude to [1, 2) exactly, without a division.
+// 2^−e for the binary exponent e of a magnitude: multiplying by it brings that magnitude to
+// [1, 2) exactly, without a division (one of 2^1022 or more only to [1, 4), or infinity).
 [[gnu::always_inline]] inline double inverseExponent(int64_t magnitude)
 {
     const int64_t e = magnitude & 0x7ff0'0000'0000'0000;

@@ -24,6 +24,20 @@ double lnPower(const filter::Design &d, double hz)
     return 2.0 * info.n * std::log(std::fabs(x));
 }
 
+// A Butterworth design of the type about 15 kHz (the bands 6 kHz wide), with the inductors'
+// quality q and the capacitors' 3q (0: ideal).
+filter::Design butterworth(filter::FilterType type, int n, double q = 0)
+{
+    filter::DesignRequest r;
+    r.type = type;
+    r.n = n;
+    r.centerHz = 15e3;
+    r.bandwidthHz = 6e3;
+    r.qInductor = q;
+    r.qCapacitor = 3 * q;
+    return *filter::MakeDesign(r).design;
+}
+
 } // namespace
 
 class tst_deepstopband : public QObject
@@ -47,12 +61,7 @@ class tst_deepstopband : public QObject
         QFETCH(int, n);
         QFETCH(double, fromHz);
         QFETCH(double, toHz);
-        filter::DesignRequest r;
-        r.type = type;
-        r.n = n;
-        r.centerHz = 15e3;
-        r.bandwidthHz = 6e3;
-        const filter::Design d = *filter::MakeDesign(r).design;
+        const filter::Design d = butterworth(type, n);
         const std::vector<double> hz = filter::FrequencyGrid(fromHz, toHz, 301, true);
         const filter::Response resp = filter::ComputeResponse(d, hz);
         int checked = 0;
@@ -103,15 +112,7 @@ class tst_deepstopband : public QObject
         QFETCH(double, q);
         QFETCH(double, hz);
         QFETCH(double, wantPhaseDeg);
-        filter::DesignRequest r;
-        r.type = type;
-        r.n = 100;
-        r.centerHz = 15e3;
-        r.bandwidthHz = 6e3;
-        r.qInductor = q;
-        r.qCapacitor = 3 * q;
-        const filter::Design d = *filter::MakeDesign(r).design;
-        const filter::Response resp = filter::ComputeResponse(d, {hz});
+        const filter::Response resp = filter::ComputeResponse(butterworth(type, 100, q), {hz});
         const QString at = QStringLiteral("loss %1 dB, phase %2°")
                                .arg(resp.lossDb[0], 0, 'g', 17)
                                .arg(resp.phaseDeg[0], 0, 'g', 17);

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -107,17 +109,43 @@ template <class T> [[gnu::always_inline]] inline Sloped<T> operator+(Sloped<T> a
     return {-1 / a.x};
 }
 
-// 1/z scaled so that no square overflows; an infinite z gives 0. Both
-// ways are worked out and one chosen, so that a loop over lanes has no branch.
+// A magnitude's bits: of two doubles the larger magnitude has the larger bits, and an integer
+// comparison raises no floating-point exception, so that loops over lanes stay in vectors.
+[[gnu::always_inline]] inline int64_t magnitudeBits(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return int64_t(b & 0x7fff'ffff'ffff'ffffu);
+}
+
+// By value, not std::max's reference: the lanes stay in vectors.
+[[gnu::always_inline]] inline int64_t larger(int64_t a, int64_t b)
+{
+    return a > b ? a : b;
+}
+
+// 2^−e for the binary exponent e of a magnitude: multiplying by it brings that magnitude to
+// [1, 2) exactly, without a division (one of 2^1022 or more only to [1, 4), or infinity).
+[[gnu::always_inline]] inline double inverseExponent(int64_t magnitude)
+{
+    const int64_t e = magnitude & 0x7ff0'0000'0000'0000;
+    const uint64_t b = uint64_t((int64_t(2046) << 52) - (e < (int64_t(2045) << 52) ? e : int64_t(2045) << 52));
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// 1/z = conj z / |z|², z first brought near 1 by an exact power of two so that no square
+// overflows or underflows: one division. An infinite z gives 0.
 [[gnu::always_inline]] inline Cx inverse(Cx z)
 {
-    const bool reBig = std::fabs(z.re) >= std::fabs(z.im);
-    const double big = reBig ? z.re : z.im;
-    const double small = reBig ? z.im : z.re;
-    const double r = small / big;
-    const double inv = 1 / (big + small * r);
-    const double ri = r * inv;
-    return reBig ? Cx{inv, -ri} : Cx{ri, -inv};
+    const int64_t big = larger(magnitudeBits(z.re), magnitudeBits(z.im));
+    const double s = inverseExponent(big);
+    const double re = z.re * s;
+    const double im = z.im * s;
+    const double inv = s / (re * re + im * im);
+    const bool infinite = big == magnitudeBits(std::numeric_limits<double>::infinity());
+    return {infinite ? 0.0 : re * inv, infinite ? 0.0 : -im * inv};
 }
 
 // (1/jx)' = x'/x²

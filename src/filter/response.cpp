@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace filter
 {
@@ -10,72 +13,142 @@ namespace filter
 namespace
 {
 
-constexpr double HalfTurnDeg = 180 / 3.14159265358979323846;
+constexpr double TruePi = 3.14159265358979323846;
+constexpr double TwoPi = 2 * TruePi;
+constexpr double HalfTurnDeg = 180 / TruePi;
+using walk::inverseExponent;
+using walk::larger;
+using walk::magnitudeBits;
 using walk::ScaleBits;
 using walk::ScaleDown;
 using walk::ScaleLimit;
 
-// What one frequency leaves at the source end of the ladder, with Vout = 1.
-struct Lane {
-    double vr, vi, ir, ii;     // node voltage and current
-    double dvr, dvi, dir, dii; // their derivatives by ω
-    double turn;               // arg V, summed element by element
-    double power;              // Re(V·conj I), the same at every node of a lossless ladder
-    int scaled;                // times ScaleDown was applied
+constexpr int Lanes = 16;
+
+// What Lanes frequencies leave at the source end of the ladder, with Vout = 1.
+struct Block {
+    double vr[Lanes], vi[Lanes], ir[Lanes], ii[Lanes];     // node voltage and current
+    double dvr[Lanes], dvi[Lanes], dir[Lanes], dii[Lanes]; // their derivatives by ω
+    double p[Lanes], q[Lanes];                             // arg V as arg(p + j·q)
+    double turns[Lanes];                                   // ... + this many whole turns
+    double power[Lanes];  // Re(I·conj V): the load's power, plus what the losses take
+    double scaled[Lanes]; // times ScaleDown was applied
 };
 
-// The ladder walked from the load to the source for Lanes frequencies side by side. Series
-// elements add Z·I to the voltage, shunt elements Y·V to the current; both are linear in the
-// element's reactance, so the derivative by ω follows the same walk. The argument of V is the
-// sum of the arguments of the ratios V_new/V_old = 1 + jX·I·conj V/|V|²: each has a positive
-// real part (power reaches the load), so its principal argument is its true one. Their
-// product is kept instead of the sum, with a count of its turns across the negative real
-// axis (a step turns it by less than a right angle, so a crossing shows in the signs), and
-// one arctangent at the end gives the continuous phase. The ratio's imaginary part is
-// X·Re(I·conj V), the power into the load, which is known; computed from V and I it would
-// cancel to noise in the stop band and flip the ratio across the negative real axis.
-// Multiplies the product p + jq by re + j·im (re > 0) brought to a size near 1 (only its
-// argument, below a right angle either way, counts), and counts the product's crossings of
-// the negative real axis: upwards −1 turn, downwards +1.
+// A magnitude's bits with a NaN or an infinity as 0: a derivative is not finite where an
+// ideal part's immittance is 0 or infinite or near enough (an inductor at 0 Hz), and must not
+// scale the rest of the walk.
+[[gnu::always_inline]] inline int64_t slopeMagnitudeBits(double x)
+{
+    const int64_t b = magnitudeBits(x);
+    return b >= magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
+}
+
+// 2^e, |e| < 1023.
+[[gnu::always_inline]] inline double powerOfTwo(int64_t e)
+{
+    const uint64_t b = uint64_t(1023 + e) << 52;
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// Multiplies the product p + jq by re + j·im (re ≥ 0), brought to a size near 1 by an exact
+// power of two (only the arguments count), and counts the product's crossings of the negative
+// real axis: upwards −1 turn, downwards +1. A factor turns the product by less than a right
+// angle, so a crossing shows in the signs.
 [[gnu::always_inline]] inline void turn(double &p, double &q, double &turns, double re, double im)
 {
-    const double m = 1 / std::max(re, std::fabs(im));
+    const double m = inverseExponent(larger(magnitudeBits(re), magnitudeBits(im)));
     const double fr = re * m;
     const double fi = im * m;
     const double np = p * fr - q * fi;
     const double nq = p * fi + q * fr;
+    // each comparison made whatever the others give: no branch, so that the lanes stay in
+    // vectors; +1 for q ≥ 0 > nq, −1 for q < 0 ≤ nq
     const double across = np < 0 ? 1.0 : 0.0;
-    // & rather than &&: no branch, so that the lanes stay in vectors
-    turns += across * (((q >= 0) & (nq < 0) ? 1.0 : 0.0) - ((q < 0) & (nq >= 0) ? 1.0 : 0.0));
-    // each factor may grow the product by up to √2: a long ladder takes it either way
-    const double big = std::max(std::fabs(np), std::fabs(nq));
-    const double f = big < ScaleDown ? ScaleLimit : big > ScaleLimit ? ScaleDown : 1.0;
-    p = np * f;
-    q = nq * f;
+    const double above = q >= 0 ? 1.0 : 0.0;
+    const double below = nq < 0 ? 1.0 : 0.0;
+    turns += across * (above + below - 1);
+    p = np;
+    q = nq;
 }
 
-template <int Lanes>
-[[gnu::always_inline]] inline void walkBack(const walk::Plan &p, const double *w, Lane *out)
+// The product brought to a size near 1 by an exact power of two.
+[[gnu::always_inline]] inline void normalise(double &p, double &q)
 {
-    double vr[Lanes], vi[Lanes], ir[Lanes], ii[Lanes];
-    double dvr[Lanes], dvi[Lanes], dir[Lanes], dii[Lanes];
-    double pa[Lanes], qa[Lanes], turnsA[Lanes], pb[Lanes], qb[Lanes], turnsB[Lanes];
-    double power[Lanes], scaled[Lanes];
-    double x[Lanes], dx[Lanes];
+    const double f = inverseExponent(larger(magnitudeBits(p), magnitudeBits(q)));
+    p = p * f;
+    q = q * f;
+}
+
+// An immittance's parts; a lossless one is imaginary.
+[[gnu::always_inline]] inline double realPart(walk::Reactance)
+{
+    return 0;
+}
+[[gnu::always_inline]] inline double imagPart(walk::Reactance x)
+{
+    return x.x;
+}
+[[gnu::always_inline]] inline double realPart(walk::Cx x)
+{
+    return x.re;
+}
+[[gnu::always_inline]] inline double imagPart(walk::Cx x)
+{
+    return x.im;
+}
+
+// x·(ar + j·ai); a lossless x gives jx·(ar + j·ai) = (−x·ai, x·ar).
+[[gnu::always_inline]] inline walk::Cx times(walk::Reactance x, double ar, double ai)
+{
+    return {-(x.x * ai), x.x * ar};
+}
+[[gnu::always_inline]] inline walk::Cx times(walk::Cx x, double ar, double ai)
+{
+    return {x.re * ar - x.im * ai, x.re * ai + x.im * ar};
+}
+
+[[gnu::always_inline]] inline void add(double &r, double &i, walk::Cx x)
+{
+    r = r + x.re;
+    i = i + x.im;
+}
+
+// Voltages and currents past ScaleLimit are scaled down, the power with them.
+[[gnu::always_inline]] inline void rescale(Block &b)
+{
     for (int k = 0; k < Lanes; ++k) {
-        vr[k] = 1;
-        vi[k] = 0;
-        ir[k] = 1 / p.rl;
-        ii[k] = 0;
-        dvr[k] = dvi[k] = dir[k] = dii[k] = 0;
-        pa[k] = pb[k] = 1;
-        qa[k] = qb[k] = 0;
-        turnsA[k] = turnsB[k] = 0;
-        power[k] = 1 / p.rl;
-        scaled[k] = 0;
+        const int64_t m = larger(larger(larger(magnitudeBits(b.vr[k]), magnitudeBits(b.vi[k])),
+                                        larger(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
+                                 larger(larger(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
+                                        larger(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
+        // the factor from its bits: a selected 1.0 would let the compiler skip the
+        // multiplications by a branch, and the lanes would leave the vectors
+        const double f = powerOfTwo(m > magnitudeBits(ScaleLimit) ? -ScaleBits : 0);
+        b.vr[k] *= f;
+        b.vi[k] *= f;
+        b.ir[k] *= f;
+        b.ii[k] *= f;
+        b.dvr[k] *= f;
+        b.dvi[k] *= f;
+        b.dir[k] *= f;
+        b.dii[k] *= f;
+        b.power[k] *= f * f;
+        b.scaled[k] += f < 1 ? 1.0 : 0.0;
     }
-    for (size_t s = p.steps.size(); s-- > 0;) {
-        const walk::Step &st = p.steps[s];
+}
+
+// The step's immittance and its derivative by ω in every lane, as separate arrays so that
+// the lanes fill vectors.
+template <class T> struct StepAt;
+
+template <> struct StepAt<walk::Reactance> {
+    double x[Lanes], dx[Lanes];
+
+    [[gnu::always_inline]] StepAt(const walk::Step &st, const double *w)
+    {
         const double direct = st.direct;
         const double other = st.other;
         walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
@@ -87,59 +160,94 @@ template <int Lanes>
                 dx[k] = e.slope.x;
             }
         });
+    }
+    [[gnu::always_inline]] walk::Reactance value(int k) const { return {x[k]}; }
+    [[gnu::always_inline]] walk::Reactance slope(int k) const { return {dx[k]}; }
+};
+
+template <> struct StepAt<walk::Cx> {
+    double re[Lanes], im[Lanes], dre[Lanes], dim[Lanes];
+
+    [[gnu::always_inline]] StepAt(const walk::Step &st, const double *w)
+    {
+        const double direct = st.direct;
+        const double other = st.other;
+        const double directLoss = st.directLoss;
+        const double otherLoss = st.otherLoss;
+        walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
+            using S = walk::Sloped<walk::Cx>;
+            for (int k = 0; k < Lanes; ++k) {
+                const S e = walk::immittance<decltype(kind)::value>(S{{directLoss, w[k] * direct}, {0, direct}},
+                                                                    S{{otherLoss, w[k] * other}, {0, other}});
+                re[k] = e.value.re;
+                im[k] = e.value.im;
+                dre[k] = e.slope.re;
+                dim[k] = e.slope.im;
+            }
+        });
+    }
+    [[gnu::always_inline]] walk::Cx value(int k) const { return {re[k], im[k]}; }
+    [[gnu::always_inline]] walk::Cx slope(int k) const { return {dre[k], dim[k]}; }
+};
+
+// The ladder walked from the load to the source for Lanes frequencies side by side, T the
+// immittance a step adds (walk::Reactance without losses, walk::Cx with). Series elements
+// add Z·I to the voltage, shunt elements Y·V to the current; both are linear in the element's
+// immittance, so the derivative by ω follows the same walk. The argument of V is the sum of
+// the arguments of the ratios V_new/V_old = (Z + Zs)/Z, Z = V/I the impedance seen towards the
+// load and Zs the series element's. With Z ∝ (P, −Q), P + jQ = I·conj V, the ratio is
+// (P + Re Zs·|I|², Im Zs·|I|² − Q) / (P, −Q): both have a positive real part (power reaches
+// the load), so each argument is a principal one. The numerators and the conjugate
+// denominators are multiplied into one product, with a count of its turns across the
+// negative real axis, and an arctangent at the end gives the continuous phase. P is carried,
+// not computed from V and I: that would cancel to noise in the stop band and flip a ratio
+// across the negative real axis.
+template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan &p, const double *w, Block &b)
+{
+    for (int k = 0; k < Lanes; ++k) {
+        b.vr[k] = 1;
+        b.vi[k] = 0;
+        b.ir[k] = 1 / p.rl;
+        b.ii[k] = 0;
+        b.dvr[k] = b.dvi[k] = b.dir[k] = b.dii[k] = 0;
+        b.p[k] = 1;
+        b.q[k] = 0;
+        b.turns[k] = 0;
+        b.power[k] = 1 / p.rl;
+        b.scaled[k] = 0;
+    }
+    for (size_t s = p.steps.size(); s-- > 0;) {
+        const walk::Step &st = p.steps[s];
+        const StepAt<T> x(st, w);
         if (st.series) {
             for (int k = 0; k < Lanes; ++k) {
-                // Z = V/I ∝ (P, −Q) and Z + jX ∝ (P, X·|I|² − Q), P the known power
-                const double reactive = ii[k] * vr[k] - ir[k] * vi[k]; // Q = Im(I·conj V)
-                turn(pa[k], qa[k], turnsA[k], power[k], x[k] * (ir[k] * ir[k] + ii[k] * ii[k]) - reactive);
-                turn(pb[k], qb[k], turnsB[k], power[k], -reactive);
-                const double nr = vr[k] - x[k] * ii[k];
-                const double ni = vi[k] + x[k] * ir[k];
-                dvr[k] = dvr[k] - (dx[k] * ii[k] + x[k] * dii[k]);
-                dvi[k] = dvi[k] + (dx[k] * ir[k] + x[k] * dir[k]);
-                vr[k] = nr;
-                vi[k] = ni;
+                const double current = b.ir[k] * b.ir[k] + b.ii[k] * b.ii[k];
+                const double reactive = b.ii[k] * b.vr[k] - b.ir[k] * b.vi[k]; // Q
+                // the factors' parts first scaled together, so that a large immittance's
+                // product with |I|² stays a number
+                const double f = inverseExponent(magnitudeBits(current));
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k] * f + realPart(x.value(k)) * (current * f),
+                     imagPart(x.value(k)) * (current * f) - reactive * f);
+                turn(b.p[k], b.q[k], b.turns[k], b.power[k] * f, reactive * f);
+                normalise(b.p[k], b.q[k]);
+                if constexpr (std::is_same_v<T, walk::Cx>)
+                    b.power[k] = b.power[k] + realPart(x.value(k)) * current;
+                add(b.dvr[k], b.dvi[k],
+                    times(x.slope(k), b.ir[k], b.ii[k]) + times(x.value(k), b.dir[k], b.dii[k]));
+                add(b.vr[k], b.vi[k], times(x.value(k), b.ir[k], b.ii[k]));
             }
         } else {
             for (int k = 0; k < Lanes; ++k) {
-                const double nr = ir[k] - x[k] * vi[k];
-                const double ni = ii[k] + x[k] * vr[k];
-                dir[k] = dir[k] - (dx[k] * vi[k] + x[k] * dvi[k]);
-                dii[k] = dii[k] + (dx[k] * vr[k] + x[k] * dvr[k]);
-                ir[k] = nr;
-                ii[k] = ni;
+                if constexpr (std::is_same_v<T, walk::Cx>)
+                    b.power[k] = b.power[k] + realPart(x.value(k)) * (b.vr[k] * b.vr[k] + b.vi[k] * b.vi[k]);
+                add(b.dir[k], b.dii[k],
+                    times(x.slope(k), b.vr[k], b.vi[k]) + times(x.value(k), b.dvr[k], b.dvi[k]));
+                add(b.ir[k], b.ii[k], times(x.value(k), b.vr[k], b.vi[k]));
             }
         }
-        for (int k = 0; k < Lanes; ++k) {
-            const double m = std::max(std::max(std::max(std::fabs(vr[k]), std::fabs(vi[k])),
-                                               std::max(std::fabs(ir[k]), std::fabs(ii[k]))),
-                                      std::max(std::max(std::fabs(dvr[k]), std::fabs(dvi[k])),
-                                               std::max(std::fabs(dir[k]), std::fabs(dii[k]))));
-            const bool over = m > ScaleLimit;
-            const double f = over ? ScaleDown : 1.0;
-            vr[k] *= f;
-            vi[k] *= f;
-            ir[k] *= f;
-            ii[k] *= f;
-            dvr[k] *= f;
-            dvi[k] *= f;
-            dir[k] *= f;
-            dii[k] *= f;
-            power[k] *= f * f;
-            scaled[k] += over ? 1.0 : 0.0;
-        }
-    }
-    for (int k = 0; k < Lanes; ++k) {
-        const double turns = turnsA[k] - turnsB[k];
-        const double angle =
-            std::atan2(qa[k], pa[k]) - std::atan2(qb[k], pb[k]) + 2 * 3.14159265358979323846 * turns;
-        out[k] = {vr[k],  vi[k],  ir[k], ii[k],    dvr[k],        dvi[k],
-                  dir[k], dii[k], angle, power[k], int(scaled[k])};
+        rescale(b);
     }
 }
-
-constexpr int Lanes = 8;
-
 // The loader picks a clone through an ifunc resolver, which runs before ThreadSanitizer's
 // runtime is up and crashes it: that build walks with the generic version only.
 #if defined(__SANITIZE_THREAD__)
@@ -148,81 +256,33 @@ constexpr int Lanes = 8;
 #define LCF_WIDEST_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 
-// Whole groups of Lanes, then the rest one by one; in the widest vectors this CPU has.
-LCF_WIDEST_VECTORS void walkAll(const walk::Plan &p, const double *w, Lane *out, size_t count)
+// One block of frequencies, in the widest vectors this CPU has.
+LCF_WIDEST_VECTORS void walkBlock(const walk::Plan &p, const double *w, Block &b)
 {
-    size_t k = 0;
-    for (; k + Lanes <= count; k += Lanes)
-        walkBack<Lanes>(p, w + k, out + k);
-    for (; k < count; ++k)
-        walkBack<1>(p, w + k, out + k);
+    if (p.lossy)
+        walkBack<walk::Cx>(p, w, b);
+    else
+        walkBack<walk::Reactance>(p, w, b);
 }
 
-using Cx = std::complex<double>;
-
-// A step's complex immittance and its derivative by ω.
-std::pair<Cx, Cx> slopedImmittance(const walk::Step &st, double w)
+// atan2(y, x) to within an eighth of a turn: the nearest of 0, ±π/2 and ±π, on the same
+// side of the negative real axis.
+double roughArg(double y, double x)
 {
-    using S = walk::Sloped<walk::Cx>;
-    S x{};
-    walk::withKind(st.kind, [&](auto kind) {
-        x = walk::immittance<decltype(kind)::value>(S{walk::directAt(st, w), {0, st.direct}},
-                                                    S{walk::otherAt(st, w), {0, st.other}});
-    });
-    return {Cx(x.value.re, x.value.im), Cx(x.slope.re, x.slope.im)};
-}
-
-// walkBack for any chain of branches, one frequency: the same walk with a complex immittance.
-// Losses make the power grow towards the source (by Re Z·|I|², Re Y·|V|²), and the ratio
-// V_new/V_old = 1 + Z·I·conj V/|V|² keeps a positive real part, so the phase is still the sum
-// of principal arguments.
-Lane walkBranches(const std::vector<walk::Step> &steps, double rl, double w)
-{
-    Cx v(1, 0), i(1 / rl, 0), dv(0, 0), di(0, 0);
-    double turn = 0;
-    double power = 1 / rl;
-    int scaled = 0;
-    for (size_t k = steps.size(); k-- > 0;) {
-        const auto [x, slope] = slopedImmittance(steps[k], w);
-        if (steps[k].series) {
-            const double reactive = i.imag() * v.real() - i.real() * v.imag(); // Im(I·conj V)
-            const Cx zc = x * Cx(power, reactive);
-            turn += std::atan2(zc.imag(), std::norm(v) + zc.real());
-            power += x.real() * std::norm(i);
-            dv = dv + (slope * i + x * di);
-            v = v + x * i;
-        } else {
-            power += x.real() * std::norm(v);
-            di = di + (slope * v + x * dv);
-            i = i + x * v;
-        }
-        const double m = std::max(std::max(std::max(std::fabs(v.real()), std::fabs(v.imag())),
-                                           std::max(std::fabs(i.real()), std::fabs(i.imag()))),
-                                  std::max(std::max(std::fabs(dv.real()), std::fabs(dv.imag())),
-                                           std::max(std::fabs(di.real()), std::fabs(di.imag()))));
-        if (m > ScaleLimit) {
-            v *= ScaleDown;
-            i *= ScaleDown;
-            dv *= ScaleDown;
-            di *= ScaleDown;
-            power *= ScaleDown * ScaleDown;
-            ++scaled;
-        }
-    }
-    return {v.real(),  v.imag(),  i.real(), i.imag(), dv.real(), dv.imag(),
-            di.real(), di.imag(), turn,     power,    scaled};
+    if (std::fabs(x) >= std::fabs(y))
+        return std::signbit(x) ? (std::signbit(y) ? -TruePi : TruePi) : 0.0;
+    return std::signbit(y) ? -TruePi / 2 : TruePi / 2;
 }
 
 // Squares, not hypot: every quantity is scaled below 2^400, its square fits a double.
-void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
+void finish(const Block &b, int l, double rs, double gain, Response &r, size_t k)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::complex<double> v(l.vr, l.vi);
-    const std::complex<double> i(l.ir, l.ii);
+    const std::complex<double> v(b.vr[l], b.vi[l]);
+    const std::complex<double> i(b.ir[l], b.ii[l]);
     const std::complex<double> dsrc = v + rs * i; // the source voltage
-    const std::complex<double> ddsrc(l.dvr + rs * l.dir, l.dvi + rs * l.dii);
-    const double gain = 2 * std::sqrt(rs / rl);
+    const std::complex<double> ddsrc(b.dvr[l] + rs * b.dir[l], b.dvi[l] + rs * b.dii[l]);
     const double norm = std::norm(dsrc);
     if (!(norm > 0) || !std::isfinite(norm)) {
         r.transfer[k] = nan;
@@ -230,9 +290,10 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
         r.lossDb[k] = r.returnLossDb[k] = r.vswr[k] = r.phaseDeg[k] = r.groupDelay[k] = nan;
         return;
     }
-    const double scale = l.scaled ? std::ldexp(1.0, -ScaleBits * l.scaled) : 1.0;
+    const int scaled = int(b.scaled[l]);
+    const double scale = scaled ? std::ldexp(1.0, -ScaleBits * scaled) : 1.0;
     r.transfer[k] = (scale * gain / norm) * std::conj(dsrc);
-    r.lossDb[k] = 10 * std::log10(norm / (gain * gain)) + 20 * std::log10(2.0) * ScaleBits * l.scaled;
+    r.lossDb[k] = 10 * std::log10(norm / (gain * gain)) + 20 * std::log10(2.0) * ScaleBits * scaled;
     const double ni = std::norm(i);
     r.inputImpedance[k] = ni > 0 ? (v * std::conj(i)) / ni : std::complex<double>(inf, 0);
     const double gamma = std::sqrt(std::norm(v - rs * i) / norm);
@@ -240,7 +301,7 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
         // V − Rs·I cancels as |Γ| nears 1 deep in the stop band; 1 − |Γ|² = 4·Rs·P/|D|² from
         // the known power keeps the return loss ≥ 0 and the VSWR ≥ 1 at any depth (0 dB and
         // infinity once that power is below the doubles).
-        const double absorbed = std::min(1.0, 4 * rs * l.power / norm);
+        const double absorbed = std::min(1.0, 4 * rs * b.power[l] / norm);
         const double g = std::sqrt(1 - absorbed);
         r.returnLossDb[k] = -10 * std::log1p(-absorbed) / std::log(10.0);
         r.vswr[k] = (1 + g) * (1 + g) / absorbed;
@@ -248,9 +309,17 @@ void finish(const Lane &l, double rs, double rl, Response &r, size_t k)
         r.returnLossDb[k] = -20 * std::log10(gamma);
         r.vswr[k] = (1 + gamma) / (1 - gamma);
     }
-    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part
-    const double reactive = l.ii * l.vr - l.ir * l.vi;
-    const double argD = l.turn + std::atan2(rs * reactive, std::norm(v) + rs * l.power);
+    // arg D = arg V + arg(D/V), and D/V = 1 + Rs/Z_in has a positive real part: two
+    // arguments, taken as one of their product and its turn told by rough ones
+    const double reactive = b.ii[l] * b.vr[l] - b.ir[l] * b.vi[l];
+    const double cr = std::norm(v) + rs * b.power[l];
+    const double ci = rs * reactive;
+    const double rough = roughArg(b.q[l], b.p[l]) + roughArg(ci, cr);
+    const double ar = b.p[l];
+    const double ai = b.q[l];
+    const double m = inverseExponent(larger(magnitudeBits(cr), magnitudeBits(ci)));
+    const double principal = std::atan2(ar * (ci * m) + ai * (cr * m), ar * (cr * m) - ai * (ci * m));
+    const double argD = principal + TwoPi * (b.turns[l] + std::nearbyint((rough - principal) / TwoPi));
     r.phaseDeg[k] = -argD * HalfTurnDeg;
     // τ = −dφ/dω = Im(D'/D)
     r.groupDelay[k] = (ddsrc.imag() * dsrc.real() - ddsrc.real() * dsrc.imag()) / norm;
@@ -270,34 +339,37 @@ Response ComputeResponse(const Design &d, const std::vector<double> &hz)
     r.vswr.resize(count);
     r.phaseDeg.resize(count);
     r.groupDelay.resize(count);
-    std::vector<double> w(count);
-    for (size_t k = 0; k < count; ++k)
-        w[k] = (hz[k] * 2) * Pi; // as Omega: the attenuation agrees with AttenDb's
-    std::vector<Lane> lanes(count);
-    if (d.plan().lossy) {
-        for (size_t k = 0; k < count; ++k)
-            lanes[k] = walkBranches(d.plan().steps, d.loadOhms(), w[k]);
-    } else {
-        walkAll(d.plan(), w.data(), lanes.data(), count);
-    }
+    const double rs = d.sourceOhms();
+    const double gain = 2 * std::sqrt(rs / d.loadOhms());
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const bool blocksDc = d.info().type == FilterType::HighPass || d.info().type == FilterType::BandPass;
     // nothing passes at 0 Hz: the first branch opens (series) or shorts (shunt) the source
     const bool firstOpens = d.classic() ? !d.isInductor(1) : d.branches().front().arm == Arm::Series;
-    for (size_t k = 0; k < count; ++k) {
-        if (blocksDc && w[k] == 0) {
-            // nothing passes a series capacitor or a shunt inductor at 0 Hz
-            r.transfer[k] = 0;
-            r.inputImpedance[k] = firstOpens ? std::complex<double>(inf, 0) : std::complex<double>(0, 0);
-            r.lossDb[k] = inf;
-            r.returnLossDb[k] = 0;
-            r.vswr[k] = inf;
-            r.phaseDeg[k] = nan;
-            r.groupDelay[k] = nan;
-            continue;
+    Block b;
+    for (size_t start = 0; start < count; start += Lanes) {
+        // a last, partial block repeats its last frequency; ω as Omega, so that the
+        // attenuation agrees with AttenDb's
+        const size_t lanes = std::min(count - start, size_t(Lanes));
+        double w[Lanes];
+        for (size_t k = 0; k < size_t(Lanes); ++k)
+            w[k] = (hz[start + std::min(k, lanes - 1)] * 2) * Pi;
+        walkBlock(d.plan(), w, b);
+        for (size_t l = 0; l < lanes; ++l) {
+            const size_t k = start + l;
+            if (blocksDc && w[l] == 0) {
+                // nothing passes a series capacitor or a shunt inductor at 0 Hz
+                r.transfer[k] = 0;
+                r.inputImpedance[k] = firstOpens ? std::complex<double>(inf, 0) : std::complex<double>(0, 0);
+                r.lossDb[k] = inf;
+                r.returnLossDb[k] = 0;
+                r.vswr[k] = inf;
+                r.phaseDeg[k] = nan;
+                r.groupDelay[k] = nan;
+                continue;
+            }
+            finish(b, int(l), rs, gain, r, k);
         }
-        finish(lanes[k], d.sourceOhms(), d.loadOhms(), r, k);
     }
     return r;
 }

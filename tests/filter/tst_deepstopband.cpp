@@ -24,6 +24,20 @@ double lnPower(const filter::Design &d, double hz)
     return 2.0 * info.n * std::log(std::fabs(x));
 }
 
+// A Butterworth design of the type about 15 kHz (the bands 6 kHz wide), with the inductors'
+// quality q and the capacitors' 3q (0: ideal).
+filter::Design butterworth(filter::FilterType type, int n, double q = 0)
+{
+    filter::DesignRequest r;
+    r.type = type;
+    r.n = n;
+    r.centerHz = 15e3;
+    r.bandwidthHz = 6e3;
+    r.qInductor = q;
+    r.qCapacitor = 3 * q;
+    return *filter::MakeDesign(r).design;
+}
+
 } // namespace
 
 class tst_deepstopband : public QObject
@@ -47,12 +61,7 @@ class tst_deepstopband : public QObject
         QFETCH(int, n);
         QFETCH(double, fromHz);
         QFETCH(double, toHz);
-        filter::DesignRequest r;
-        r.type = type;
-        r.n = n;
-        r.centerHz = 15e3;
-        r.bandwidthHz = 6e3;
-        const filter::Design d = *filter::MakeDesign(r).design;
+        const filter::Design d = butterworth(type, n);
         const std::vector<double> hz = filter::FrequencyGrid(fromHz, toHz, 301, true);
         const filter::Response resp = filter::ComputeResponse(d, hz);
         int checked = 0;
@@ -81,6 +90,36 @@ class tst_deepstopband : public QObject
                 QVERIFY2(vswr > 1e280, qPrintable(at));
         }
         QVERIFY(checked > 20);
+    }
+
+    // Far outside any sensible range the walk still gives numbers: the phase of an all-pole
+    // ladder tends to −90° per element above its band, a band-stop passes as a plain wire far
+    // below its band (0 dB, no phase between equal terminations).
+    void farFrequencies_data()
+    {
+        QTest::addColumn<filter::FilterType>("type");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<double>("wantPhaseDeg");
+        QTest::newRow("low-pass at 1e100 Hz") << filter::FilterType::LowPass << 0.0 << 1e100 << -9000.0;
+        QTest::newRow("low-pass Q=30 at 1e100 Hz") << filter::FilterType::LowPass << 30.0 << 1e100 << -9000.0;
+        QTest::newRow("band-pass at 1e100 Hz") << filter::FilterType::BandPass << 0.0 << 1e100 << -9000.0;
+        QTest::newRow("band-stop at 1e-300 Hz") << filter::FilterType::BandStop << 0.0 << 1e-300 << 0.0;
+    }
+    void farFrequencies()
+    {
+        QFETCH(filter::FilterType, type);
+        QFETCH(double, q);
+        QFETCH(double, hz);
+        QFETCH(double, wantPhaseDeg);
+        const filter::Response resp = filter::ComputeResponse(butterworth(type, 100, q), {hz});
+        const QString at = QStringLiteral("loss %1 dB, phase %2°")
+                               .arg(resp.lossDb[0], 0, 'g', 17)
+                               .arg(resp.phaseDeg[0], 0, 'g', 17);
+        QVERIFY2(std::isfinite(resp.lossDb[0]) && resp.lossDb[0] >= 0, qPrintable(at));
+        QVERIFY2(std::fabs(resp.phaseDeg[0] - wantPhaseDeg) < 1, qPrintable(at));
+        if (type == filter::FilterType::BandStop)
+            QVERIFY2(resp.lossDb[0] < 1e-9, qPrintable(at));
     }
 
     // The two-port alone, against the source resistance at both ports (here the load's too):

@@ -92,7 +92,7 @@ std::optional<YieldError> ReadNumber(const Given &g, const char *name, double lo
 YieldError FromDesignParser(QString message)
 {
     message.replace(QLatin1String("lcfilter design --help"), QLatin1String("lcfilter yield --help"));
-    message.replace(QLatin1String("команде design"), QLatin1String("команде yield"));
+    message.replace(QStringLiteral("команде design"), QStringLiteral("команде yield"));
     return YieldError{message};
 }
 

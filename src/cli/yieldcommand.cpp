@@ -52,10 +52,13 @@ std::variant<Split, YieldHelp, YieldError> SplitArgs(const QStringList &args)
                 s.forDesign << args[++i];
             continue;
         }
+        const QString typed = name;
         if (name == QLatin1String("-o"))
             name = QStringLiteral("--output");
         if (s.own.count(name))
-            return YieldError{QStringLiteral("%1: параметр задан дважды").arg(name)};
+            return YieldError{
+                QStringLiteral("%1: параметр задан дважды")
+                    .arg(name == QLatin1String("--output") ? QStringLiteral("-o/--output") : name)};
         const bool optionNext = i + 1 < args.size() && args[i + 1].startsWith(u'-') && args[i + 1].size() > 1;
         if (eq < 0 && name == QLatin1String("--output") && optionNext)
             return YieldError{
@@ -63,7 +66,7 @@ std::variant<Split, YieldHelp, YieldError> SplitArgs(const QStringList &args)
                     .arg(arg)};
         const QString value = eq >= 0 ? arg.mid(eq + 1) : i + 1 < args.size() ? args[++i] : QString();
         if (value.trimmed().isEmpty())
-            return YieldError{QStringLiteral("%1: нет значения").arg(name)};
+            return YieldError{QStringLiteral("%1: нет значения").arg(typed)};
         s.own[name] = value;
     }
     return s;
@@ -74,7 +77,7 @@ YieldError Invalid(const QString &name, const QString &expected, const QString &
     return YieldError{QStringLiteral("%1: ожидается %2, получено «%3»").arg(name, expected, got)};
 }
 
-// The number given for name, if any, within [lo, hi]; whole when asked.
+// The number given for name, if any, within [lo, hi].
 std::optional<YieldError> ReadNumber(const Given &g, const char *name, double lo, double hi,
                                      const QString &expected, std::optional<double> &to)
 {

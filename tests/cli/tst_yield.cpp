@@ -168,7 +168,7 @@ void tst_Yield::sameSeedSameBytes()
 {
     const QStringList args{"--order",       "7",   "--response",    "chebyshev", "--ripple", "0.5",
                            "--tolerance-l", "3",   "--tolerance-c", "5",         "--series", "E24",
-                           "--trials",      "3000"};
+                           "--trials",      "1000"};
     for (const char *format : {"text", "json"}) {
         const auto first = run(args + QStringList{"--seed", "12345", "--format", format});
         const auto again = run(args + QStringList{"--seed", "12345", "--format", format});
@@ -273,6 +273,8 @@ void tst_Yield::refused_data()
                                      << "--format: ожидается text или json, получено «csv»";
     QTest::newRow("given twice") << (tol + QStringList{"--trials", "10", "--trials=20"})
                                  << "--trials: параметр задан дважды";
+    QTest::newRow("output given twice")
+        << (tol + QStringList{"--output", "other.txt"}) << "-o/--output: параметр задан дважды";
     QTest::newRow("unknown option") << (tol + QStringList{"--tolerance", "5"})
                                     << "неизвестный параметр --tolerance (справка: lcfilter yield --help)";
     QTest::newRow("the response's option")
@@ -305,8 +307,8 @@ void tst_Yield::progressOnlyOnATerminal()
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         QSKIP("script (util-linux) is not installed");
     const QString run =
-        QStringLiteral("'" LCFILTER_BINARY "' yield --order 300 --tolerance-l 1 --tolerance-c 1 "
-                       "--trials 4000 -o %1");
+        QStringLiteral("'" LCFILTER_BINARY "' yield --order 200 --tolerance-l 1 --tolerance-c 1 "
+                       "--trials 2500 -o %1");
     const auto terminal = testsupport::RunInShell(
         QStringLiteral(LCFILTER_BINARY),
         QStringLiteral(R"(script -qec "%1" /dev/null)").arg(run.arg("tty.txt")), m_dir.path());

@@ -320,9 +320,9 @@ int RunYield(const QStringList &args)
 {
     Prefix = "lcfilter yield: ";
     const auto parsed = ParseYieldOptions(args);
-    if (const auto *error = std::get_if<YieldError>(&parsed))
+    if (const auto *error = std::get_if<UsageError>(&parsed))
         return Fail(2, error->message);
-    if (std::holds_alternative<YieldHelp>(parsed))
+    if (std::holds_alternative<HelpRequest>(parsed))
         return PrintTo(YieldHelpText().toUtf8());
     const YieldRequest &r = std::get<YieldRequest>(parsed);
     const auto made = DesignOf(r.design);
@@ -330,7 +330,7 @@ int RunYield(const QStringList &args)
         return Fail(2, *error);
     const auto &design = std::get<filter::Design>(made);
     const auto criteria = YieldCriteria(r, design);
-    if (const auto *error = std::get_if<YieldError>(&criteria))
+    if (const auto *error = std::get_if<UsageError>(&criteria))
         return Fail(2, error->message);
     const auto report = ComputeYield(design, r.design.series, std::get<filter::ToleranceOptions>(criteria));
     if (!report)

@@ -36,13 +36,13 @@ bool IsOwn(const QString &name)
     return std::find(std::begin(Names), std::end(Names), name) != std::end(Names);
 }
 
-std::variant<Split, YieldHelp, YieldError> SplitArgs(const QStringList &args)
+std::variant<Split, HelpRequest, UsageError> SplitArgs(const QStringList &args)
 {
     Split s;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            return YieldHelp{};
+            return HelpRequest{};
         const int eq = arg.startsWith(QLatin1String("--")) ? int(arg.indexOf(u'=')) : -1;
         QString name = eq < 0 ? arg : arg.left(eq);
         if (!IsOwn(name)) {
@@ -56,29 +56,29 @@ std::variant<Split, YieldHelp, YieldError> SplitArgs(const QStringList &args)
         if (name == QLatin1String("-o"))
             name = QStringLiteral("--output");
         if (s.own.count(name))
-            return YieldError{
+            return UsageError{
                 QStringLiteral("%1: параметр задан дважды")
                     .arg(name == QLatin1String("--output") ? QStringLiteral("-o/--output") : name)};
         const bool optionNext = i + 1 < args.size() && args[i + 1].startsWith(u'-') && args[i + 1].size() > 1;
         if (eq < 0 && name == QLatin1String("--output") && optionNext)
-            return YieldError{
+            return UsageError{
                 QStringLiteral("%1: нет имени файла (имя, которое начинается с «-», пишется как ./-имя)")
                     .arg(arg)};
         const QString value = eq >= 0 ? arg.mid(eq + 1) : i + 1 < args.size() ? args[++i] : QString();
         if (value.trimmed().isEmpty())
-            return YieldError{QStringLiteral("%1: нет значения").arg(typed)};
+            return UsageError{QStringLiteral("%1: нет значения").arg(typed)};
         s.own[name] = value;
     }
     return s;
 }
 
-YieldError Invalid(const QString &name, const QString &expected, const QString &got)
+UsageError Invalid(const QString &name, const QString &expected, const QString &got)
 {
-    return YieldError{QStringLiteral("%1: ожидается %2, получено «%3»").arg(name, expected, got)};
+    return UsageError{QStringLiteral("%1: ожидается %2, получено «%3»").arg(name, expected, got)};
 }
 
 // The number given for name, if any, within [lo, hi].
-std::optional<YieldError> ReadNumber(const Given &g, const char *name, double lo, double hi,
+std::optional<UsageError> ReadNumber(const Given &g, const char *name, double lo, double hi,
                                      const QString &expected, std::optional<double> &to)
 {
     const auto it = g.find(QLatin1String(name));
@@ -92,20 +92,20 @@ std::optional<YieldError> ReadNumber(const Given &g, const char *name, double lo
 }
 
 // The design's parser speaks of its own command; here it is this one.
-YieldError FromDesignParser(QString message)
+UsageError FromDesignParser(QString message)
 {
     message.replace(QLatin1String("lcfilter design --help"), QLatin1String("lcfilter yield --help"));
     message.replace(QStringLiteral("команде design"), QStringLiteral("команде yield"));
-    return YieldError{message};
+    return UsageError{message};
 }
 
-std::optional<YieldError> ReadTolerances(const Given &g, YieldRequest &r)
+std::optional<UsageError> ReadTolerances(const Given &g, YieldRequest &r)
 {
     const QString percent = QStringLiteral("число процентов от 0 до 100");
     std::optional<double> l, c;
     for (const auto &[name, value] : {std::pair{"--tolerance-l", &l}, std::pair{"--tolerance-c", &c}}) {
         if (!g.count(QLatin1String(name)))
-            return YieldError{QStringLiteral("%1: не задан (допуск в процентах, например %1 5)").arg(name)};
+            return UsageError{QStringLiteral("%1: не задан (допуск в процентах, например %1 5)").arg(name)};
         if (auto error = ReadNumber(g, name, 0, 100, percent, *value))
             return error;
     }
@@ -114,7 +114,7 @@ std::optional<YieldError> ReadTolerances(const Given &g, YieldRequest &r)
     return std::nullopt;
 }
 
-std::optional<YieldError> ReadRun(const Given &g, YieldRequest &r)
+std::optional<UsageError> ReadRun(const Given &g, YieldRequest &r)
 {
     if (g.count("--distribution")) {
         const QString spread = g.at("--distribution").trimmed().toLower();
@@ -141,7 +141,7 @@ std::optional<YieldError> ReadRun(const Given &g, YieldRequest &r)
     return std::nullopt;
 }
 
-std::optional<YieldError> ReadCriteria(const Given &g, YieldRequest &r)
+std::optional<UsageError> ReadCriteria(const Given &g, YieldRequest &r)
 {
     if (auto error =
             ReadNumber(g, "--pass-limit", 0, HUGE_VAL, QStringLiteral("число дБ больше 0"), r.passLimitDb))
@@ -158,13 +158,13 @@ std::optional<YieldError> ReadCriteria(const Given &g, YieldRequest &r)
                            QStringLiteral("частота больше 0 с единицей (например 30kHz) или none"), text);
     }
     if (!r.stopChecked && g.count("--stop-loss"))
-        return YieldError{
+        return UsageError{
             QStringLiteral("--stop-loss: полоса задерживания не проверяется (--stop-freq none)")};
     return ReadNumber(g, "--stop-loss", 0, filter::MaxStopDemandDb,
                       QStringLiteral("число дБ от 0 до %1").arg(filter::MaxStopDemandDb), r.stopMinDb);
 }
 
-std::optional<YieldError> ReadOutput(const Given &g, YieldRequest &r)
+std::optional<UsageError> ReadOutput(const Given &g, YieldRequest &r)
 {
     if (g.count("--format")) {
         const QString format = g.at("--format").trimmed().toLower();
@@ -198,27 +198,27 @@ QString StopBandText(const filter::DesignInfo &info)
     return QStringLiteral("между %1 и %2").arg(HzText(info.lowerHz), HzText(info.upperHz));
 }
 
-std::optional<YieldError> CheckStopHz(const filter::Design &d, double hz)
+std::optional<UsageError> CheckStopHz(const filter::Design &d, double hz)
 {
     const double reference = d.info().referenceHz;
     if (reference > 0 &&
         !(hz >= reference / filter::StopSpanFactor && hz <= reference * filter::StopSpanFactor))
-        return YieldError{QStringLiteral("--stop-freq: %1 дальше 12 декад от частоты фильтра %2")
+        return UsageError{QStringLiteral("--stop-freq: %1 дальше 12 декад от частоты фильтра %2")
                               .arg(HzText(hz), HzText(reference))};
     if (filter::InPassBand(d, hz))
-        return YieldError{QStringLiteral("--stop-freq: %1 лежит в полосе пропускания; ожидается частота %2")
+        return UsageError{QStringLiteral("--stop-freq: %1 лежит в полосе пропускания; ожидается частота %2")
                               .arg(HzText(hz), StopBandText(d.info()))};
     return std::nullopt;
 }
 
 } // namespace
 
-std::variant<YieldRequest, YieldHelp, YieldError> ParseYieldOptions(const QStringList &args)
+std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args)
 {
     const auto split = SplitArgs(args);
-    if (std::holds_alternative<YieldHelp>(split))
-        return YieldHelp{};
-    if (const auto *error = std::get_if<YieldError>(&split))
+    if (std::holds_alternative<HelpRequest>(split))
+        return HelpRequest{};
+    if (const auto *error = std::get_if<UsageError>(&split))
         return *error;
     const Split &s = std::get<Split>(split);
     YieldRequest r;
@@ -232,7 +232,7 @@ std::variant<YieldRequest, YieldHelp, YieldError> ParseYieldOptions(const QStrin
     return r;
 }
 
-std::variant<filter::ToleranceOptions, YieldError> YieldCriteria(const YieldRequest &r,
+std::variant<filter::ToleranceOptions, UsageError> YieldCriteria(const YieldRequest &r,
                                                                  const filter::Design &d)
 {
     filter::ToleranceOptions o;

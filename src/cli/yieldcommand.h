@@ -26,18 +26,13 @@ struct YieldRequest {
     bool json = false;
     QString outputPath; // empty: standard output
 };
-struct YieldHelp {
-};
-struct YieldError {
-    QString message; // one line, in Russian
-};
 
 // args: what follows "yield".
-std::variant<YieldRequest, YieldHelp, YieldError> ParseYieldOptions(const QStringList &args);
+std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args);
 
 // The criteria for this design: the defaults of the analysis window where none were given;
 // the reason when a given one cannot apply to it (a stop frequency in the pass band).
-std::variant<filter::ToleranceOptions, YieldError> YieldCriteria(const YieldRequest &r,
+std::variant<filter::ToleranceOptions, UsageError> YieldCriteria(const YieldRequest &r,
                                                                  const filter::Design &d);
 
 // The yields and the ranking, on every core; how far it got on standard error while that is

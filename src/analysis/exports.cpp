@@ -83,7 +83,7 @@ QString frmAnalysis::ExportName(int view) const
     const QString tab = analysis::TabName(view);
     if (!m_design)
         return tab;
-    return scheme::ExportName(*m_design, m_model.series()) + u'_' + QString(tab).replace(u' ', u'_');
+    return formats::ExportName(*m_design, m_model.series()) + u'_' + QString(tab).replace(u' ', u'_');
 }
 
 void frmAnalysis::AskCsv()
@@ -185,7 +185,7 @@ void frmAnalysis::AskS2p()
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("Сохранение Файла");
     request.filter = QStringLiteral("Файлы Touchstone  (*.s2p)");
-    request.defaultName = scheme::ExportName(*m_design) + QStringLiteral(".s2p");
+    request.defaultName = formats::ExportName(*m_design) + QStringLiteral(".s2p");
     request.defaultSuffix = QStringLiteral("s2p");
     if (const QString path = platform::AskSaveFile(this, request); !path.isEmpty())
         SaveS2p(path);

@@ -1,5 +1,6 @@
 #include "frmanalysis.h"
 
+#include "filter/automaticrange.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
 #include "formats/spiceformat.h"
@@ -382,7 +383,7 @@ void frmAnalysis::DefaultRange()
         return;
     if (IsBand(*m_design)) {
         // as the graph's and the command line's: two bandwidths either side of the centre
-        const scheme::SweepRange sweep = scheme::AutomaticSweep(*m_design);
+        const formats::SweepRange sweep = formats::AutomaticSweep(*m_design);
         const int16_t unit = UnitFor(sweep.toHz);
         txtFrom->setText(Typed(sweep.fromHz, unit));
         txtTo->setText(Typed(sweep.toHz, unit));
@@ -390,12 +391,14 @@ void frmAnalysis::DefaultRange()
         ComboTo->setCurrentIndex(unit);
         return;
     }
-    // the graph's automatic range, 0.01 to 2 times the cut-off in the cut-off's unit; a
-    // low-pass one to 3 times, so that the stop-band limit at twice the cut-off is not the
-    // chart's edge and its mask shows
+    // the graph's automatic range in the cut-off's unit; a low-pass one to 3 times the
+    // cut-off, so that the stop-band limit at twice the cut-off is not the chart's edge and
+    // its mask shows
     const float f = filter::SingleOf(m_design->inputs().f);
-    txtFrom->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
-    txtTo->setText(filter::NumberTextSingle(f * (m_design->lowPass() ? 3 : 2)));
+    const filter::FrequencySpan span =
+        filter::AutomaticRange(m_design->info().type, double(f), 0, m_design->lowPass() ? 3 : 2);
+    txtFrom->setText(filter::NumberText(filter::RoundDecimals(span.from, 3)));
+    txtTo->setText(filter::NumberTextSingle(float(span.to)));
     ComboFrom->setCurrentIndex(m_design->inputs().unit);
     ComboTo->setCurrentIndex(m_design->inputs().unit);
 }

@@ -5,8 +5,8 @@
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "model/designmodel.h"
-#include "platform/twips.h"
 #include "scheme/frmpar.h"
+#include "windowplacement.h"
 
 namespace app
 {
@@ -27,25 +27,25 @@ void CloseWindows()
 
 void WireWindows(model::DesignModel &model)
 {
-    DialogRef::setMaker([&model] { return new frmDialog(model); });
+    DialogRef::setMaker([&model] {
+        auto *dialog = new frmDialog(model);
+        FollowDialogSize(dialog);
+        return dialog;
+    });
     GrafRef::setMaker([&model] { return new frmGraf(model); });
     ParGrafRef::setMaker([&model] { return new frmParGraf(model); });
     ParRef::setMaker([&model] { return new frmPar(model); });
     AnalysisRef::setMaker([&model] {
         auto *analysis = new frmAnalysis(model);
-        analysis->KeepClear = [] {
-            std::vector<QRect> windows;
-            if (frmDialog *dialog = MainDialog(); dialog && dialog->isVisible())
-                windows.push_back(placement::Outer(dialog));
-            if (ParGrafRef::loaded() && ParGrafRef::get()->isVisible())
-                windows.push_back(placement::Outer(ParGrafRef::get()));
-            return windows;
-        };
+        analysis->KeepClear = &WindowsBesideAnalysis;
         return analysis;
     });
 
-    model.setDialogLink({[]() -> QWidget * { return MainDialog(); }, [] { return MainDialog()->inputs(); },
-                         [] { return MainDialog()->sub_Raschet(); }});
+    model.setDialogInputsSource([]() -> std::optional<model::DialogInputs> {
+        if (const frmDialog *dialog = MainDialog())
+            return dialog->inputs();
+        return std::nullopt;
+    });
 
     using model::DesignModel;
     QObject::connect(&model, &DesignModel::valuesRequested, &model, [] { ParRef::get()->Show(); });
@@ -54,6 +54,11 @@ void WireWindows(model::DesignModel &model)
     QObject::connect(&model, &DesignModel::analysisRequested, &model,
                      [] { AnalysisRef::get()->OpenCurrent(); });
     QObject::connect(&model, &DesignModel::closeWindowsRequested, &model, [] { CloseWindows(); });
+    QObject::connect(&model, &DesignModel::recalculationRequested, &model, [] {
+        if (frmDialog *dialog = MainDialog())
+            dialog->sub_Raschet();
+    });
+    QObject::connect(&model, &DesignModel::placementRequested, &model, &Place);
 }
 
 } // namespace app

@@ -76,9 +76,9 @@ int PrintTo(const QByteArray &bytes)
 }
 
 // The frequencies of the response command: as given, or the graph's automatic range.
-scheme::SweepRange SweepOf(const Request &r, const filter::Design &d)
+formats::SweepRange SweepOf(const Request &r, const filter::Design &d)
 {
-    auto sweep = scheme::AutomaticSweep(d);
+    auto sweep = formats::AutomaticSweep(d);
     if (r.toHz > 0)
         sweep = {r.fromHz, r.toHz};
     if (r.logarithmic && sweep.fromHz == 0) // a band's automatic range may start at 0
@@ -140,7 +140,7 @@ QString EmptyOutputCause(const Request &r, const filter::Design &d)
         return QStringLiteral("--series: номиналы ряда %1 выходят за пределы чисел двойной точности")
             .arg(filter::SeriesName(r.series));
     if (r.format == Format::Spice) {
-        const auto sweep = scheme::AutomaticSweep(d);
+        const auto sweep = formats::AutomaticSweep(d);
         return QStringLiteral(
                    "--format spice: диапазон анализа %1…%2 Гц не переносится числами двойной точности")
             .arg(QString::number(sweep.fromHz, 'g', 6), QString::number(sweep.toHz, 'g', 6));
@@ -186,12 +186,12 @@ QByteArray Output(const Request &r, const filter::Design &d)
         return {};
     case Format::Html: {
         // The numbers as given on the command line stand where the dialog's typed texts would.
-        const scheme::DesignTexts t = TextsOf(r);
-        return scheme::HtmlTable(d.withTexts({t.ripple, t.order, t.cutoff, t.resistance}), r.series);
+        const formats::DesignTexts t = TextsOf(r);
+        return formats::HtmlTable(d.withTexts({t.ripple, t.order, t.cutoff, t.resistance}), r.series);
     }
     case Format::Spice: {
-        const auto sweep = scheme::AutomaticSweep(d);
-        return scheme::SpiceNetlist(d, r.series, sweep.fromHz, sweep.toHz).value_or(QByteArray());
+        const auto sweep = formats::AutomaticSweep(d);
+        return formats::SpiceNetlist(d, r.series, sweep.fromHz, sweep.toHz).value_or(QByteArray());
     }
     }
     return {};
@@ -229,7 +229,7 @@ QString DesignHelpText()
         "  --lower ЧАСТОТА                  или нижний край полосы...\n"
         "  --upper ЧАСТОТА                  ...и верхний\n"
         "  --resistance ОМ                  входное сопротивление в омах, больше 0 (50)\n"
-        "  --load ОМ                        сопротивление нагрузки, если оно иное (Батерворт, Чебышев)\n"
+        "  --load ОМ                        сопротивление нагрузки, если оно иное (не у эллиптического)\n"
         "  --q-inductor Q                   добротность индуктивностей на частоте среза или в центре\n"
         "  --q-capacitor Q                  добротность ёмкостей (без них — идеальные элементы)\n"
         "  --first L|C                      первый элемент: индуктивность или ёмкость (L).\n"

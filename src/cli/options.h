@@ -5,6 +5,7 @@
 #include "filter/ladder.h"
 #include "filter/synthesis.h"
 #include "formats/exportformat.h"
+#include "numberargs.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,16 +50,7 @@ using Parsed = std::variant<Request, HelpRequest, UsageError>;
 Parsed ParseDesignOptions(const QStringList &args, Verb verb = Verb::Design);
 
 // The main dialog's texts for the same inputs, as a user of the current locale would type them.
-scheme::DesignTexts TextsOf(const Request &r);
-
-// A number with "." or "," as the decimal separator whatever the locale, optional sign and
-// exponent; no group separators, nothing else around but blanks. Nothing for anything else,
-// and for a comma before three digits after one to three others ("1,000"), which may be a
-// group separator.
-std::optional<double> DecimalNumber(const QString &text);
-
-// A frequency with its unit ("15kHz", "1,2 GHz") in hertz: above 0 and finite.
-std::optional<double> FrequencyHz(const QString &text);
+formats::DesignTexts TextsOf(const Request &r);
 
 // The most frequencies the response command computes.
 constexpr int MaxPoints = 1000000;

@@ -239,14 +239,13 @@ void frmDialog::ApplyExtensionCoupling()
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool equalLoadOnly = elliptic || response == filter::ResponseType::Bessel;
+    const bool equalLoadOnly = elliptic;
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtFgran, comboxK})
         w->setEnabled(!band);
     for (QWidget *w : std::initializer_list<QWidget *>{labCentr, txtFcentr, comboxPolosa, labShirina,
                                                        txtShirina, labShirinaUnit})
         w->setEnabled(band);
-    // The core makes elliptic designs as low- and high-pass only, and Bessel and elliptic
-    // ones between equal resistances.
+    // The core makes elliptic designs as low- and high-pass only, between equal resistances.
     optEll->setEnabled(!band);
     optPolos->setEnabled(!elliptic);
     optRezh->setEnabled(!elliptic);
@@ -296,7 +295,7 @@ bool frmDialog::ExtensionValid() const
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool takesLoad = !elliptic && response != filter::ResponseType::Bessel;
+    const bool takesLoad = !elliptic;
     return (!band || (Positive(txtFcentr) && Positive(txtShirina))) && (!elliptic || Positive(txtZat)) &&
            (!takesLoad || EmptyOrPositive(txtRnagr)) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC);
 }
@@ -308,7 +307,7 @@ void frmDialog::ExplainExtension()
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool takesLoad = !elliptic && response != filter::ResponseType::Bessel;
+    const bool takesLoad = !elliptic;
     // A box the choice does not read has nothing wrong with it.
     const std::pair<QLineEdit *, bool> boxes[] = {{txtFcentr, band}, {txtShirina, band}, {txtZat, elliptic},
                                                   {txtRnagr, takesLoad}, {txtQL, true},     {txtQC, true}};
@@ -337,7 +336,7 @@ filter::DesignRequest frmDialog::Request() const
     r.rippleDb = NumberOr0(txtPuls);
     if (r.response == filter::ResponseType::Elliptic)
         r.stopbandDb = NumberOr0(txtZat);
-    if (r.response != filter::ResponseType::Bessel && r.response != filter::ResponseType::Elliptic)
+    if (r.response != filter::ResponseType::Elliptic)
         r.loadOhms = NumberOr0(txtRnagr);
     r.sourceOhms = NumberOr0(txtR);
     r.qInductor = NumberOr0(txtQL);

@@ -254,7 +254,187 @@ std::vector<long double> BesselPolynomial(int n)
     return c;
 }
 
-Prototype BesselPrototype(int n)
+namespace
+{
+
+// |θ(0)/θ(jω)|² of the Bessel polynomial d (u = s²).
+long double besselTransfer2(const Poly &d, long double w)
+{
+    return d[0] * d[0] / besselMagnitude2(d, w);
+}
+
+// The reflection's numerator D(s)D(−s) − k·D(0)² as a polynomial in u = s²:
+// E(u)² − u·O(u)² − k·D(0)² for D(s) = E(s²) + s·O(s²).
+Poly reflectionNumerator(const Poly &d, long double k)
+{
+    Poly even;
+    Poly odd;
+    for (size_t j = 0; j < d.size(); ++j)
+        (j % 2 == 0 ? even : odd).push_back(d[j]);
+    Poly q = multiply(even, even);
+    const Poly oo = odd.empty() ? Poly{0} : multiply(odd, odd);
+    for (size_t j = 0; j < oo.size(); ++j) {
+        if (q.size() < j + 2)
+            q.resize(j + 2, 0);
+        q[j + 1] -= oo[j];
+    }
+    q[0] -= k * d[0] * d[0];
+    return q;
+}
+
+struct Cauer {
+    std::vector<double> values;
+    double rest = 0; // what is left: the load's resistance (odd n) or conductance (even n)
+};
+
+// Z = (D + P)/(D − P) for P = s^atZero·Π(s − s_i), as a continued fraction about infinity that
+// starts with a series inductor; the leading terms of D and P cancel, both monic.
+Cauer cauerLadder(const Poly &d, const std::vector<CxL> &sRoots, bool rootAtZero)
+{
+    const int n = int(d.size()) - 1;
+    std::vector<CxL> pc = rootAtZero ? std::vector<CxL>{CxL(0, 0), CxL(1, 0)} : std::vector<CxL>{CxL(1, 0)};
+    for (const CxL &s : sRoots) {
+        std::vector<CxL> next(pc.size() + 1, CxL(0, 0));
+        for (size_t j = 0; j < pc.size(); ++j) {
+            next[j + 1] += pc[j];
+            next[j] -= s * pc[j];
+        }
+        pc = next;
+    }
+    Poly num(size_t(n) + 1);
+    Poly den(size_t(n) + 1);
+    for (int j = 0; j <= n; ++j) {
+        num[size_t(j)] = d[size_t(j)] + pc[size_t(j)].real();
+        den[size_t(j)] = d[size_t(j)] - pc[size_t(j)].real();
+    }
+    den.resize(size_t(n)); // the leading terms cancel
+    Cauer c;
+    for (int j = 0; j < n; ++j) {
+        const long double v = num.back() / den.back();
+        c.values.push_back(double(v));
+        for (size_t i = 0; i < den.size(); ++i)
+            num[i + 1] -= v * den[i];
+        if (den.size() == 1) {
+            c.rest = double(num[0] / den[0]);
+            break;
+        }
+        num.resize(den.size() - 1); // what an exact division leaves: a degree less than den
+        std::swap(num, den);
+    }
+    return c;
+}
+
+// Z of all the reflection's zeros in the left half-plane, and of all in the right.
+std::vector<Cauer> mirrorCauers(const Poly &d, const std::vector<CxL> &uRoots, bool rootAtZero)
+{
+    std::vector<Cauer> out;
+    for (long double half : {-1.0L, 1.0L}) {
+        std::vector<CxL> sRoots;
+        for (const CxL &u : uRoots) {
+            CxL s = std::sqrt(u);
+            if (s.real() * half < 0)
+                s = -s;
+            sRoots.push_back(s);
+        }
+        out.push_back(cauerLadder(d, sRoots, rootAtZero));
+    }
+    return out;
+}
+
+bool sound(const Cauer &c, int n, double load)
+{
+    const double rest = n % 2 == 0 ? 1 / c.rest : c.rest;
+    return int(c.values.size()) == n && std::fabs(rest - load) < 1e-6 * load &&
+           std::all_of(c.values.begin(), c.values.end(), [](double v) { return v > 0; });
+}
+
+// The mirror ladders of all the reflection's zeros in one half-plane: the smaller first
+// element of the sound ones, as the published tables give it.
+std::vector<double> mirrorLadder(const Poly &d, const std::vector<CxL> &uRoots, bool rootAtZero, double load)
+{
+    std::vector<double> g;
+    for (const Cauer &c : mirrorCauers(d, uRoots, rootAtZero))
+        if (sound(c, int(d.size()) - 1, load) && (g.empty() || c.values.front() < g.front()))
+            g = c.values;
+    return g;
+}
+
+// The zeros of one kind in the other half-plane: roots on the real u axis give real s (one
+// sign each), conjugate pairs share one choice; every choice but the mirror ones.
+std::vector<Cauer> mixedCauers(const Poly &d, const std::vector<CxL> &uRoots)
+{
+    std::vector<CxL> single; // one of each conjugate pair, and the real ones
+    std::vector<bool> paired;
+    for (const CxL &u : uRoots) {
+        if (std::fabs(u.imag()) <= 1e-12L * std::abs(u)) {
+            single.push_back(CxL(u.real(), 0));
+            paired.push_back(false);
+        } else if (u.imag() > 0) {
+            single.push_back(u);
+            paired.push_back(true);
+        }
+    }
+    std::vector<Cauer> out;
+    const size_t choices = single.size() < 12 ? size_t(1) << single.size() : 0;
+    for (size_t mask = 1; mask + 1 < choices; ++mask) {
+        std::vector<CxL> sRoots;
+        for (size_t j = 0; j < single.size(); ++j) {
+            CxL s = std::sqrt(single[j]);
+            if ((s.real() < 0) != bool(mask >> j & 1))
+                s = -s;
+            sRoots.push_back(s);
+            if (paired[j])
+                sRoots.push_back(std::conj(s));
+        }
+        if (sRoots.size() == uRoots.size())
+            out.push_back(cauerLadder(d, sRoots, false));
+    }
+    return out;
+}
+
+// The same ladder read from its load (n odd: it starts with a series inductor again), scaled
+// to a 1 ohm source: its load is the reciprocal.
+std::vector<double> reversed(const std::vector<double> &g, double load)
+{
+    std::vector<double> r(g.rbegin(), g.rend());
+    for (size_t j = 0; j < r.size(); ++j)
+        r[j] *= j % 2 == 0 ? 1 / load : load;
+    return r;
+}
+
+// Series-first Bessel ladders into load (ohms, over a 1 ohm source), the smaller first
+// element first: |S21|² is the equal load's times 4r/(1 + r)², the reflection's zeros from
+// its polynomial in s². The continued fraction loses digits where the first element is
+// large, so a ladder found for the reciprocal load and read backwards is offered as well.
+std::vector<std::vector<double>> besselLadders(const Poly &d, double load)
+{
+    const int n = int(d.size()) - 1;
+    if (load == 1) {
+        Poly q = reflectionNumerator(d, 1);
+        q.erase(q.begin()); // the root u = 0: the reflection's zero at DC
+        trim(q);
+        return {mirrorLadder(d, q.size() > 1 ? roots(q) : std::vector<CxL>{}, true, load)};
+    }
+    Poly q = reflectionNumerator(d, static_cast<long double>(matchAtZero(load)));
+    trim(q);
+    const std::vector<CxL> uRoots = roots(q);
+    std::vector<Cauer> cauers = mirrorCauers(d, uRoots, false);
+    const std::vector<Cauer> mixed = mixedCauers(d, uRoots);
+    cauers.insert(cauers.end(), mixed.begin(), mixed.end());
+    std::vector<std::vector<double>> out;
+    for (const Cauer &c : cauers) {
+        if (sound(c, n, load))
+            out.push_back(c.values);
+        else if (n % 2 == 1 && sound(c, n, 1 / load))
+            out.push_back(reversed(c.values, 1 / load));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.front() < b.front(); });
+    return out;
+}
+
+} // namespace
+
+Prototype BesselPrototype(int n, double loadRatio, bool preferSeriesFirst)
 {
     Prototype p;
     if (n < 1 || n > MaxBesselOrder) {
@@ -262,73 +442,33 @@ Prototype BesselPrototype(int n)
         return p;
     }
     const Poly d = BesselPolynomial(n);
-    // |ρ|² = 1 − |S21|² with S21 = D(0)/D(s): the numerator D(s)D(−s) − D(0)² is a polynomial
-    // in u = s², E(u)² − u·O(u)² − D(0)², whose root u = 0 is the reflection's zero at DC.
-    Poly even;
-    Poly odd;
-    for (int k = 0; k <= n; ++k)
-        (k % 2 == 0 ? even : odd).push_back(d[size_t(k)]);
-    Poly q = multiply(even, even);
-    const Poly oo = odd.empty() ? Poly{0} : multiply(odd, odd);
-    for (size_t k = 0; k < oo.size(); ++k) {
-        if (q.size() < k + 2)
-            q.resize(k + 2, 0);
-        q[k + 1] -= oo[k];
-    }
-    q[0] -= d[0] * d[0];
-    q.erase(q.begin()); // the root u = 0
-    trim(q);
-    const std::vector<CxL> uRoots = q.size() > 1 ? roots(q) : std::vector<CxL>{};
-    // P(s) = s·Π(s − s_i), one s_i = ±√u_i per root: monic like D, real since the roots pair
-    // up as conjugates. All in the left half-plane or all in the right give the two mirror
-    // ladders; Z = (D + P)/(D − P), D − P of degree n − 1, is a continued fraction about
-    // infinity that starts with a series inductor.
-    std::vector<double> g;
-    for (long double half : {-1.0L, 1.0L}) {
-        std::vector<CxL> pc{CxL(0, 0), CxL(1, 0)};
-        for (const CxL &u : uRoots) {
-            CxL s = std::sqrt(u);
-            if (s.real() * half < 0)
-                s = -s;
-            std::vector<CxL> next(pc.size() + 1, CxL(0, 0));
-            for (size_t k = 0; k < pc.size(); ++k) {
-                next[k + 1] += pc[k];
-                next[k] -= s * pc[k];
+    const double match = matchAtZero(loadRatio);
+    // the form asked for when it reaches the load, else its dual; each judged by its loss
+    for (bool seriesFirst : {preferSeriesFirst, !preferSeriesFirst}) {
+        const double formLoad = seriesFirst ? loadRatio : 1 / loadRatio;
+        for (const std::vector<double> &g : besselLadders(d, formLoad)) {
+            if (g.empty())
+                continue;
+            const walk::Plan plan = seriesFirstPlan(g, formLoad);
+            bool fits = true;
+            for (long double w : {0.3L, 1.0L, 2.0L}) {
+                const double want = -10 * std::log10(match * double(besselTransfer2(d, w)));
+                fits = fits && std::fabs(walk::ScaledLossDb(plan, double(w)) - want) <= 1e-6 * (1 + want);
             }
-            pc = next;
-        }
-        Poly num(size_t(n) + 1);
-        Poly den(size_t(n) + 1);
-        for (int k = 0; k <= n; ++k) {
-            num[size_t(k)] = d[size_t(k)] + pc[size_t(k)].real();
-            den[size_t(k)] = d[size_t(k)] - pc[size_t(k)].real();
-        }
-        den.resize(size_t(n)); // the leading terms cancel
-        std::vector<double> values;
-        double rest = 0;
-        for (int k = 0; k < n; ++k) {
-            const long double v = num.back() / den.back();
-            values.push_back(double(v));
-            for (size_t j = 0; j < den.size(); ++j)
-                num[j + 1] -= v * den[j];
-            if (den.size() == 1) {
-                rest = double(num[0] / den[0]); // the load
-                break;
+            if (fits) {
+                p.g = g;
+                p.load = loadRatio;
+                p.seriesFirst = seriesFirst;
+                return p;
             }
-            num.resize(den.size() - 1); // what an exact division leaves: a degree less than den
-            std::swap(num, den);
         }
-        const bool sound = int(values.size()) == n && std::fabs(rest - 1) < 1e-6 &&
-                           std::all_of(values.begin(), values.end(), [](double v) { return v > 0; });
-        if (sound && (g.empty() || values.front() < g.front()))
-            g = values;
+        if (loadRatio == 1)
+            break; // the dual of the equal load's ladder is the same ladder
     }
-    if (g.empty()) {
-        p.error = QStringLiteral("Фильтр Бесселя этого порядка не рассчитывается точно");
-        return p;
-    }
-    p.g = g;
-    p.load = 1;
+    p.error = loadRatio == 1 ? QStringLiteral("Фильтр Бесселя этого порядка не рассчитывается точно")
+                             : QStringLiteral("Фильтр Бесселя порядка %1 для этого отношения сопротивлений "
+                                              "не рассчитывается точно")
+                                   .arg(n);
     return p;
 }
 

@@ -28,10 +28,13 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
 // The loss of that prototype's response at ω (rad/s, normalised), from its defining formula.
 double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio, double w);
 
-// Bessel (maximally flat delay) between equal resistances, 3.0103 dB at the cut-off, from
-// the Bessel polynomial by continued-fraction (Cauer) synthesis in long double. The smaller
-// element first, as the published tables give it.
-Prototype BesselPrototype(int n);
+// Bessel (maximally flat delay), 3.0103 dB at the cut-off above the loss at 0, from the
+// Bessel polynomial by Darlington's synthesis (the reflection's zeros, then the continued
+// fraction) in long double. Into a load of loadRatio ohms the transfer is the equal load's
+// times the mismatch 4r/(1 + r)²; the arrangement asked for when it reaches the load, else
+// its dual. Between equal resistances the smaller element first, as the published tables
+// give it.
+Prototype BesselPrototype(int n, double loadRatio = 1, bool preferSeriesFirst = true);
 constexpr int MaxBesselOrder = 25;
 
 // The Bessel polynomial θn's coefficients, c[k] of s^k, scaled so that θn(0)/θn(s) falls by

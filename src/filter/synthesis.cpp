@@ -378,15 +378,13 @@ DesignOutcome MakeDesign(const DesignRequest &r)
         break;
     }
     case ResponseType::Bessel: {
-        if (!equalLoad(r))
-            return refuse(
-                QStringLiteral("Фильтр Бесселя рассчитывается только для равных сопротивлений источника и "
-                               "нагрузки"));
-        Prototype p = BesselPrototype(r.n);
+        const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
+        Prototype p = BesselPrototype(r.n, ratio, seriesFirst);
         if (!p.error.isEmpty())
             return refuse(p.error);
-        p.seriesFirst = seriesFirst;
         normalised = allPoleBranches(p);
+        loadRatio = p.load;
+        firstInSeries = p.seriesFirst;
         break;
     }
     case ResponseType::Elliptic: {

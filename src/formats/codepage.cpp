@@ -3,7 +3,7 @@
 #include <QList>
 #include <array>
 
-namespace platform
+namespace formats
 {
 
 namespace
@@ -46,4 +46,4 @@ QByteArray ToWindows1251(const QString &text)
     return bytes;
 }
 
-} // namespace platform
+} // namespace formats

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform
+namespace formats
 {
 
 // One byte per character; a character the code page lacks becomes '?'.
 QByteArray ToWindows1251(const QString &text);
 
-} // namespace platform
+} // namespace formats

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace scheme
+namespace formats
 {
 
 QString DefaultName(const DesignTexts &d)
@@ -162,7 +162,7 @@ QByteArray htmlTable(const DesignTexts &d, int16_t n, const filter::KoefArray &k
             lines << QStringLiteral("<td>") + QStringLiteral("&nbsp;").repeated(11) + QStringLiteral("</td>");
     }
     lines << QStringLiteral("</table>") << QStringLiteral("</Body></HTML>");
-    return platform::ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -211,7 +211,7 @@ QByteArray generalHtml(const filter::Design &d, const filter::Design *standard)
         }
     }
     lines << QStringLiteral("</table>") << QStringLiteral("</Body></HTML>");
-    return platform::ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ToWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -314,4 +314,4 @@ std::optional<QByteArray> MonoBmpFromBmp24(const QByteArray &source, QString *er
     return target;
 }
 
-} // namespace scheme
+} // namespace formats

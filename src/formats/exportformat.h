@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace scheme
+namespace formats
 {
 
 // The main dialog's texts and choices, as they stand in its controls.
@@ -60,4 +60,4 @@ int SourceRowPad(int32_t width, int bitCount);
 // reason in *error, for a source of another kind or too short for its own header.
 std::optional<QByteArray> MonoBmpFromBmp24(const QByteArray &source, QString *error);
 
-} // namespace scheme
+} // namespace formats

@@ -1,10 +1,11 @@
 #include "spiceformat.h"
 
+#include "filter/automaticrange.h"
+
 #include <QLocale>
-#include <algorithm>
 #include <cmath>
 
-namespace scheme
+namespace formats
 {
 
 namespace
@@ -176,13 +177,12 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
 SweepRange AutomaticSweep(const filter::Design &design)
 {
     const filter::DesignInfo &info = design.info();
-    if (!design.classic() &&
-        (info.type == filter::FilterType::BandPass || info.type == filter::FilterType::BandStop)) {
-        const double width = info.upperHz - info.lowerHz;
-        return {std::max(0.0, info.centerHz - 2 * width), info.centerHz + 2 * width};
-    }
-    const double cutoff = filter::FreqHz(design.inputs().f, design.inputs().unit);
-    return {cutoff * 0.01, cutoff * 2};
+    const bool band = info.type == filter::FilterType::BandPass || info.type == filter::FilterType::BandStop;
+    const filter::FrequencySpan span =
+        !design.classic() && band
+            ? filter::AutomaticRange(info.type, info.centerHz, info.upperHz - info.lowerHz)
+            : filter::AutomaticRange(info.type, filter::FreqHz(design.inputs().f, design.inputs().unit), 0);
+    return {span.from, span.to};
 }
 
 std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Series series, double fromHz,
@@ -238,4 +238,4 @@ std::optional<QByteArray> SpiceNetlist(const filter::Design &design, filter::Ser
     return out;
 }
 
-} // namespace scheme
+} // namespace formats

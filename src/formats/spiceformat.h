@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <optional>
 
-namespace scheme
+namespace formats
 {
 
 // The number of points of the netlist's ".ac lin" sweep.
@@ -31,4 +31,4 @@ struct SweepRange {
 };
 SweepRange AutomaticSweep(const filter::Design &design);
 
-} // namespace scheme
+} // namespace formats

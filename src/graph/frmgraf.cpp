@@ -4,9 +4,9 @@
 #include "filter/eseries.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
-#include "frmpargraf.h"
 #include "graphcommon.h"
 #include "model/designmodel.h"
+#include "platform/appicon.h"
 #include "plot.h"
 
 #include <QApplication>
@@ -82,7 +82,7 @@ double InUnit(double hz, int16_t unit)
 
 frmGraf::frmGraf(model::DesignModel &model)
     : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_model(model), m_state(model.plotState())
+      m_model(model), m_state(model.m_plotState)
 {
     setWindowTitle(QStringLiteral("График коэфф. передачи от частоты"));
     twips::Move(this, 60, 345);
@@ -151,9 +151,9 @@ frmGraf::frmGraf(model::DesignModel &model)
 void frmGraf::Load()
 {
     m_model.setGraphOpen(true);
-    if (const QWidget *dialog = m_model.mainDialog())
-        setWindowIcon(dialog->windowIcon());
-    Arrange();
+    if (m_model.dialogOpen())
+        setWindowIcon(AppIcon());
+    m_model.requestPlacement(model::Placement::Graph);
     m_arrangeOnFrame = true;
     m_canvas.setPixelScale();
     FitCanvas();
@@ -188,7 +188,7 @@ void frmGraf::Activate()
 
 void frmGraf::Handshake()
 {
-    if (!m_model.mainDialog() || !m_model.takePlotRequest())
+    if (!m_model.dialogOpen() || !m_model.takePlotRequest())
         return; // the user activated the window: nothing to draw
     Timer1.stop();
     m_state.ticks = 0;
@@ -200,45 +200,12 @@ void frmGraf::SetRefreshEnabled(bool enabled)
     mnuRef->setEnabled(enabled);
 }
 
-void frmGraf::Arrange()
-{
-    Arrange(twips::ScreenSize(), placement::AvailableArea(m_model.mainDialog()));
-}
-
-void frmGraf::Arrange(QSize screenTwips)
-{
-    Arrange(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
-}
-
-void frmGraf::Arrange(QSize screenTwips, const QRect &area)
-{
-    // Whole twips in int: a screen wider than 32767 twips (2184 pixels) fits as well. All
-    // sizes are outer ones; the corner and the bottom are those of the area windows may use.
-    const int w = std::min(screenTwips.width(), twips::FromPixels(area.width()));
-    const int left = twips::FromPixels(area.left());
-    const int top = twips::FromPixels(area.top());
-    const int bottom = twips::FromPixels(area.bottom() + 1);
-    QWidget *dialog = m_model.mainDialog();
-    if (!dialog)
-        return;
-    if (twips::Left(dialog) != left || twips::Top(dialog) != top)
-        twips::Move(dialog, left, top);
-    const int hD = twips::Height(dialog);
-    const int wD = twips::Width(dialog);
-    frmParGraf *range = ParGrafRef::get();
-    if (range->isVisible() && (twips::Left(range) != left + wD || twips::Top(range) != top))
-        twips::Move(range, left + wD, top);
-    const int wSum = wD + twips::Width(range);
-    twips::Move(this, left, top + hD);
-    twips::SetOuterSize(this, wSum <= w ? wSum : w, std::max(bottom - top - hD - 400, 0));
-}
-
 void frmGraf::Framed()
 {
     // The arrangement at load counted a frame the window manager had not yet given; once
     // the real one is known the windows are arranged again, by their outer rectangles.
     if (std::exchange(m_arrangeOnFrame, false))
-        Arrange();
+        m_model.requestPlacement(model::Placement::Graph);
 }
 
 void frmGraf::showEvent(QShowEvent *event)
@@ -330,7 +297,7 @@ void frmGraf::ShowMessage(const QString &text)
 void frmGraf::SeriesChosen()
 {
     // A plot on the screen follows the series at once; one still to come reads it then.
-    if (m_state.plotted && m_model.mainDialog())
+    if (m_state.plotted && m_model.dialogOpen())
         DrawCurve();
 }
 
@@ -340,11 +307,10 @@ void frmGraf::DrawCurve()
     if (!shown)
         return;
     const filter::DesignPtr design = m_model.design();
-    const frmParGraf *settings = ParGrafRef::get();
     const bool lowPass = design ? design->lowPass() : shown->lowPass;
     m_state.rightX = toInt16(width() - 1);
-    const auto depth = settings->Depth();
-    const auto range = settings->PlotRange();
+    const auto depth = m_model.graphDepth();
+    const auto range = m_model.graphRange();
     const double wFrom = range ? filter::Omega(range->from, range->fromUnit) : 0;
     const double wTo = range ? filter::Omega(range->to, range->toUnit) : 0;
     Canvas::Pass pass(m_canvas); // one painter for the scale, the curve and any message
@@ -397,7 +363,7 @@ void frmGraf::SetCursor(double x)
     const auto shown = m_model.dialogInputs();
     if (!shown)
         return;
-    const auto range = ParGrafRef::get()->PlotRange();
+    const auto range = m_model.graphRange();
     const double fFrom = range ? filter::FreqHz(range->from, range->fromUnit) : 0;
     const double span = range ? filter::FreqHz(range->to, range->toUnit) - fFrom : 0;
     const int16_t unit = graph::UnitIndex(ComboK);
@@ -501,7 +467,5 @@ void frmGraf::UnloadHandler()
 {
     m_state.plotted = false;
     Timer1.stop();
-    if (ParGrafRef::loaded())
-        ParGrafRef::get()->CheckAuto_Click();
-    m_model.setGraphOpen(false);
+    m_model.setGraphOpen(false); // the range window takes the automatic range again
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The attenuation graph. Opened only by the main dialog's view button, which recalculates,
 // leaves a plot request in the model and shows this window; the window takes the request
-// when it becomes active and plots. The plot lives in a persistent image (Canvas); the
-// frequency cursor is a dotted line inverted over it in paintEvent.
+// when it becomes active and plots the model's range. The plot lives in a persistent image
+// (Canvas); the frequency cursor is a dotted line inverted over it in paintEvent. The wiring
+// places it below the main dialog when it asks.
 #include "platform/canvas.h"
 #include "platform/form.h"
 
-#include <QRect>
-#include <QSize>
 #include <QTimer>
 
 class QAction;
@@ -34,11 +33,6 @@ class frmGraf : public Form
 
     // Enabled state of the pop-up item "Обновить" (the main dialog's input check sets it).
     void SetRefreshEnabled(bool enabled);
-
-    // Main dialog top left, range window to its right, this window below across both.
-    void Arrange(QSize screenTwips);
-    void Arrange(QSize screenTwips, const QRect &area);
-    void Arrange();
 
     void DrawCurve();
     // x a pixel column, or 0: the frequency typed in Text_F.

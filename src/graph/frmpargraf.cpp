@@ -1,5 +1,6 @@
 #include "frmpargraf.h"
 
+#include "filter/automaticrange.h"
 #include "filter/ladder.h"
 #include "filter/numbers.h"
 #include "graphcommon.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <cmath>
 
 using twips::RectToPixels;
@@ -81,6 +81,11 @@ frmParGraf::frmParGraf(model::DesignModel &model)
 
     connect(CheckAuto, &QCheckBox::toggled, this, [this] { CheckAuto_Click(); });
     connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
+    // The graph closed: the automatic range is read from the dialog again.
+    connect(&m_model, &model::DesignModel::graphOpenChanged, this, [this](bool open) {
+        if (!open)
+            CheckAuto_Click();
+    });
     connect(txtOt, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     connect(txtDo, &QLineEdit::textChanged, this, [this] { CheckRange(); });
     // The depth has no say in the original range check; an unusable depth would divide
@@ -89,6 +94,7 @@ frmParGraf::frmParGraf(model::DesignModel &model)
     for (QComboBox *c : {ComboOt, ComboDo}) {
         auto handler = c == ComboOt ? &frmParGraf::ComboOt_Click : &frmParGraf::ComboDo_Click;
         connect(c, &QComboBox::currentIndexChanged, this, handler);
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { PublishRange(); });
     }
     NameControls({{Frame1, "Frame1"},
                   {Frame2, "Frame2"},
@@ -107,16 +113,6 @@ frmParGraf::frmParGraf(model::DesignModel &model)
 void frmParGraf::Load()
 {
     CheckAuto_Click();
-    // The dialog grows and shrinks with its extension; beside it, this window follows.
-    if (QWidget *dialog = MainDialog())
-        dialog->installEventFilter(this);
-}
-
-bool frmParGraf::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && watched == MainDialog() && isVisible() && !isMinimized())
-        PlaceParGraf();
-    return Form::eventFilter(watched, event);
 }
 
 void frmParGraf::CheckAuto_Click()
@@ -155,25 +151,28 @@ void frmParGraf::ShowAutomaticRange()
         SetBandRange(*shown);
     } else if (cutoff && std::isfinite(f)) {
         const int16_t unit = shown->cutoffUnit;
+        const filter::FrequencySpan span = filter::AutomaticRange(shown->type, double(f), 0);
         ComboOt->setCurrentIndex(unit);
         ComboDo->setCurrentIndex(unit);
-        txtOt->setText(filter::NumberText(filter::RoundDecimals(double(f) * 0.01, 3)));
-        txtDo->setText(filter::NumberTextSingle(f * 2));
+        txtOt->setText(filter::NumberText(filter::RoundDecimals(span.from, 3)));
+        txtDo->setText(filter::NumberTextSingle(float(span.to)));
     }
 }
 
 void frmParGraf::SetBandRange(const model::DialogInputs &shown)
 {
-    // Two bandwidths either side of the centre, not below 0, in the band's unit. A band that
-    // is not given in numbers leaves the last range in place.
+    // In the band's unit. A band that is not given in numbers leaves the last range in place.
     const auto centre = filter::LocaleNumber(shown.centerText);
     const auto width = filter::LocaleNumber(shown.bandwidthText);
-    if (!centre || !width || !std::isfinite(*centre + 2 * *width))
+    if (!centre || !width)
+        return;
+    const filter::FrequencySpan span = filter::AutomaticRange(shown.type, *centre, *width);
+    if (!std::isfinite(span.to))
         return;
     ComboOt->setCurrentIndex(shown.bandUnit);
     ComboDo->setCurrentIndex(shown.bandUnit);
-    txtOt->setText(filter::NumberText(std::max(*centre - 2 * *width, 0.0)));
-    txtDo->setText(filter::NumberText(*centre + 2 * *width));
+    txtOt->setText(filter::NumberText(span.from));
+    txtDo->setText(filter::NumberText(span.to));
 }
 
 void frmParGraf::PublishRange()
@@ -182,6 +181,7 @@ void frmParGraf::PublishRange()
     if (const auto r = PlotRange())
         range = model::FrequencyRange{r->from, r->fromUnit, r->to, r->toUnit};
     m_model.setGraphRange(range, CheckAuto->isChecked());
+    m_model.setGraphDepth(Depth());
 }
 
 void frmParGraf::UnloadHandler()
@@ -226,7 +226,7 @@ void frmParGraf::CheckRange()
     platform::ShowNumberProblem(txtDo, toProblem);
     platform::ShowNumberProblem(txtGlub, platform::NumberProblem(txtGlub->text(), NumberRule::Positive));
     PublishRange();
-    if (m_model.mainDialog())
+    if (m_model.dialogOpen())
         m_model.setRangeValid(valid);
 }
 
@@ -242,11 +242,6 @@ void frmParGraf::ComboDo_Click()
         txtDo->setFocus();
 }
 
-QWidget *frmParGraf::MainDialog() const
-{
-    return m_model.mainDialog();
-}
-
 bool frmParGraf::QueryUnload()
 {
     return Tag == QStringLiteral("Unload");
@@ -259,7 +254,7 @@ void SetACHButton_Click()
 
 void frmParGraf::ToggleBesideDialog()
 {
-    if (!MainDialog())
+    if (!m_model.dialogOpen())
         return;
     // Minimised by the window manager counts as hidden: the press brings it back.
     if (isVisible() && !isMinimized()) {
@@ -267,44 +262,14 @@ void frmParGraf::ToggleBesideDialog()
         hide();
     } else {
         m_model.setRangeWindowShown(true);
-        PlaceParGraf();
+        m_model.requestPlacement(model::Placement::RangeWindow);
         Show();
     }
-}
-
-void PlaceParGraf()
-{
-    PlaceParGraf(twips::ScreenSize(), placement::AvailableArea(ParGrafRef::get()->MainDialog()));
-}
-
-void PlaceParGraf(QSize screenTwips)
-{
-    PlaceParGraf(screenTwips, QRect(QPoint(0, 0), screenTwips / twips::PerPixel));
-}
-
-void PlaceParGraf(QSize screenTwips, const QRect &area)
-{
-    frmParGraf *window = ParGrafRef::get();
-    QWidget *dialog = window->MainDialog();
-    if (!dialog)
-        return;
-    // The right edge is that of the area windows may use, within the screen.
-    const int right = std::min(screenTwips.width(), twips::FromPixels(area.right() + 1));
-    const int width = twips::Width(window);
-    if (width > right - twips::Width(dialog) - twips::Left(dialog))
-        twips::Move(dialog, right - width - twips::Width(dialog), twips::Top(dialog));
-    // Both inside the area: the dialog moves up or left as little as needed.
-    const QRect both = placement::Outer(dialog).adjusted(0, 0, placement::Outer(window).width(), 0);
-    if (const QPoint inside = placement::Inside(both, area); inside != both.topLeft())
-        placement::MoveOuter(dialog, inside);
-    twips::Move(window, twips::Left(dialog) + twips::Width(dialog), twips::Top(dialog));
-    const QMargins frame = placement::Frame(window);
-    window->setFixedHeight(twips::ToPixels(twips::Height(dialog)) - frame.top() - frame.bottom());
 }
 
 void frmParGraf::Framed()
 {
     // Placed before the window manager framed it: placed again by the real frame.
     if (isVisible() && !isMinimized())
-        PlaceParGraf();
+        m_model.requestPlacement(model::Placement::RangeWindow);
 }

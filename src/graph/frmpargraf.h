@@ -1,11 +1,9 @@
 #pragma once
 // The plot range and depth window beside the main dialog. It keeps no variables of its
-// own: the plot and the cursor read its controls whenever they run, and the model learns
-// the range whenever it changes.
+// own: the model learns the range and the depth whenever they change, and the graph reads
+// them there. The wiring places it beside the dialog when it asks.
 #include "platform/form.h"
 
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -46,12 +44,9 @@ class frmParGraf : public Form
 
     // Shown beside the main dialog, or hidden when it is shown; the dialog's button says which.
     void ToggleBesideDialog();
-    // The main dialog this window stands beside; nothing while it is not open.
-    QWidget *MainDialog() const;
 
   protected:
     bool QueryUnload() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void UnloadHandler() override;
     void Framed() override;
 
@@ -78,9 +73,3 @@ using ParGrafRef = FormRef<frmParGraf>;
 
 // The main dialog's ">>>>" / "<<<<" button: shows the window beside the dialog or hides it.
 void SetACHButton_Click();
-// Stands the window flush to the right of the main dialog, same top and height; where it
-// would not fit, the main dialog moves left so that both end at the screen's right edge.
-void PlaceParGraf(QSize screenTwips);
-// The same inside an area of the screen, in pixels (the one without panels).
-void PlaceParGraf(QSize screenTwips, const QRect &area);
-void PlaceParGraf();

@@ -71,21 +71,18 @@ void DesignModel::setGraphOpen(bool open)
     emit graphOpenChanged(open);
 }
 
-QWidget *DesignModel::mainDialog() const
-{
-    return m_dialog.window ? m_dialog.window() : nullptr;
-}
-
 std::optional<DialogInputs> DesignModel::dialogInputs() const
 {
-    if (!mainDialog())
-        return std::nullopt;
-    return m_dialog.inputs();
+    return m_dialogInputs ? m_dialogInputs() : std::nullopt;
 }
 
 bool DesignModel::recalculate()
 {
-    return !mainDialog() || m_dialog.recalculate();
+    if (!dialogOpen())
+        return true;
+    // Every calculation ends in setDesign or setDesignRefused: a failed one leaves no design.
+    emit recalculationRequested();
+    return m_design != nullptr;
 }
 
 } // namespace model

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
+class frmGraf;
 
 namespace model
 {
@@ -45,14 +45,10 @@ struct DialogInputs {
     bool band() const { return type == filter::FilterType::BandPass || type == filter::FilterType::BandStop; }
 };
 
-// What the other windows need of the main dialog, answered by the start-up wiring: the
-// dialog itself while it is open (for placement and the icon), its inputs, and a
-// recalculation from them (false when the values are not representable).
-struct DialogLink {
-    std::function<QWidget *()> window;
-    std::function<DialogInputs()> inputs;
-    std::function<bool()> recalculate;
-};
+// A window that stands by the main dialog, placed by the wiring when it asks: the graph below
+// the dialog with the range window beside it, the range window beside the dialog, the values
+// window below it (or only when it covers the dialog).
+enum class Placement { Graph, RangeWindow, ValuesWindow, ValuesWindowOverDialog };
 
 // The graph's plot as last drawn, and its redraw count: it outlives the graph window, and a
 // reload finds it.
@@ -92,6 +88,9 @@ class DesignModel : public QObject
     std::optional<FrequencyRange> graphRange() const { return m_graphRange; }
     bool graphRangeAutomatic() const { return m_graphRangeAutomatic; }
     void setGraphRange(std::optional<FrequencyRange> range, bool automatic);
+    // The graph's depth in dB as its range window shows it; nothing unless a number above 0.
+    std::optional<double> graphDepth() const { return m_graphDepth; }
+    void setGraphDepth(std::optional<double> depth) { m_graphDepth = depth; }
 
     // The design inputs allow a calculation: the main dialog's check, told on every check.
     bool inputsValid() const { return m_inputsValid; }
@@ -113,7 +112,8 @@ class DesignModel : public QObject
     bool graphOpen() const { return m_graphOpen; }
     void setGraphOpen(bool open);
 
-    PlotState &plotState() { return m_plotState; }
+    // The plot as the graph last drew it; only the graph writes it.
+    const PlotState &plotState() const { return m_plotState; }
 
     // The range window's check of its range and depth, told on every check; the main
     // dialog's view button follows it.
@@ -121,13 +121,17 @@ class DesignModel : public QObject
     // The range window was shown (true) or hidden beside the dialog.
     void setRangeWindowShown(bool shown) { emit rangeWindowShownChanged(shown); }
 
-    // The main dialog, reached through what the wiring linked; nothing while it is not open.
-    void setDialogLink(DialogLink link) { m_dialog = std::move(link); }
-    QWidget *mainDialog() const;
+    // The main dialog's inputs, which the wiring reads from it; nothing while it is not open
+    // (also once its close sequence has begun).
+    using DialogInputsSource = std::function<std::optional<DialogInputs>()>;
+    void setDialogInputsSource(DialogInputsSource source) { m_dialogInputs = std::move(source); }
     std::optional<DialogInputs> dialogInputs() const;
-    // Recalculates from the dialog's inputs; false only when the dialog is open and the
-    // calculation failed.
+    bool dialogOpen() const { return dialogInputs().has_value(); }
+    // Recalculates from the dialog's inputs (the wiring answers recalculationRequested); false
+    // only when the dialog is open and the calculation gave no design.
     bool recalculate();
+
+    void requestPlacement(Placement which) { emit placementRequested(which); }
 
   signals:
     void designChanged(filter::DesignPtr design);
@@ -147,6 +151,9 @@ class DesignModel : public QObject
     void analysisRequested();
     // Every window but the main dialog, in the close sequence's order.
     void closeWindowsRequested();
+    // A calculation from the main dialog's inputs, into this model.
+    void recalculationRequested();
+    void placementRequested(model::Placement which);
 
   private:
     filter::DesignPtr m_design;
@@ -157,8 +164,11 @@ class DesignModel : public QObject
     bool m_inputsValid = true;
     bool m_plotRequested = false;
     bool m_graphOpen = false;
+    std::optional<double> m_graphDepth = 40;
+    // The graph keeps its plot here, so that a reload finds it; no other window writes it.
+    friend class ::frmGraf;
     PlotState m_plotState;
-    DialogLink m_dialog;
+    DialogInputsSource m_dialogInputs;
 };
 
 } // namespace model

@@ -17,7 +17,7 @@ namespace scheme
 
 bool WriteHtml(QWidget *owner, const QString &path, const filter::Design &design, filter::Series series)
 {
-    const QByteArray table = HtmlTable(design, series);
+    const QByteArray table = formats::HtmlTable(design, series);
     if (table.isEmpty()) {
         ShowValuesOutOfRange(owner, path);
         return false;
@@ -72,7 +72,7 @@ std::optional<QString> ExportPicture(const QImage &image, const QString &tempDir
     const QByteArray source = file.readAll();
     file.close();
     QString reason;
-    const auto picture = MonoBmpFromBmp24(source, &reason);
+    const auto picture = formats::MonoBmpFromBmp24(source, &reason);
     if (!picture)
         return reason;
     return platform::WriteWholeFile(path, *picture);

@@ -6,6 +6,7 @@
 #include "formats/designformats.h"
 #include "formats/spiceformat.h"
 #include "model/designmodel.h"
+#include "platform/appicon.h"
 #include "platform/privatefiles.h"
 #include "platform/savedialog.h"
 #include "platform/twips.h"
@@ -217,8 +218,8 @@ void frmPar::Load()
     m_design = m_model.design();
     m_series = m_model.series();
     ShowSeries();
-    if (const QWidget *dialog = m_model.mainDialog())
-        setWindowIcon(dialog->windowIcon());
+    if (m_model.dialogOpen())
+        setWindowIcon(AppIcon());
     QFont canvasFont = font();
     canvasFont.setStyleStrategy(QFont::NoAntialias);
     m_canvas.setFont(canvasFont);
@@ -278,20 +279,15 @@ void frmPar::SizeToSchematic()
 
 void frmPar::PlaceBelowDialog()
 {
-    // Directly below the main dialog, aligned with its left edge, inside the screen.
-    if (const QWidget *dialog = m_model.mainDialog())
-        placement::MoveOuter(this,
-                             placement::BelowOrAbove(placement::Outer(dialog), placement::Outer(this).size(),
-                                                     placement::AvailableArea(dialog)));
+    m_model.requestPlacement(model::Placement::ValuesWindow);
 }
 
 void frmPar::Framed()
 {
     for (int ms : PlacementChecksMs)
         QTimer::singleShot(ms, this, [this] {
-            const QWidget *dialog = m_model.mainDialog();
-            if (dialog && isVisible() && placement::Outer(this).intersects(placement::Outer(dialog)))
-                PlaceBelowDialog();
+            if (isVisible())
+                m_model.requestPlacement(model::Placement::ValuesWindowOverDialog);
         });
     // Placed again by the real frame, whatever the window manager did meanwhile; sized
     // again only when the frame differs from the one the size counted.
@@ -614,7 +610,7 @@ void frmPar::mnuHTML_Click()
     if (!m_design)
         return;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("html"));
+        platform::AskSavePath(this, formats::DefaultName(*m_design, m_series), QStringLiteral("html"));
     if (!path.isEmpty())
         scheme::WriteHtml(this, path, *m_design, m_series);
 }
@@ -625,19 +621,19 @@ void frmPar::mnuSpice_Click()
         return;
     const filter::Design &design = *m_design;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(design, m_series), QStringLiteral("cir"));
+        platform::AskSavePath(this, formats::DefaultName(design, m_series), QStringLiteral("cir"));
     if (path.isEmpty())
         return;
     // The range the graph shows: in automatic mode that of the design written, whatever
     // the range window last held; the automatic one too while it holds no usable range.
-    scheme::SweepRange sweep = scheme::AutomaticSweep(design);
+    formats::SweepRange sweep = formats::AutomaticSweep(design);
     if (const auto range = m_model.graphRangeAutomatic() ? std::nullopt : m_model.graphRange()) {
         const double from = filter::FreqHz(range->from, range->fromUnit);
         const double to = filter::FreqHz(range->to, range->toUnit);
         if (from >= 0 && from < to && std::isfinite(to))
             sweep = {from, to};
     }
-    const auto netlist = scheme::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
+    const auto netlist = formats::SpiceNetlist(design, m_series, sweep.fromHz, sweep.toHz);
     if (netlist)
         platform::WriteOrReport(this, path, *netlist);
     else
@@ -652,7 +648,7 @@ void frmPar::mnuS_P_Click()
     if (!m_design)
         return;
     const QString path =
-        platform::AskSavePath(this, scheme::DefaultName(*m_design, m_series), QStringLiteral("bmp"));
+        platform::AskSavePath(this, formats::DefaultName(*m_design, m_series), QStringLiteral("bmp"));
     if (!path.isEmpty())
         scheme::WritePicture(this, LogicalPicture(), path);
 }

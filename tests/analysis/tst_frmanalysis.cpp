@@ -1215,7 +1215,7 @@ class tst_frmanalysis : public QObject
         });
         Ctl<QPushButton>(w, "S2pButton")->click();
         platform::SetSaveDialog(previous);
-        QCOMPARE(asked.defaultName, scheme::ExportName(*d) + QStringLiteral(".s2p"));
+        QCOMPARE(asked.defaultName, formats::ExportName(*d) + QStringLiteral(".s2p"));
         QVERIFY(asked.filter.contains(QStringLiteral("(*.s2p)")));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

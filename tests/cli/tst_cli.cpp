@@ -402,7 +402,7 @@ void tst_Cli::html()
     if (locale.startsWith(QLatin1String("ru")))
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const filter::Design d = makeDesign(in);
-    scheme::DesignTexts t;
+    formats::DesignTexts t;
     t.lowPass = in.lowPass;
     t.butterworth = in.butterworth;
     t.chebyshev = !in.butterworth;
@@ -413,7 +413,7 @@ void tst_Cli::html()
     t.unitIndex = in.unit;
     t.unitShown = QStringList{"МГц", "кГц", "Гц"}[in.unit];
     t.resistance = texts[2];
-    const QByteArray expected = scheme::HtmlTable(t, in.n, d.koef(), d.isInd());
+    const QByteArray expected = formats::HtmlTable(t, in.n, d.koef(), d.isInd());
 
     const Result r = run(QStringList{"design", "--format", "html"} + args, locale);
     QCOMPARE(r.status, 0);
@@ -451,7 +451,7 @@ void tst_Cli::csvUsesTheDecimalPointUnderAnyLocale()
 void tst_Cli::spiceIsTheNetlistOverTheAutomaticRange()
 {
     const filter::Design d = makeDesign(inputs(false, false, false, 5, 0.25f, 2.5, 0, 75));
-    const auto expected = scheme::SpiceNetlist(d, filter::Series::E96, 25e3, 5e6);
+    const auto expected = formats::SpiceNetlist(d, filter::Series::E96, 25e3, 5e6);
     QVERIFY(expected);
     const Result r =
         run({"design", "--type", "high", "--response", "chebyshev", "--ripple", "0.25", "--order", "5",
@@ -784,7 +784,7 @@ void tst_Cli::bandPassListsItsBranches()
 
     const Result html = run(QStringList{"design", "--format", "html"} + BandPassArgs);
     QCOMPARE(html.status, 0);
-    QCOMPARE(html.out, scheme::HtmlTable(d, filter::Series::Calculated));
+    QCOMPARE(html.out, formats::HtmlTable(d, filter::Series::Calculated));
     QCOMPARE(html.out.count("<tr>"), 6);
 }
 
@@ -806,8 +806,8 @@ void tst_Cli::ellipticReportsItsStopBand()
     QVERIFY(text.out.contains("поперечная ветвь, последовательный контур"));
     const Result spice = run(QStringList{"design", "--format", "spice"} + EllipticArgs);
     QCOMPARE(spice.status, 0);
-    const auto sweep = scheme::AutomaticSweep(d);
-    QCOMPARE(spice.out, *scheme::SpiceNetlist(d, filter::Series::Calculated, sweep.fromHz, sweep.toHz));
+    const auto sweep = formats::AutomaticSweep(d);
+    QCOMPARE(spice.out, *formats::SpiceNetlist(d, filter::Series::Calculated, sweep.fromHz, sweep.toHz));
     QVERIFY(spice.out.contains("* transmission zeros, Hz: "));
 }
 
@@ -820,9 +820,9 @@ void tst_Cli::refusedByTheCalculation()
     QCOMPARE(r.status, 2);
     QVERIFY(!QFile::exists(out));
     QVERIFY2(r.err.startsWith("lcfilter design: ") && r.err.count('\n') == 1, r.err.constData());
-    const Result bessel = run({"design", "--response", "bessel", "--load", "100"});
-    QCOMPARE(bessel.status, 2);
-    QVERIFY(bessel.err.contains("Бессел"));
+    const Result elliptic = run({"design", "--response", "elliptic", "--stopband", "40", "--load", "100"});
+    QCOMPARE(elliptic.status, 2);
+    QVERIFY(elliptic.err.contains("равных"));
 }
 
 void tst_Cli::responseCsvIsTheCoreResponse()

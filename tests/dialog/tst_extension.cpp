@@ -235,9 +235,10 @@ class tst_Extension : public QObject
         e = base;
         e.response = "optBes";
         e.order = "4";
-        e.load = "75"; // disabled for Bessel: not part of the request
+        e.load = "75";
         r = request(F::LowPass, R::Bessel, 4);
-        QTest::newRow("Bessel low-pass N=4") << e << r;
+        r.loadOhms = 75;
+        QTest::newRow("Bessel low-pass N=4 into 75 ohms") << e << r;
 
         e = base;
         e.response = "optCheb";
@@ -393,9 +394,12 @@ class tst_Extension : public QObject
         QTest::newRow("load text") << "low"
                                    << "load"
                                    << "abc" << false;
-        QTest::newRow("Bessel: the load does not count") << "bessel"
-                                                         << "load"
-                                                         << "abc" << true;
+        QTest::newRow("Bessel: the load counts") << "bessel"
+                                                 << "load"
+                                                 << "abc" << false;
+        QTest::newRow("elliptic: the load does not count") << "elliptic"
+                                                           << "load"
+                                                           << "abc" << true;
         QTest::newRow("Q of coils 0") << "low"
                                       << "qL"
                                       << "0" << false;
@@ -542,7 +546,7 @@ class tst_Extension : public QObject
         QCOMPARE(Ctl<QLineEdit>(d, "txtRnagr")->text(), QStringLiteral("abc"));
         QCOMPARE(Ctl<QLineEdit>(d, "txtQL")->text(), QStringLiteral("80"));
         QCOMPARE(Ctl<QLineEdit>(d, "txtQC")->text(), QStringLiteral("300"));
-        QVERIFY(ButtonsEnabled(d)); // the load does not count for Bessel
+        QVERIFY(!ButtonsEnabled(d)); // a Bessel design reads the load
         Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(Ctl<QRadioButton>(d, "optNiz")->isChecked() && Ctl<QRadioButton>(d, "optBat")->isChecked());
     }

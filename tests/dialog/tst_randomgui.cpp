@@ -16,6 +16,7 @@
 #include "graph/frmpargraf.h"
 #include "platform/appfont.h"
 #include "platform/savedialog.h"
+#include "refusedsaves.h"
 #include "scheme/frmpar.h"
 
 #include <QAbstractButton>
@@ -250,7 +251,8 @@ ViewExport ExportOf(frmAnalysis *analysis)
 }
 
 // Answers the save dialog three times in four with a file in a folder of the run's own (the
-// fourth as Cancel); the step's check then finds each file there and complete.
+// fourth as Cancel, every fifth with a file the program must refuse); the step's check then
+// finds each file there and complete, and each refused one untouched.
 class SaveAnswerer
 {
   public:
@@ -263,6 +265,10 @@ class SaveAnswerer
                 QString name = QString::number(m_asked) + u'-' + request.defaultName;
                 if (!name.endsWith(u'.' + request.defaultSuffix))
                     name += u'.' + request.defaultSuffix;
+                if (m_asked % 5 == 0) {
+                    m_refusals << m_refused.next(name);
+                    return m_refusals.back().path;
+                }
                 m_pending << m_folder.filePath(name);
                 if (auto *analysis = dynamic_cast<frmAnalysis *>(owner))
                     m_views[m_pending.back()] = ExportOf(analysis);
@@ -274,6 +280,8 @@ class SaveAnswerer
     SaveAnswerer &operator=(const SaveAnswerer &) = delete;
 
     QStringList takePending() { return std::exchange(m_pending, {}); }
+    QList<RefusedSave> takeRefusals() { return std::exchange(m_refusals, {}); }
+    const RefusedSaves &refused() const { return m_refused; }
     // The view an export was asked of, when the analysis window asked.
     ViewExport viewExport(const QString &path) const { return m_views.value(path); }
     QString folder() const { return m_folder.path(); }
@@ -284,6 +292,8 @@ class SaveAnswerer
     QTemporaryDir m_folder;
     platform::SaveDialogFunction m_previous;
     QStringList m_pending;
+    RefusedSaves m_refused;
+    QList<RefusedSave> m_refusals;
     QHash<QString, ViewExport> m_views;
     int m_asked = 0;
 };
@@ -436,6 +446,7 @@ class RandomRun
     // and with each window open.
     struct Stats {
         int valid = 0, invalid = 0, open = 0, values = 0, graph = 0, range = 0, analysis = 0, extended = 0;
+        int refused = 0; // exports to a file that may not be written
     } stats;
 
   private:
@@ -837,6 +848,21 @@ class RandomRun
         }
         QVERIFY2(QDir(m_saves.folder()).entryList(QDir::Files | QDir::Hidden).size() == m_saves.saved,
                  qPrintable(where + QStringLiteral(": stray files in the export folder")));
+        // A refused file: a message, the file it points to as it was, nothing new beside it.
+        for (const RefusedSave &r : m_saves.takeRefusals()) {
+            // the message box is shown without a loop of its own: the canceller sees it soon
+            QTRY_VERIFY2_WITH_TIMEOUT(m_canceller.answered > m_answeredBefore,
+                                      qPrintable(where + QStringLiteral(": refused without a message: ") + r.path),
+                                      2000);
+            QFile victim(r.victim);
+            QVERIFY2(r.victim.isEmpty() ? !QFileInfo::exists(r.path)
+                                        : victim.open(QIODevice::ReadOnly) && victim.readAll() == r.bytes,
+                     qPrintable(where + QStringLiteral(": written although refused: ") + r.path));
+            ++stats.refused;
+        }
+        QVERIFY2(m_saves.refused().contents() == m_saves.refused().planted(),
+                 qPrintable(where + QStringLiteral(": stray files beside the refused ones: ") +
+                            m_saves.refused().contents().join(u' ')));
 
         // Only the program's own windows are open; every modal and menu was answered. A
         // tooltip saying why a box is wrong may show beside it.
@@ -969,9 +995,9 @@ class tst_RandomGui : public QObject
         qInfo(
             "seed %llu, %d steps: inputs valid %d, invalid %d, undecided %d, extension's designs %d; open: "
             "values window %d, graph %d, range window %d, analysis %d; %d modal windows cancelled, %d files "
-            "exported",
+            "exported, %d refused",
             seed, g_steps, s.valid, s.invalid, s.open, s.extended, s.values, s.graph, s.range, s.analysis,
-            canceller.answered, saves.saved);
+            canceller.answered, saves.saved, s.refused);
         for (auto kind = saves.savedKinds.cbegin(); kind != saves.savedKinds.cend(); ++kind) {
             qInfo("  %s: %d", qPrintable(kind.key()), kind.value());
             g_savedKinds[kind.key()] += kind.value();

@@ -140,6 +140,43 @@ class tst_Prototype : public QObject
         }
     }
 
+    // Into another load the ladder has the polynomial's response plus the mismatch's loss
+    // 10·log10((1 + r)²/4r), in the form asked for or, where that cannot reach the load, its
+    // dual; every element above 0.
+    void besselIntoAnyLoad_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("load");
+        QTest::addColumn<bool>("seriesFirst");
+        for (int n : {1, 2, 3, 4, 5, 7, 10, 15, 20, 25})
+            for (double load : {0.01, 0.5, 0.9, 1.5, 3.0, 100.0})
+                for (bool seriesFirst : {true, false})
+                    QTest::addRow("N=%d RL=%g %s", n, load, seriesFirst ? "series-first" : "shunt-first")
+                        << n << load << seriesFirst;
+    }
+    void besselIntoAnyLoad()
+    {
+        QFETCH(int, n);
+        QFETCH(double, load);
+        QFETCH(bool, seriesFirst);
+        const filter::Prototype p = filter::BesselPrototype(n, load, seriesFirst);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        QCOMPARE(int(p.g.size()), n);
+        QCOMPARE(p.load, load);
+        for (double g : p.g)
+            QVERIFY(g > 0 && std::isfinite(g));
+        const double mismatch = 10 * std::log10((1 + load) * (1 + load) / (4 * load));
+        const std::vector<long double> c = filter::BesselPolynomial(n);
+        for (double w : {0.0, 0.05, 0.3, 0.7, 1.0, 1.5, 2.5, 4.0}) {
+            const double want = besselLossDb(c, w) + mismatch;
+            QVERIFY2(std::fabs(lossDb(p, w) - want) < 1e-7 * (1 + want),
+                     qPrintable(QStringLiteral("ω = %1: %2 dB, not %3").arg(w).arg(lossDb(p, w)).arg(want)));
+        }
+        // an odd order reaches any load either way round; the dual only where it must
+        if (n % 2 == 1)
+            QCOMPARE(p.seriesFirst, seriesFirst);
+    }
+
     void terminatedMatchesItsResponse_data()
     {
         QTest::addColumn<int>("n");

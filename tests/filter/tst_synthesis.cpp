@@ -446,6 +446,52 @@ class tst_Synthesis : public QObject
         }
     }
 
+    // A Bessel ladder into another load: the equal load's response plus the mismatch's
+    // 10·log10((1 + r)²/4r) at every frequency, in every band, either part first.
+    void besselIntoAnotherLoad_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("load");
+        QTest::addColumn<bool>("inductorFirst");
+        QTest::newRow("low-pass N=5 into 75 ohm") << int(FilterType::LowPass) << 5 << 75.0 << true;
+        QTest::newRow("low-pass N=4 into 10 ohm, C first") << int(FilterType::LowPass) << 4 << 10.0 << false;
+        QTest::newRow("high-pass N=3 into 600 ohm") << int(FilterType::HighPass) << 3 << 600.0 << true;
+        QTest::newRow("band-pass N=4 into 20 ohm") << int(FilterType::BandPass) << 4 << 20.0 << true;
+        QTest::newRow("band-stop N=7 into 200 ohm") << int(FilterType::BandStop) << 7 << 200.0 << false;
+    }
+    void besselIntoAnotherLoad()
+    {
+        QFETCH(int, type);
+        QFETCH(int, n);
+        QFETCH(double, load);
+        QFETCH(bool, inductorFirst);
+        DesignRequest r;
+        r.type = FilterType(type);
+        r.response = ResponseType::Bessel;
+        r.n = n;
+        r.cutoff = 10;
+        r.unit = 1;
+        r.centerHz = 1e6;
+        r.bandwidthHz = 2e5;
+        r.inductorFirst = inductorFirst;
+        const filter::DesignOutcome equal = filter::MakeDesign(r);
+        r.loadOhms = load;
+        const filter::DesignOutcome other = filter::MakeDesign(r);
+        QVERIFY2(equal.design && other.design, qPrintable(equal.error + other.error));
+        QCOMPARE(other.design->loadOhms(), load);
+        const double ratio = load / 50;
+        const double mismatch = 10 * std::log10((1 + ratio) * (1 + ratio) / (4 * ratio));
+        for (double hz : {1e3, 5e3, 1e4, 2e4, 8e5, 9.5e5, 1.05e6, 1.3e6}) {
+            const double want = lossAtHz(*equal.design, hz) + mismatch;
+            QVERIFY2(std::fabs(lossAtHz(*other.design, hz) - want) < 1e-6 * (1 + want),
+                     qPrintable(QStringLiteral("%1 Hz: %2 dB, want %3 dB")
+                                    .arg(hz)
+                                    .arg(lossAtHz(*other.design, hz))
+                                    .arg(want)));
+        }
+    }
+
     // However far the load is from the source, a ladder made for it has the response the
     // load allows, or there is none.
     void extremeLoads_data()
@@ -481,7 +527,7 @@ class tst_Synthesis : public QObject
         QTest::addColumn<int>("what");
         QTest::addColumn<QString>("words");
         QTest::newRow("even Chebyshev into an equal load") << 0 << "не больше";
-        QTest::newRow("Bessel into another load") << 1 << "равных";
+        QTest::newRow("elliptic into another load") << 1 << "равных";
         QTest::newRow("band edges the wrong way") << 2 << "Нижняя граница";
         QTest::newRow("no bandwidth") << 3 << "ширина полосы";
         QTest::newRow("order 0") << 4 << "Порядок";
@@ -507,7 +553,8 @@ class tst_Synthesis : public QObject
             r.loadOhms = 50;
             break;
         case 1:
-            r.response = ResponseType::Bessel;
+            r.response = ResponseType::Elliptic;
+            r.stopbandDb = 40;
             r.loadOhms = 75;
             break;
         case 2:

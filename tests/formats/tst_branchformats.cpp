@@ -67,7 +67,7 @@ class tst_BranchFormats : public QObject
     {
         QFETCH(int, index);
         const filter::Design d = Made(index);
-        const QStringList lines = DecodedLines(scheme::HtmlTable(d, filter::Series::Calculated));
+        const QStringList lines = DecodedLines(formats::HtmlTable(d, filter::Series::Calculated));
         const int table = int(lines.indexOf(QStringLiteral("<table border=\"0\">")));
         QVERIFY(table > 0);
         const QStringList head = lines.mid(0, table);
@@ -140,7 +140,7 @@ class tst_BranchFormats : public QObject
         QFETCH(QString, name);
         const filter::Design d = index < 0 ? *filter::MakeDesign({}).design : Made(index);
         QCOMPARE(d.classic(), index < 0);
-        QCOMPARE(scheme::DefaultName(d, filter::Series(series)), name);
+        QCOMPARE(formats::DefaultName(d, filter::Series(series)), name);
     }
 
     // The response as the dialog's options spell it, in the notes and the analysis tables.
@@ -275,7 +275,7 @@ class tst_BranchFormats : public QObject
             formats::DesignNotes(e6).filter(QStringLiteral("Добротность")).join(QString());
         QVERIFY(!e6Notes.isEmpty());
         QVERIFY(QString::fromUtf8(formats::TextFormat(*d, filter::Series::E6)).contains(e6Notes));
-        const QByteArray html = scheme::HtmlTable(*d, filter::Series::E6);
+        const QByteArray html = formats::HtmlTable(*d, filter::Series::E6);
         QVERIFY(
             QStringDecoder("windows-1251").decode(html).operator QString().contains(e6Notes.toHtmlEscaped()));
         const QJsonObject json =
@@ -310,11 +310,11 @@ class tst_BranchFormats : public QObject
     void defaultNameTexts()
     {
         const filter::Design elliptic = Made(2).withTexts({"0,50", "7", "15,0", "075"});
-        QCOMPARE(scheme::DefaultName(elliptic), QStringLiteral("N_Элл0.50_7_15.0kHz_075om"));
+        QCOMPARE(formats::DefaultName(elliptic), QStringLiteral("N_Элл0.50_7_15.0kHz_075om"));
         filter::DesignRequest narrow = schemetest::BranchDesigns()[0].request;
         narrow.centerHz = 455e3;
         narrow.bandwidthHz = 10e3;
-        QCOMPARE(scheme::DefaultName(*schemetest::MadeDesign(narrow)),
+        QCOMPARE(formats::DefaultName(*schemetest::MadeDesign(narrow)),
                  QStringLiteral("ПФ_Bat_5_455kHz_10kHz_50om"));
         // a lossy classic ladder names the ripple asked for, not its single-precision twin
         filter::DesignRequest lossy;
@@ -322,7 +322,7 @@ class tst_BranchFormats : public QObject
         lossy.rippleDb = 0.1;
         lossy.qInductor = 100;
         const filter::Design lossyDesign = *schemetest::MadeDesign(lossy);
-        QCOMPARE(scheme::DefaultName(lossyDesign), QStringLiteral("N_Ch0.1_3_15kHz_50om"));
+        QCOMPARE(formats::DefaultName(lossyDesign), QStringLiteral("N_Ch0.1_3_15kHz_50om"));
         QCOMPARE(lossyDesign.info().rippleDb, 0.1);
     }
 };

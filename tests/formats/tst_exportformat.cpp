@@ -13,7 +13,7 @@
 #include <QtEndian>
 #include <functional>
 
-using namespace scheme;
+using namespace formats;
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <cmath>
 
-using namespace scheme;
+using namespace formats;
 
 namespace
 {

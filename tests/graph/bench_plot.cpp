@@ -76,7 +76,7 @@ int main(int argc, char **argv)
                 g->Image().size().height() < 1000)
                 qFatal("the window is %dx%d, its image %dx%d: not the size to measure", g->width(),
                        g->height(), g->Image().size().width(), g->Image().size().height());
-            TestModel().plotState().plotted = true; // every run clears, as every redraw after the first does
+            g->DrawCurve(); // every timed run clears, as every redraw after the first does
             result[lowPass ? 0 : 1] = time(g, 31);
             CloseAll();
         }

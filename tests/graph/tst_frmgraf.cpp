@@ -1,6 +1,7 @@
 // The graph window with the real main dialog and range window: the handshake, the
 // arrangement, the delayed redraw, the cursor and the close sequence.
 #include "../common/wiredwindows.h"
+#include "app/windowplacement.h"
 #include "controls.h"
 #include "filter/eseries.h"
 #include "filter/ladder.h"
@@ -170,7 +171,7 @@ class tst_FrmGraf : public QObject
         range->setVisible(rangeShown);
         twips::Move(dialog, 1500, 750);
         twips::Move(range, 300, 300);
-        g->Arrange(screen);
+        app::ArrangeGraph(screen);
         const int wD = twips::Width(dialog), hD = twips::Height(dialog);
         QCOMPARE(QPoint(twips::Left(dialog), twips::Top(dialog)), QPoint(0, 0));
         QCOMPARE(QPoint(twips::Left(range), twips::Top(range)),
@@ -418,6 +419,27 @@ class tst_FrmGraf : public QObject
         Ctl<QLineEdit>(g, "Text_F")->setText(QStringLiteral("90"));
         QTest::keyClick(Ctl<QLineEdit>(g, "Text_F"), Qt::Key_Return);
         QVERIFY(g->LineX() < 100);
+    }
+
+    // The graph plots the range the model holds: one set there alone is the next plot's, and a
+    // unit changed alone in the range window reaches the model (and so the SPICE sweep) too.
+    void plotsTheModelsRange()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        QVERIFY(g);
+        TestModel().setGraphRange(model::FrequencyRange{100, 1, 0.5, 1}, false);
+        g->DrawCurve();
+        QCOMPARE(at(g, 30, 393), Red);
+        for (int x = 31; x <= 599; ++x)
+            QVERIFY(!columnHasRed(g, x));
+        QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 100000) / (500 - 100000));
+
+        frmParGraf *range = ParGrafRef::get();
+        Ctl<QCheckBox>(range, "CheckAuto")->setChecked(false);
+        Ctl<QComboBox>(range, "ComboDo")->setCurrentIndex(0); // 0,5 kHz to 100 MHz
+        QCOMPARE(TestModel().graphRange()->toUnit, int16_t(0));
+        g->DrawCurve();
+        QCOMPARE(g->LineX(), 30 + 569 * (50000.0 - 500) / (100e6 - 500));
     }
 
     void cursorLineIsDottedAndInverted()

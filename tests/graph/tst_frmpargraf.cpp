@@ -1,6 +1,7 @@
 // The range window: the automatic range, the range check that shares the view button with
 // the design check, showing and placing it, and its refusal to unload.
 #include "../common/wiredwindows.h"
+#include "app/windowplacement.h"
 #include "controls.h"
 #include "graphfixture.h"
 
@@ -215,7 +216,7 @@ class tst_FrmParGraf : public QObject
         w->Show();                      // its frame is known from here on
         const QSize screen(9000, 9000); // twips
         twips::Move(dialog, 4500, 600);
-        PlaceParGraf(screen);
+        app::PlaceRangeWindow(screen);
         QCOMPARE(twips::Left(dialog), 9000 - twips::Width(w) - twips::Width(dialog));
         QCOMPARE(twips::Top(dialog), 600);
         QCOMPARE(twips::Left(w), twips::Left(dialog) + twips::Width(dialog));
@@ -223,7 +224,7 @@ class tst_FrmParGraf : public QObject
         QCOMPARE(twips::Height(w), twips::Height(dialog));
         // Room enough: the dialog stays.
         twips::Move(dialog, 150, 600);
-        PlaceParGraf(screen);
+        app::PlaceRangeWindow(screen);
         QCOMPARE(twips::Left(dialog), 150);
         QCOMPARE(twips::Left(w), 150 + twips::Width(dialog));
     }

@@ -333,7 +333,7 @@ class tst_BranchDrawing : public QObject
         QFETCH(int, index);
         const schemetest::BranchDesign design = schemetest::BranchDesigns()[size_t(index)];
         frmPar *par = Open(design.request);
-        const QString name = scheme::DefaultName(*TestModel().design());
+        const QString name = formats::DefaultName(*TestModel().design());
         m_answer = m_out.filePath(QStringLiteral("window.cir"));
         par->mnuSpice_Click();
         const QByteArray netlist = contents(m_answer);

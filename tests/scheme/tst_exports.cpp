@@ -311,7 +311,7 @@ class TestExports : public QObject
         par->mnuHTML_Click();
         QCOMPARE(m_requests.last().defaultName, QStringLiteral("N_Bat_3_15kHz_50om"));
         const QByteArray html = contents(m_answer);
-        QCOMPARE(html, scheme::HtmlTable(*TestModel().design(), filter::Series::E24));
+        QCOMPARE(html, formats::HtmlTable(*TestModel().design(), filter::Series::E24));
         QVERIFY(html.contains("<td>530,5 \xB5H</td>\r\n<td>510 \xB5H</td>\r\n"));
         m_answer = m_out.filePath(QStringLiteral("e24.bmp"));
         par->mnuS_P_Click();
@@ -351,7 +351,7 @@ class TestExports : public QObject
         QFile::remove(sharedTempFile());
         const QImage window = par->canvas().image();
         const QByteArray bytes = contents(m_answer);
-        QCOMPARE(bytes.size(), 62 + scheme::MonoRowBytes(window.width()) * window.height());
+        QCOMPARE(bytes.size(), 62 + formats::MonoRowBytes(window.width()) * window.height());
         QImage picture;
         QVERIFY(picture.loadFromData(bytes, "BMP"));
         QCOMPARE(picture.depth(), 1);

@@ -103,7 +103,7 @@ class tst_SpiceExport : public QObject
         QCOMPARE(m_requests[0].defaultName, QStringLiteral("N_Ch1_4_15kHz_50om"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("cir"));
         const auto expected =
-            scheme::SpiceNetlist(*TestModel().design(), filter::Series::Calculated, 150, 30000);
+            formats::SpiceNetlist(*TestModel().design(), filter::Series::Calculated, 150, 30000);
         QVERIFY(expected);
         QCOMPARE(contents(m_answer), *expected);
         QVERIFY(!messageBox());
@@ -118,7 +118,7 @@ class tst_SpiceExport : public QObject
         const QByteArray bytes = contents(m_answer);
         QVERIFY(bytes.contains("* element values: E12\n"));
         QVERIFY(bytes.contains("\nL1 n1 n2 5.6e-04\n")); // 530.5 µH in E12
-        QCOMPARE(bytes, *scheme::SpiceNetlist(*TestModel().design(), filter::Series::E12, 150, 30000));
+        QCOMPARE(bytes, *formats::SpiceNetlist(*TestModel().design(), filter::Series::E12, 150, 30000));
     }
 
     void cancelWritesNothing()

@@ -1,5 +1,5 @@
 # bash completion for lcfilter: the commands, the options of "lcfilter design",
-# "lcfilter response" and "lcfilter order" and their values. A new option goes into the lists below, and its
+# "lcfilter response", "lcfilter yield" and "lcfilter order" and their values. A new option goes into the lists below, and its
 # values into the case.
 
 _lcfilter_order()
@@ -27,7 +27,7 @@ _lcfilter()
     _init_completion -s || return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'design response order --help -h --version -v' -- "$cur"))
+        COMPREPLY=($(compgen -W 'design response yield order --help -h --version -v' -- "$cur"))
         return
     fi
     local verb=${words[1]}
@@ -35,7 +35,7 @@ _lcfilter()
         _lcfilter_order
         return
     fi
-    [[ $verb == design || $verb == response ]] || return
+    [[ $verb == design || $verb == response || $verb == yield ]] || return
 
     case $prev in
         --type) COMPREPLY=($(compgen -W 'low high bandpass bandstop' -- "$cur")) ;;
@@ -43,21 +43,26 @@ _lcfilter()
         --first) COMPREPLY=($(compgen -W 'L C' -- "$cur")) ;;
         --series) COMPREPLY=($(compgen -W 'calculated E6 E12 E24 E48 E96 E192' -- "$cur")) ;;
         --scale) COMPREPLY=($(compgen -W 'lin log' -- "$cur")) ;;
+        --distribution) COMPREPLY=($(compgen -W 'uniform normal' -- "$cur")) ;;
         --format)
             if [[ $verb == response ]]; then
                 COMPREPLY=($(compgen -W 'csv json touchstone' -- "$cur"))
+            elif [[ $verb == yield ]]; then
+                COMPREPLY=($(compgen -W 'text json' -- "$cur"))
             else
                 COMPREPLY=($(compgen -W 'text json csv html spice' -- "$cur"))
             fi
             ;;
-        --cutoff | --center | --bandwidth | --lower | --upper | --from | --to)
+        --cutoff | --center | --bandwidth | --lower | --upper | --from | --to | --stop-freq)
             # A typed number gets its unit: 15 -> 15Hz 15kHz 15MHz 15GHz.
             local number=${cur%%[!0-9.]*}
             [[ -n $number ]] &&
                 COMPREPLY=($(compgen -W "${number}Hz ${number}kHz ${number}MHz ${number}GHz" -- "$cur"))
+            [[ $prev == --stop-freq && -z $number ]] && COMPREPLY=($(compgen -W 'none' -- "$cur"))
             ;;
         -o | --output) _filedir ;;
         --ripple | --order | --resistance | --stopband | --load | --q-inductor | --q-capacitor | --points) ;;
+        --tolerance-l | --tolerance-c | --trials | --seed | --pass-limit | --stop-loss) ;;
         *)
             # Options already given are not offered again (-o and --output are one).
             local options=(--type --response --ripple --stopband --order --cutoff --center --bandwidth
@@ -68,6 +73,8 @@ _lcfilter()
             else
                 options+=(--series)
             fi
+            [[ $verb == yield ]] && options+=(--tolerance-l --tolerance-c --distribution --trials --seed
+                --pass-limit --stop-freq --stop-loss)
             for option in "${options[@]}"; do
                 for word in "${words[@]:2:cword-2}"; do
                     word=${word%%=*}

@@ -40,11 +40,6 @@ using namespace analysis; // the views, the charts and the window's words
 namespace
 {
 
-// The stop-band demand the tolerance run judges by: a loss from 0 dB to this, at a frequency
-// within twelve decades of the design's.
-constexpr double MaxStopDemandDb = 10000;
-constexpr double StopSpanDecades = 1e12;
-
 // A part's tolerance typed in the table: Return commits it and runs, as in the other fields.
 class ReturnRuns : public QStyledItemDelegate
 {
@@ -66,23 +61,6 @@ class ReturnRuns : public QStyledItemDelegate
   private:
     std::function<void()> m_run;
 };
-
-// The yield of the same trials with the ranking's first part at its exact value and every
-// other part as drawn; NaN when that part has no tolerance or the run was cancelled.
-template <class Job>
-double YieldWithTopPartExact(const filter::Design &d, const filter::ToleranceOptions &o,
-                             const filter::SensitivityResult &sensitivity, int workers, Job *job)
-{
-    filter::ToleranceOptions exact = o;
-    exact.partPercent = filter::PartTolerances(d, o);
-    const size_t part = size_t(sensitivity.ranking.front().part - 1);
-    if (part >= exact.partPercent.size() || !(exact.partPercent[part] > 0))
-        return std::nan("");
-    exact.partPercent[part] = 0;
-    // the pass and stop checks do not depend on the plotted frequencies: none are asked for
-    const filter::ToleranceResult r = filter::RunTolerance(d, {}, exact, workers, &job->cancel, &job->done);
-    return r.cancelled ? std::nan("") : r.yieldPercent();
-}
 
 } // namespace
 
@@ -238,19 +216,10 @@ void frmAnalysis::DefaultToleranceInputs()
     // as a user would type it: the limit is a float ripple plus a margin
     txtPassLimit->setText(filter::NumberText(filter::RoundDecimals(filter::DefaultPassLimitDb(d), 3)));
     // a stop-band point an octave beyond the cut-off, asking a little less than the design gives
-    double hz = 0;
-    if (IsBand(d)) {
-        const int16_t unit = UnitFor(filter::DefaultStopHz(d));
-        txtStopF->setText(Typed(filter::DefaultStopHz(d), unit));
-        ComboStopUnit->setCurrentIndex(unit);
-        hz = filter::FreqHz(*filter::LocaleNumber(txtStopF->text()), unit);
-    } else {
-        const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
-        txtStopF->setText(filter::NumberText(filter::RoundDecimals(f, 3)));
-        ComboStopUnit->setCurrentIndex(d.inputs().unit);
-        hz = filter::FreqHz(filter::RoundDecimals(f, 3), d.inputs().unit);
-    }
-    txtStopMin->setText(filter::NumberText(filter::DefaultStopMinDb(d, hz)));
+    const filter::StopPoint stop = filter::DefaultStopPoint(d);
+    txtStopF->setText(filter::NumberText(stop.value));
+    ComboStopUnit->setCurrentIndex(stop.unit);
+    txtStopMin->setText(filter::NumberText(filter::DefaultStopMinDb(d, stop.hz())));
     ShowCriteria();
 }
 
@@ -344,15 +313,16 @@ std::optional<std::pair<double, double>> frmAnalysis::StopDemand(QString *error)
     }
     // A loss is not below 0 dB, and twelve decades from the design nothing is left to judge.
     const double reference = m_design ? m_design->info().referenceHz : 0;
-    if (reference > 0 && !(stopHz >= reference / StopSpanDecades && stopHz <= reference * StopSpanDecades)) {
+    if (reference > 0 &&
+        !(stopHz >= reference / filter::StopSpanFactor && stopHz <= reference * filter::StopSpanFactor)) {
         *error = QStringLiteral("Частота задерживания %1 дальше 12 декад от частоты фильтра %2")
                      .arg(analysis::SiText(stopHz, QStringLiteral("Гц")),
                           analysis::SiText(reference, QStringLiteral("Гц")));
         return std::nullopt;
     }
-    if (!(*stopMin >= 0 && *stopMin <= MaxStopDemandDb)) {
+    if (!(*stopMin >= 0 && *stopMin <= filter::MaxStopDemandDb)) {
         *error = QStringLiteral("Затухание в полосе задерживания должно быть от 0 до %1 дБ, получено %2")
-                     .arg(filter::NumberText(MaxStopDemandDb), txtStopMin->text().trimmed());
+                     .arg(filter::NumberText(filter::MaxStopDemandDb), txtStopMin->text().trimmed());
         return std::nullopt;
     }
     return std::pair{stopHz, *stopMin};
@@ -392,7 +362,8 @@ void frmAnalysis::RunTolerance()
         // the first-ranked part exact: trials without percentiles, so they come before the runs
         if (!job->sensitivity.cancelled && !job->sensitivity.ranking.empty())
             job->topExactYield =
-                YieldWithTopPartExact(designs.front().second, o, job->sensitivity, workers, job.get());
+                filter::YieldWithPartExact(designs.front().second, o, job->sensitivity.ranking.front().part,
+                                           workers, &job->cancel, &job->done);
         for (const auto &[label, design] : designs) {
             if (job->sensitivity.cancelled || job->cancel)
                 break;

@@ -4,6 +4,7 @@
 #include "cli/ordercommand.h"
 #include "cli/responseoutput.h"
 #include "cli/sweepcheck.h"
+#include "cli/yieldcommand.h"
 #include "filter/design.h"
 #include "filter/eseries.h"
 #include "filter/response.h"
@@ -13,6 +14,7 @@
 #include "formats/orderformats.h"
 #include "formats/responseformats.h"
 #include "formats/spiceformat.h"
+#include "formats/yieldformats.h"
 #include "platform/privatefiles.h"
 
 #include <algorithm>
@@ -113,7 +115,8 @@ int EditDistance(const QString &a, const QString &b)
 
 QString UnknownCommand(const QString &word)
 {
-    const QString commands[] = {QStringLiteral("design"), QStringLiteral("response"), QStringLiteral("order")};
+    const QString commands[] = {QStringLiteral("design"), QStringLiteral("response"), QStringLiteral("order"),
+                                QStringLiteral("yield")};
     const QString *nearest = nullptr;
     int best = 0;
     for (const QString &c : commands) {
@@ -124,8 +127,9 @@ QString UnknownCommand(const QString &word)
         }
     }
     // a suggestion only for a word that is more like the command than not
-    const QString advice = best <= nearest->size() / 2 ? QStringLiteral("может быть, %1?").arg(*nearest)
-                                                       : QStringLiteral("команды: design, response, order");
+    const QString advice = best <= nearest->size() / 2
+                               ? QStringLiteral("может быть, %1?").arg(*nearest)
+                               : QStringLiteral("команды: design, response, order, yield");
     return QStringLiteral("неизвестная команда «%1»; %2 (справка: lcfilter --help)").arg(word, advice);
 }
 
@@ -153,6 +157,21 @@ QString Refused(const filter::DesignRequest &asked, const filter::DesignOutcome 
     const bool band =
         asked.type == filter::FilterType::BandPass || asked.type == filter::FilterType::BandStop;
     return values && !band ? QStringLiteral("--cutoff, --resistance: ") + made.error : made.error;
+}
+
+// The design the options ask for, or why there is none.
+std::variant<filter::Design, QString> DesignOf(const Request &r)
+{
+    filter::DesignOutcome made = filter::MakeDesign(r.design);
+    if (!made.design)
+        return Refused(r.design, made);
+    // Some loads are reached only by the other form of the ladder; one asked for by name
+    // is not changed behind the user's back.
+    if (r.firstGiven && made.design->inputs().inductorFirst != r.design.inductorFirst)
+        return QStringLiteral("--first: с такой нагрузкой лестница начинается с %1")
+            .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
+                                                     : QStringLiteral("ёмкости (C)"));
+    return std::move(*made.design);
 }
 
 QByteArray Output(const Request &r, const filter::Design &d)
@@ -263,6 +282,7 @@ QString UsageText()
                           "  lcfilter design [параметры] рассчитать фильтр без окон\n"
                           "  lcfilter response [параметры] его частотная характеристика\n"
                           "  lcfilter order [параметры]  порядок фильтра по маске затухания\n"
+                          "  lcfilter yield [параметры]  выход годных при допусках деталей\n"
                           "  lcfilter --help, -h         эта справка\n"
                           "  lcfilter --version, -v      версия программы\n"
                           "\n") +
@@ -294,12 +314,37 @@ int RunOrder(const QStringList &args)
     return WriteOut(r.outputPath, r.json ? formats::OrderJson(table) : formats::OrderText(table));
 }
 
+int RunYield(const QStringList &args)
+{
+    Prefix = "lcfilter yield: ";
+    const auto parsed = ParseYieldOptions(args);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<HelpRequest>(parsed))
+        return PrintTo(YieldHelpText().toUtf8());
+    const YieldRequest &r = std::get<YieldRequest>(parsed);
+    const auto made = DesignOf(r.design);
+    if (const auto *error = std::get_if<QString>(&made))
+        return Fail(2, *error);
+    const auto &design = std::get<filter::Design>(made);
+    const auto criteria = YieldCriteria(r, design);
+    if (const auto *error = std::get_if<UsageError>(&criteria))
+        return Fail(2, error->message);
+    const auto report = ComputeYield(design, r.design.series, std::get<filter::ToleranceOptions>(criteria));
+    if (!report)
+        return Fail(2, EmptyOutputCause(r.design, design));
+    return WriteOut(r.outputPath,
+                    r.json ? formats::YieldJson(design, *report) : formats::YieldText(design, *report));
+}
+
 int Run(const QStringList &args)
 {
     if (args.isEmpty())
         return PrintTo(UsageText().toUtf8());
     if (args.first() == QLatin1String("order"))
         return RunOrder(args.mid(1));
+    if (args.first() == QLatin1String("yield"))
+        return RunYield(args.mid(1));
     const bool response = args.first() == QLatin1String("response");
     if (args.first() != QLatin1String("design") && !response) {
         Prefix = "lcfilter: ";
@@ -313,16 +358,10 @@ int Run(const QStringList &args)
         return PrintTo((response ? ResponseHelpText() : DesignHelpText()).toUtf8());
     }
     const Request &r = std::get<Request>(parsed);
-    filter::DesignOutcome made = filter::MakeDesign(r.design);
-    if (!made.design)
-        return Fail(2, Refused(r.design, made));
-    // Some loads are reached only by the other form of the ladder; one asked for by name
-    // is not changed behind the user's back.
-    if (r.firstGiven && made.design->inputs().inductorFirst != r.design.inductorFirst)
-        return Fail(2, QStringLiteral("--first: с такой нагрузкой лестница начинается с %1")
-                           .arg(made.design->inputs().inductorFirst ? QStringLiteral("индуктивности (L)")
-                                                                    : QStringLiteral("ёмкости (C)")));
-    const std::optional<filter::Design> &design = made.design;
+    const auto made = DesignOf(r);
+    if (const auto *error = std::get_if<QString>(&made))
+        return Fail(2, *error);
+    const auto design = std::get_if<filter::Design>(&made);
     if (r.verb == Verb::Response) {
         const auto sweep = SweepOf(r, *design);
         if (const auto wrong = SweepError(sweep.fromHz, sweep.toHz, r.points, r.logarithmic, r.toHz == 0))

@@ -1,5 +1,6 @@
 #include "responseoutput.h"
 
+#include "cli/progress.h"
 #include "platform/privatefiles.h"
 #include "platform/scratchfile.h"
 
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace cli
 {
@@ -119,37 +119,6 @@ class Stretches
     std::vector<std::thread> m_threads;
 };
 
-// "lcfilter response: 42 %" rewritten in place on standard error while it is a terminal that
-// does not also receive the document; wiped at the end, so the terminal keeps only the output.
-class Progress
-{
-  public:
-    explicit Progress(bool toStdout)
-        : m_shown(::isatty(STDERR_FILENO) == 1 && !(toStdout && ::isatty(STDOUT_FILENO) == 1))
-    {
-    }
-    ~Progress()
-    {
-        if (m_shown && m_percent >= 0)
-            std::fputs("\r\x1b[K", stderr);
-    }
-    Progress(const Progress &) = delete;
-    Progress &operator=(const Progress &) = delete;
-
-    void show(size_t done, size_t total)
-    {
-        const int percent = int(100 * done / std::max<size_t>(total, 1));
-        if (!m_shown || percent == m_percent)
-            return;
-        m_percent = percent;
-        std::fprintf(stderr, "\rlcfilter response: %d %%", percent);
-    }
-
-  private:
-    const bool m_shown;
-    int m_percent = -1;
-};
-
 // Where a piece of the document was put aside: a section after the first waits on disk until
 // the sections before it are written.
 struct Kept {
@@ -186,7 +155,7 @@ class Producer
     bool produce(const platform::PieceSink &put)
     {
         Stretches stretches(m_doc, m_hz);
-        Progress progress(m_toStdout);
+        Progress progress("lcfilter response", m_toStdout);
         platform::ScratchFile later;
         std::vector<std::vector<Kept>> kept(size_t(m_doc.sections()));
         if (!put(m_doc.head(0)))

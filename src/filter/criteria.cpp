@@ -1,6 +1,9 @@
 #include "criteria.h"
 
+#include "numbers.h"
 #include "response.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,39 @@ double DefaultStopHz(const Design &d)
     default:
         return 0;
     }
+}
+
+double StopPoint::hz() const
+{
+    return FreqHz(value, unit);
+}
+
+StopPoint DefaultStopPoint(const Design &d)
+{
+    const DesignInfo &info = d.info();
+    if (info.type == FilterType::LowPass || info.type == FilterType::HighPass) {
+        const double f = d.lowPass() ? d.inputs().f * 2 : d.inputs().f / 2;
+        return {RoundDecimals(f, 3), d.inputs().unit};
+    }
+    const double hz = DefaultStopHz(d);
+    const int16_t unit = hz >= 1e6 ? 0 : hz >= 1e3 ? 1 : 2;
+    return {QString::number(hz / FreqHz(1, unit), 'g', 6).toDouble(), unit};
+}
+
+bool InPassBand(const Design &d, double hz)
+{
+    const DesignInfo &info = d.info();
+    switch (info.type) {
+    case FilterType::LowPass:
+        return hz <= info.cutoffHz;
+    case FilterType::HighPass:
+        return hz >= info.cutoffHz;
+    case FilterType::BandPass:
+        return hz >= info.lowerHz && hz <= info.upperHz;
+    case FilterType::BandStop:
+        break;
+    }
+    return hz <= info.lowerHz || hz >= info.upperHz;
 }
 
 // The frequencies the stop-band requirement stands for, by the slope: beyond the point away

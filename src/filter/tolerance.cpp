@@ -383,6 +383,20 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
     return r;
 }
 
+double YieldWithPartExact(const Design &d, const ToleranceOptions &o, int part, int workers,
+                          const std::atomic<bool> *cancel, std::atomic<int> *done)
+{
+    ToleranceOptions exact = o;
+    exact.partPercent = PartTolerances(d, o);
+    const size_t index = size_t(part - 1);
+    if (part < 1 || index >= exact.partPercent.size() || !(exact.partPercent[index] > 0))
+        return std::nan("");
+    exact.partPercent[index] = 0;
+    // the pass and stop checks do not depend on the plotted frequencies: none are asked for
+    const ToleranceResult r = RunTolerance(d, {}, exact, workers, cancel, done);
+    return r.cancelled ? std::nan("") : r.yieldPercent();
+}
+
 int SensitivitySteps(const Design &d, const ToleranceOptions &o)
 {
     return std::clamp(4 * std::clamp(o.trials, 1, MaxTrials) / std::max(1, d.partCount()), 8, 32);

@@ -64,6 +64,12 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
                              int workers, const std::atomic<bool> *cancel = nullptr,
                              std::atomic<int> *done = nullptr);
 
+// The yield of the same trials with part (1..P) at its exact value and every other part as
+// drawn: what that part's tolerance costs. NaN when the part has no tolerance or the run was
+// cancelled; workers, cancel and done as in RunTolerance.
+double YieldWithPartExact(const Design &d, const ToleranceOptions &o, int part, int workers,
+                          const std::atomic<bool> *cancel = nullptr, std::atomic<int> *done = nullptr);
+
 // What one part's tolerance does on its own: the part swept over its spread (this many values
 // at evenly spaced quantiles of the distribution) with every other part at its value. 32, and
 // fewer for a long ladder, so that the sweep costs about what the trials cost.

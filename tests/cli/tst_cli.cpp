@@ -1062,10 +1062,12 @@ void tst_Cli::unknownCommand_data()
                               << "может быть, design?";
     QTest::newRow("a letter missing from order") << "ordr"
                                                  << "может быть, order?";
+    QTest::newRow("letters swapped in yield") << "yeild"
+                                              << "может быть, yield?";
     QTest::newRow("nothing like one") << "plot"
-                                      << "команды: design, response, order";
+                                      << "команды: design, response, order, yield";
     QTest::newRow("empty") << ""
-                           << "команды: design, response, order";
+                           << "команды: design, response, order, yield";
 }
 
 void tst_Cli::unknownCommand()

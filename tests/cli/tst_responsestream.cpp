@@ -5,6 +5,7 @@
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "formats/responseformats.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,10 +20,7 @@
 namespace
 {
 
-struct Result {
-    int status = -1;
-    QByteArray out, err;
-};
+using Result = testsupport::ProgramResult;
 
 QByteArray contents(const QString &path)
 {
@@ -85,26 +83,8 @@ class tst_ResponseStream : public QObject
     Result shell(const QString &script, const QStringList &args = {}, const QString &dir = {},
                  const QStringList &env = {})
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            e.remove(QLatin1String(name));
-        e.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/config")));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        for (const QString &pair : env)
-            e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-        QProcess p;
-        p.setProcessEnvironment(e);
-        p.setWorkingDirectory(dir.isEmpty() ? m_dir.path() : dir);
-        p.start(QStringLiteral("bash"),
-                QStringList{QStringLiteral("-c"), script, QStringLiteral(LCFILTER_BINARY)} + args);
-        Result r;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.status = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return testsupport::RunInShell(QStringLiteral(LCFILTER_BINARY), script,
+                                       dir.isEmpty() ? m_dir.path() : dir, args, env);
     }
     Result run(const QStringList &args) { return shell(QStringLiteral(R"(exec "$0" "$@")"), args); }
 

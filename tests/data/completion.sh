@@ -35,7 +35,7 @@ expect() {
 }
 
 [ "$(complete -p lcfilter)" = "complete -F _lcfilter lcfilter" ] || fail "not registered: $(complete -p lcfilter)"
-expect 'lcfilter ' '--help --version -h -v design order response'
+expect 'lcfilter ' '--help --version -h -v design order response yield'
 expect 'lcfilter d' 'design'
 expect 'lcfilter --version ' ''
 expect 'lcfilter design --ty' '--type'
@@ -55,6 +55,10 @@ expect 'lcfilter response --format ' 'csv json touchstone'
 expect 'lcfilter response --scale ' 'lin log'
 expect 'lcfilter response --points 5 --fr' '--from'
 expect 'lcfilter response --se' ''
+expect 'lcfilter yield --stop-freq ' 'none'
+expect 'lcfilter yield --stop-freq 30k' '30kHz'
+expect 'lcfilter yield --tolerance-l 5 --tol' '--tolerance-c'
+expect 'lcfilter yield --from' ''
 expect 'lcfilter order --type ' 'bandpass bandstop high low'
 expect 'lcfilter order --format ' 'json text'
 expect 'lcfilter order --stop-' '--stop-freq --stop-loss --stop-lower --stop-upper'
@@ -65,16 +69,18 @@ touch "$files/lpf.cir" "$files/lpf.csv" "$files/notes"
 (cd "$files" && got=$(completions 'lcfilter design --format spice -o lpf.') &&
     [ "$got" = "lpf.cir lpf.csv" ]) || fail "file names after -o"
 
-# Every option and value the program lists.
-all=$(completions 'lcfilter design ')
-for option in $(design_options "$program"); do
-    grep -qw -- "$option" <<<"$all" || fail "$option is not offered: $all"
+# Every option and value the program lists, for each command that takes the design's options.
+for verb in design yield; do
+    all=$(completions "lcfilter $verb ")
+    for option in $(design_options "$program" $verb); do
+        grep -qw -- "$option" <<<"$all" || fail "$verb: $option is not offered: $all"
+    done
+    while read -r option values; do
+        got=$(completions "lcfilter $verb $option ")
+        want=$(printf '%s\n' $values | sort | xargs)
+        [ "$got" = "$want" ] || fail "$verb: values of $option: expected «$want», got «$got»"
+    done < <(design_values "$program" $verb)
 done
-while read -r option values; do
-    got=$(completions "lcfilter design $option ")
-    want=$(printf '%s\n' $values | sort | xargs)
-    [ "$got" = "$want" ] || fail "values of $option: expected «$want», got «$got»"
-done < <(design_values "$program")
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning from man and groff, and names every option and
-# every value that "lcfilter design --help" lists.
+# every value that "lcfilter design --help" lists, and every option of "lcfilter yield --help".
 # Usage: manpage.sh <lcfilter> <lcfilter.1>
 set -u
 program=$1
@@ -24,7 +24,7 @@ grep -q '^ИМЯ' <<<"$text" && grep -q 'lcfilter - ' <<<"$text" || fail "no nam
 
 options=$(design_options "$program")
 [ "$(wc -l <<<"$options")" -ge 10 ] || fail "--help listed only: $options"
-for option in $options --version -v; do
+for option in $options $(design_options "$program" yield) --version -v; do
     grep -qE -- "(^|[ ,])$option([ ,]|$)" <<<"$text" || fail "the page lacks $option"
 done
 while read -r option values; do

@@ -392,11 +392,9 @@ DesignOutcome MakeDesign(const DesignRequest &r)
             return refuse(
                 QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
                                "Батерворта, Чебышева и Бесселя; эллиптический — только ФНЧ и ФВЧ"));
-        if (!equalLoad(r))
-            return refuse(
-                QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
-                               "источника и нагрузки"));
-        const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
+        // the prototype is capacitor first; the inductor-first ladder is its dual
+        const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
+        const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb, seriesFirst ? 1 / ratio : ratio);
         if (!e.prototype)
             return refuse(e.error);
         normalised = ellipticBranches(*e.prototype, !seriesFirst);

@@ -239,20 +239,17 @@ void frmDialog::ApplyExtensionCoupling()
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool equalLoadOnly = elliptic;
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, txtFgran, comboxK})
         w->setEnabled(!band);
     for (QWidget *w : std::initializer_list<QWidget *>{labCentr, txtFcentr, comboxPolosa, labShirina,
                                                        txtShirina, labShirinaUnit})
         w->setEnabled(band);
-    // The core makes elliptic designs as low- and high-pass only, between equal resistances.
+    // The core makes elliptic designs as low- and high-pass only.
     optEll->setEnabled(!band);
     optPolos->setEnabled(!elliptic);
     optRezh->setEnabled(!elliptic);
     for (QWidget *w : std::initializer_list<QWidget *>{labZat, txtZat, labZat2})
         w->setEnabled(elliptic);
-    for (QWidget *w : std::initializer_list<QWidget *>{labRnagr, txtRnagr, labRnagr2})
-        w->setEnabled(!equalLoadOnly);
     FirstElementRule();
 }
 
@@ -295,9 +292,8 @@ bool frmDialog::ExtensionValid() const
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool takesLoad = !elliptic;
     return (!band || (Positive(txtFcentr) && Positive(txtShirina))) && (!elliptic || Positive(txtZat)) &&
-           (!takesLoad || EmptyOrPositive(txtRnagr)) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC);
+           EmptyOrPositive(txtRnagr) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC);
 }
 
 void frmDialog::ExplainExtension()
@@ -307,10 +303,9 @@ void frmDialog::ExplainExtension()
     const filter::ResponseType response = ChosenResponse();
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
-    const bool takesLoad = !elliptic;
     // A box the choice does not read has nothing wrong with it.
     const std::pair<QLineEdit *, bool> boxes[] = {{txtFcentr, band}, {txtShirina, band}, {txtZat, elliptic},
-                                                  {txtRnagr, takesLoad}, {txtQL, true},     {txtQC, true}};
+                                                  {txtRnagr, true},      {txtQL, true},     {txtQC, true}};
     for (const auto &[box, read] : boxes) {
         const NumberRule rule = box == txtFcentr || box == txtShirina || box == txtZat
                                     ? NumberRule::Positive
@@ -341,8 +336,7 @@ filter::DesignRequest frmDialog::Request() const
     }
     if (r.response == filter::ResponseType::Elliptic)
         r.stopbandDb = NumberOr0(txtZat);
-    if (r.response != filter::ResponseType::Elliptic)
-        r.loadOhms = NumberOr0(txtRnagr);
+    r.loadOhms = NumberOr0(txtRnagr);
     r.qInductor = NumberOr0(txtQL);
     r.qCapacitor = NumberOr0(txtQC);
     return r;

@@ -1,4 +1,5 @@
 #include "elliptic.h"
+#include "polyroots.h"
 
 #include "ladderwalk.h"
 
@@ -331,10 +332,11 @@ walk::Plan plan(const Ladder &ladder)
     return walk::MakePlan(net);
 }
 
-bool meetsDesign(const Ladder &ladder, const Approximation &a, double rippleDb, double stopDb)
+// offsetDb: what the load's mismatch adds everywhere.
+bool meetsDesign(const Ladder &ladder, const Approximation &a, double rippleDb, double stopDb, double offsetDb)
 {
     const walk::Plan p = plan(ladder);
-    const auto lossDb = [&p](Real w) { return walk::ScaledLossDb(p, double(w)); };
+    const auto lossDb = [&p, offsetDb](Real w) { return walk::ScaledLossDb(p, double(w)) - offsetDb; };
     const auto near = [](Real loss, Real wanted) { return std::fabs(loss - wanted) <= CheckToleranceDb; };
     if (!near(lossDb(0), 0))
         return false;
@@ -370,8 +372,61 @@ struct Outcome {
     bool negativeElement = false; // some order came out exact but with an element below 0
 };
 
+// A(s)·A(−s) as a polynomial in u = s².
+WidePoly paraSquare(const WidePoly &a)
+{
+    WidePoly even;
+    WidePoly odd;
+    for (size_t j = 0; j < a.size(); ++j)
+        (j % 2 == 0 ? even : odd).push_back(a[j]);
+    WidePoly q = multiply(even, even);
+    if (!odd.empty()) {
+        const WidePoly oo = multiply(odd, odd);
+        if (q.size() < oo.size() + 1)
+            q.resize(oo.size() + 1, 0);
+        for (size_t j = 0; j < oo.size(); ++j)
+            q[j + 1] -= oo[j];
+    }
+    return q;
+}
+
+// At most this many choices of the reflection's zeros are tried into another load.
+constexpr size_t MaxReflectionChoices = 64;
+
+// The reflection polynomials into a load whose mismatch passes k = 4r/(1 + r)² of the power:
+// F'·F'(−s) = (1 − k)·E·E(−s) + k·F·F(−s), so that |S21|² is the equal load's times k. Its
+// zeros are off the axis; each choice of their half-planes gives one, all monic like E.
+std::vector<WidePoly> mismatchedReflections(const WidePoly &e, const WidePoly &f, Real k)
+{
+    const WidePoly ee = paraSquare(e);
+    const WidePoly ff = paraSquare(f);
+    std::vector<long double> h(std::max(ee.size(), ff.size()), 0);
+    for (size_t j = 0; j < h.size(); ++j)
+        h[j] = static_cast<long double>((1 - Wide(k)) * (j < ee.size() ? ee[j] : 0) +
+                                        Wide(k) * (j < ff.size() ? ff[j] : 0));
+    while (h.size() > 1 && h.back() == 0)
+        h.pop_back();
+    std::vector<WidePoly> out;
+    for (const std::vector<ComplexL> &roots : SquareRootChoices(PolynomialRoots(h), MaxReflectionChoices)) {
+        std::vector<ComplexL> c{ComplexL(1, 0)};
+        for (const ComplexL &s : roots) {
+            std::vector<ComplexL> next(c.size() + 1, ComplexL(0, 0));
+            for (size_t j = 0; j < c.size(); ++j) {
+                next[j + 1] += c[j];
+                next[j] -= s * c[j];
+            }
+            c = next;
+        }
+        WidePoly poly(c.size());
+        for (size_t j = 0; j < c.size(); ++j)
+            poly[j] = c[j].real();
+        out.push_back(poly);
+    }
+    return out;
+}
+
 // The ladder of the first order, the preferred one and then the others, that meets the design.
-Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double stopDb)
+Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double stopDb, Real load)
 {
     // E from the poles, F from the reflection zeros, both monic; Y = (E + F) / (E - F)
     WidePoly e{1};
@@ -383,16 +438,20 @@ Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double sto
     WidePoly f = even ? WidePoly{0, 0, 1} : WidePoly{0, 1};
     for (Real w : a.reflection)
         f = multiply(f, WidePoly{Wide(w) * Wide(w), 0, 1});
-    WidePoly num(e.size());
-    WidePoly den(e.size() - 1); // the leading terms cancel
-    for (size_t i = 0; i < e.size(); ++i) {
-        num[i] = e[i] + f[i];
-        if (i < den.size())
-            den[i] = e[i] - f[i];
-    }
+    const Real match = 4 / (load + 2 + 1 / load);
+    const std::vector<WidePoly> reflections =
+        load == 1 ? std::vector<WidePoly>{f} : mismatchedReflections(e, f, match);
+    const double mismatchDb = double(-10 * std::log10(match));
 
     Outcome outcome;
-    const auto tryOrder = [&](const std::vector<Real> &order) {
+    const auto tryOrder = [&](const WidePoly &reflection, const std::vector<Real> &order) {
+        WidePoly num(e.size());
+        WidePoly den(e.size() - 1); // the leading terms cancel
+        for (size_t i = 0; i < e.size(); ++i) {
+            num[i] = e[i] + reflection[i];
+            if (i < den.size())
+                den[i] = e[i] - reflection[i];
+        }
         std::optional<Ladder> ladder = synthesise(num, den, order, even);
         if (!ladder)
             return false;
@@ -400,24 +459,27 @@ Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double sto
             outcome.negativeElement = true;
             return false;
         }
-        if (std::fabs(ladder->loadOhms - 1) > 1e-9L)
+        if (std::fabs(ladder->loadOhms - load) > 1e-9L * load)
             return false;
-        ladder->loadOhms = 1; // what is left is the load; the check judges the ladder with 1 ohm
-        if (!meetsDesign(*ladder, a, rippleDb, stopDb))
+        ladder->loadOhms = load; // what is left is the load; the check judges the ladder with it
+        if (!meetsDesign(*ladder, a, rippleDb, stopDb, mismatchDb))
             return false;
         outcome.ladder = ladder;
         return true;
     };
     const std::vector<Real> preferred = extractionOrder(a.zeros);
-    if (tryOrder(preferred))
-        return outcome;
-    std::vector<Real> order = a.zeros;
-    std::sort(order.begin(), order.end());
-    for (int tried = 0; tried < MaxOtherOrders; ++tried) {
-        if (order != preferred && tryOrder(order))
+    for (const WidePoly &reflection : reflections)
+        if (tryOrder(reflection, preferred))
             return outcome;
-        if (!std::next_permutation(order.begin(), order.end()))
-            break;
+    for (const WidePoly &reflection : reflections) {
+        std::vector<Real> order = a.zeros;
+        std::sort(order.begin(), order.end());
+        for (int tried = 0; tried < MaxOtherOrders; ++tried) {
+            if (order != preferred && tryOrder(reflection, order))
+                return outcome;
+            if (!std::next_permutation(order.begin(), order.end()))
+                break;
+        }
     }
     return outcome;
 }
@@ -434,9 +496,33 @@ QString rangeError()
         .arg(QLocale().toString(EllipticMaxStopDb));
 }
 
+// The load the ladder cannot reach, and the one nearest to it on the way to the equal load
+// that it can (found by halving the logarithm's step).
+QString unreachableLoad(const Approximation &a, int n, double rippleDb, double stopDb, double loadOhms)
+{
+    const bool even = n % 2 == 0;
+    double reached = 1;
+    double missed = loadOhms;
+    for (int step = 0; step < 10; ++step) {
+        const double mid = std::sqrt(reached * missed);
+        (ladderFor(a, even, rippleDb, stopDb, mid).ladder ? reached : missed) = mid;
+    }
+    const QString design = QStringLiteral("Эллиптический фильтр порядка %1 с неравномерностью %2 дБ и затуханием "
+                                          "%3 дБ")
+                               .arg(n)
+                               .arg(QLocale().toString(rippleDb))
+                               .arg(QLocale().toString(stopDb));
+    if (reached == 1)
+        return design + QStringLiteral(" лестничной схемой рассчитывается только для равных сопротивлений "
+                                       "источника и нагрузки.");
+    return design + QStringLiteral(" не достигает отношения нагрузки к источнику %1; ближайшее достижимое — "
+                                   "%2.")
+                        .arg(QLocale().toString(loadOhms, 'g', 4), QLocale().toString(reached, 'g', 4));
+}
+
 } // namespace
 
-EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb)
+EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb, double loadOhms)
 {
     EllipticResult result;
     if (n < EllipticMinOrder || n > EllipticMaxOrder || !(rippleDb >= EllipticMinRippleDb) ||
@@ -454,7 +540,11 @@ EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb)
     if (even)
         a = modifiedEven(a);
 
-    const Outcome outcome = ladderFor(a, even, rippleDb, stopDb);
+    const Outcome outcome = ladderFor(a, even, rippleDb, stopDb, loadOhms);
+    if (!outcome.ladder && loadOhms != 1) {
+        result.error = unreachableLoad(a, n, rippleDb, stopDb, loadOhms);
+        return result;
+    }
     if (!outcome.ladder) {
         const QString design =
             QStringLiteral("Эллиптический фильтр порядка %1 с неравномерностью %2 дБ и затуханием %3 дБ")
@@ -476,6 +566,7 @@ EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb)
     p.seriesL = ladder.seriesL;
     p.seriesCz = ladder.seriesCz;
     p.zeros = ladder.zeros;
+    p.loadOhms = ladder.loadOhms;
     p.stopEdge = a.stopEdge;
     p.modifiedEven = even;
     result.prototype = p;

@@ -25,7 +25,7 @@ struct EllipticPrototype {
     std::vector<long double> shuntC;   // shunt capacitors from the source side
     std::vector<long double> seriesL;  // series-arm inductors, between shunt capacitors
     std::vector<long double> seriesCz; // capacitor across each series inductor (0 = none)
-    long double loadOhms = 1;          // 1 for odd N and for the modified even form
+    long double loadOhms = 1;          // the load asked for (1 between equal resistances)
     long double stopEdge = 0;          // normalised stop-band edge (rad/s)
     std::vector<long double> zeros;    // normalised transmission zeros, one per tank
     bool modifiedEven = false;         // even N in the form realisable between equal resistances
@@ -47,7 +47,10 @@ constexpr double EllipticMaxRippleDb = 10;
 constexpr double EllipticMaxStopDb = 150;
 
 // N, the pass-band ripple and the minimum stop-band attenuation in dB; the attenuation must
-// exceed the ripple by 10 dB or more.
-EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb);
+// exceed the ripple by 10 dB or more. Into a load of loadOhms (over the 1 ohm source, in the
+// capacitor-first form) the response is the equal load's lower by the mismatch
+// 10·log10((1 + r)²/4r), by Darlington's synthesis; where no ladder reaches that load the
+// error names the nearest one that does.
+EllipticResult EllipticLowPass(int n, double rippleDb, double stopDb, double loadOhms = 1);
 
 } // namespace filter

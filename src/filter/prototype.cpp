@@ -2,6 +2,7 @@
 
 #include "ladderwalk.h"
 #include "numbers.h"
+#include "polyroots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,47 +172,6 @@ long double besselMagnitude2(const Poly &c, long double w)
     return re * re + im * im;
 }
 
-CxL evaluate(const std::vector<CxL> &c, CxL x)
-{
-    CxL r = 0;
-    for (size_t k = c.size(); k-- > 0;)
-        r = r * x + c[k];
-    return r;
-}
-
-// The roots of a real polynomial by Aberth's iteration, polished to long double.
-std::vector<CxL> roots(const Poly &p)
-{
-    const int degree = int(p.size()) - 1;
-    std::vector<CxL> c(p.begin(), p.end());
-    std::vector<CxL> d(static_cast<size_t>(std::max(degree, 1)));
-    for (int k = 1; k <= degree; ++k)
-        d[size_t(k - 1)] = c[size_t(k)] * static_cast<long double>(k);
-    // start on a circle of the roots' size, off the axes
-    long double radius = 0;
-    for (int k = 0; k < degree; ++k)
-        radius = std::max(radius, std::pow(std::fabs(p[size_t(k)] / p[size_t(degree)]), 1.0L / (degree - k)));
-    std::vector<CxL> z(static_cast<size_t>(degree));
-    for (int k = 0; k < degree; ++k)
-        z[size_t(k)] = std::polar(radius, 2 * PiL * (k + 0.25L) / degree);
-    for (int iteration = 0; iteration < 500; ++iteration) {
-        long double change = 0;
-        for (int k = 0; k < degree; ++k) {
-            const CxL ratio = evaluate(c, z[size_t(k)]) / evaluate(d, z[size_t(k)]);
-            CxL sum = 0;
-            for (int j = 0; j < degree; ++j)
-                if (j != k)
-                    sum += 1.0L / (z[size_t(k)] - z[size_t(j)]);
-            const CxL step = ratio / (1.0L - ratio * sum);
-            z[size_t(k)] -= step;
-            change = std::max(change, std::abs(step) / std::max(std::abs(z[size_t(k)]), 1e-30L));
-        }
-        if (change < 1e-19L)
-            break;
-    }
-    return z;
-}
-
 Poly multiply(const Poly &a, const Poly &b)
 {
     Poly r(a.size() + b.size() - 1, 0);
@@ -359,39 +319,6 @@ std::vector<double> mirrorLadder(const Poly &d, const std::vector<CxL> &uRoots, 
     return g;
 }
 
-// The zeros of one kind in the other half-plane: roots on the real u axis give real s (one
-// sign each), conjugate pairs share one choice; every choice but the mirror ones.
-std::vector<Cauer> mixedCauers(const Poly &d, const std::vector<CxL> &uRoots)
-{
-    std::vector<CxL> single; // one of each conjugate pair, and the real ones
-    std::vector<bool> paired;
-    for (const CxL &u : uRoots) {
-        if (std::fabs(u.imag()) <= 1e-12L * std::abs(u)) {
-            single.push_back(CxL(u.real(), 0));
-            paired.push_back(false);
-        } else if (u.imag() > 0) {
-            single.push_back(u);
-            paired.push_back(true);
-        }
-    }
-    std::vector<Cauer> out;
-    const size_t choices = single.size() < 12 ? size_t(1) << single.size() : 0;
-    for (size_t mask = 1; mask + 1 < choices; ++mask) {
-        std::vector<CxL> sRoots;
-        for (size_t j = 0; j < single.size(); ++j) {
-            CxL s = std::sqrt(single[j]);
-            if ((s.real() < 0) != bool(mask >> j & 1))
-                s = -s;
-            sRoots.push_back(s);
-            if (paired[j])
-                sRoots.push_back(std::conj(s));
-        }
-        if (sRoots.size() == uRoots.size())
-            out.push_back(cauerLadder(d, sRoots, false));
-    }
-    return out;
-}
-
 // The same ladder read from its load (n odd: it starts with a series inductor again), scaled
 // to a 1 ohm source: its load is the reciprocal.
 std::vector<double> reversed(const std::vector<double> &g, double load)
@@ -413,16 +340,13 @@ std::vector<std::vector<double>> besselLadders(const Poly &d, double load)
         Poly q = reflectionNumerator(d, 1);
         q.erase(q.begin()); // the root u = 0: the reflection's zero at DC
         trim(q);
-        return {mirrorLadder(d, q.size() > 1 ? roots(q) : std::vector<CxL>{}, true, load)};
+        return {mirrorLadder(d, q.size() > 1 ? PolynomialRoots(q) : std::vector<CxL>{}, true, load)};
     }
     Poly q = reflectionNumerator(d, static_cast<long double>(matchAtZero(load)));
     trim(q);
-    const std::vector<CxL> uRoots = roots(q);
-    std::vector<Cauer> cauers = mirrorCauers(d, uRoots, false);
-    const std::vector<Cauer> mixed = mixedCauers(d, uRoots);
-    cauers.insert(cauers.end(), mixed.begin(), mixed.end());
     std::vector<std::vector<double>> out;
-    for (const Cauer &c : cauers) {
+    for (const std::vector<CxL> &sRoots : SquareRootChoices(PolynomialRoots(q), 2048)) {
+        const Cauer c = cauerLadder(d, sRoots, false);
         if (sound(c, n, load))
             out.push_back(c.values);
         else if (n % 2 == 1 && sound(c, n, 1 / load))

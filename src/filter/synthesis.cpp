@@ -370,19 +370,25 @@ Prototyped ellipticPrototype(const DesignRequest &r)
                                    "Батерворта, Чебышева и Бесселя; эллиптический — только ФНЧ и ФВЧ");
         return out;
     }
-    if (!equalLoad(r)) {
-        out.error = QStringLiteral("Эллиптический фильтр рассчитывается только для равных сопротивлений "
-                                   "источника и нагрузки");
-        return out;
+    // The prototype is capacitor first; the inductor-first ladder is its dual. A load the form
+    // asked for cannot reach may be reached by the other, as an even Chebyshev's is.
+    const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
+    bool inSeries = seriesFirst(r);
+    EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb, inSeries ? 1 / ratio : ratio);
+    if (!e.prototype && ratio != 1) {
+        EllipticResult other = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb, inSeries ? ratio : 1 / ratio);
+        if (other.prototype) {
+            e = std::move(other);
+            inSeries = !inSeries;
+        }
     }
-    const EllipticResult e = EllipticLowPass(r.n, r.rippleDb, r.stopbandDb);
     if (!e.prototype) {
         out.error = e.error;
         return out;
     }
-    out.firstInSeries = seriesFirst(r);
-    out.branches = ellipticBranches(*e.prototype, !seriesFirst(r));
-    out.loadRatio = double(seriesFirst(r) ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
+    out.firstInSeries = inSeries;
+    out.branches = ellipticBranches(*e.prototype, !inSeries);
+    out.loadRatio = double(inSeries ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
     const double fc = FreqHz(r.cutoff, r.unit);
     const bool low = r.type == FilterType::LowPass;
     DesignInfo &info = out.info;

@@ -1,6 +1,7 @@
 #include "designformats.h"
 
 #include "filter/numbers.h"
+#include "filter/synthesis.h"
 #include "filter/valuetext.h"
 #include "numberfield.h"
 
@@ -70,10 +71,24 @@ QStringList DesignNotes(const filter::Design &d)
         // N = 2 in its modified form keeps no zero at a finite frequency
         lines << (zeros.isEmpty() ? QStringLiteral("Нулей передачи на конечных частотах нет")
                                   : QStringLiteral("Нули передачи: ") + zeros.join(QStringLiteral("; ")));
+        // into another load the whole response lies lower by the mismatch
+        const double ratio = d.loadOhms() / d.sourceOhms();
+        const bool mismatched = std::fabs(ratio - 1) > 1e-12;
         if (info.modifiedEven)
-            lines << QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой частоте, "
-                                    "старший нуль перенесён в бесконечность");
+            lines << (mismatched ? QStringLiteral("Чётный порядок в изменённой форме: на нулевой частоте затухание "
+                                                  "только от рассогласования, старший нуль перенесён в "
+                                                  "бесконечность")
+                                 : QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой "
+                                                  "частоте, старший нуль перенесён в бесконечность"));
     }
+    // Bessel and elliptic into another load: their response is the equal load's, lower by the
+    // mismatch (the all-pole ones are made for their load from its own formula)
+    if (const double ratio = d.loadOhms() / d.sourceOhms();
+        (info.response == filter::ResponseType::Bessel || info.response == filter::ResponseType::Elliptic) &&
+        std::fabs(ratio - 1) > 1e-12)
+        lines << QStringLiteral("Нагрузка иная, чем источник: вся характеристика ниже на потери "
+                                "рассогласования ") +
+                     Db(filter::MismatchLossDb(ratio));
     if (info.qInductor > 0 || info.qCapacitor > 0) {
         const auto q = [](double x) { return x > 0 ? filter::NumberText(x) : QStringLiteral("без потерь"); };
         lines << QStringLiteral(

@@ -894,9 +894,9 @@ void tst_Cli::refusedByTheCalculation()
     QCOMPARE(r.status, 2);
     QVERIFY(!QFile::exists(out));
     QVERIFY2(r.err.startsWith("lcfilter design: ") && r.err.count('\n') == 1, r.err.constData());
-    const Result elliptic = run({"design", "--response", "elliptic", "--stopband", "40", "--load", "100"});
-    QCOMPARE(elliptic.status, 2);
-    QVERIFY(elliptic.err.contains("равных"));
+    const Result bessel = run({"design", "--response", "bessel", "--order", "30"});
+    QCOMPARE(bessel.status, 2);
+    QVERIFY(bessel.err.contains("Бессел"));
 }
 
 void tst_Cli::responseCsvIsTheCoreResponse()

@@ -441,9 +441,9 @@ class tst_Extension : public QObject
         QTest::newRow("Bessel: the load counts") << "bessel"
                                                  << "load"
                                                  << "abc" << false;
-        QTest::newRow("elliptic: the load does not count") << "elliptic"
-                                                           << "load"
-                                                           << "abc" << true;
+        QTest::newRow("elliptic: the load counts") << "elliptic"
+                                                   << "load"
+                                                   << "abc" << false;
         QTest::newRow("Q of coils 0") << "low"
                                       << "qL"
                                       << "0" << false;
@@ -511,7 +511,7 @@ class tst_Extension : public QObject
         QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isChecked());
         QVERIFY(Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && !Ctl<QLineEdit>(d, "txtFcentr")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optEll")->isEnabled());
-        // Elliptic: ripple and stop band, no band, equal resistances only, first element free.
+        // Elliptic: ripple and stop band, no band, any load, first element free.
         Ctl<QRadioButton>(d, "optCheb")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled());
         Ctl<QRadioButton>(d, "optEll")->click();
@@ -520,7 +520,7 @@ class tst_Extension : public QObject
         QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && Ctl<QLineEdit>(d, "txtZat")->isEnabled());
         QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isEnabled() &&
                 !Ctl<QRadioButton>(d, "optRezh")->isEnabled());
-        QVERIFY(!Ctl<QLineEdit>(d, "txtRnagr")->isEnabled());
+        QVERIFY(Ctl<QLineEdit>(d, "txtRnagr")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optInd")->isEnabled() && Ctl<QRadioButton>(d, "optCap")->isEnabled());
         // Bessel: no ripple.
         Ctl<QRadioButton>(d, "optBes")->click();

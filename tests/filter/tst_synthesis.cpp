@@ -446,30 +446,46 @@ class tst_Synthesis : public QObject
         }
     }
 
-    // A Bessel ladder into another load: the equal load's response plus the mismatch's
-    // 10·log10((1 + r)²/4r) at every frequency, in every band, either part first.
-    void besselIntoAnotherLoad_data()
+    // A Bessel or elliptic ladder into another load: the equal load's response plus the
+    // mismatch's 10·log10((1 + r)²/4r) at every frequency, in every band it is made for,
+    // either part first.
+    void intoAnotherLoad_data()
     {
+        QTest::addColumn<int>("response");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("n");
         QTest::addColumn<double>("load");
         QTest::addColumn<bool>("inductorFirst");
-        QTest::newRow("low-pass N=5 into 75 ohm") << int(FilterType::LowPass) << 5 << 75.0 << true;
-        QTest::newRow("low-pass N=4 into 10 ohm, C first") << int(FilterType::LowPass) << 4 << 10.0 << false;
-        QTest::newRow("high-pass N=3 into 600 ohm") << int(FilterType::HighPass) << 3 << 600.0 << true;
-        QTest::newRow("band-pass N=4 into 20 ohm") << int(FilterType::BandPass) << 4 << 20.0 << true;
-        QTest::newRow("band-stop N=7 into 200 ohm") << int(FilterType::BandStop) << 7 << 200.0 << false;
+        const int bessel = int(ResponseType::Bessel);
+        const int elliptic = int(ResponseType::Elliptic);
+        QTest::newRow("Bessel low-pass N=5 into 75 ohm") << bessel << int(FilterType::LowPass) << 5 << 75.0 << true;
+        QTest::newRow("Bessel low-pass N=4 into 10 ohm, C first")
+            << bessel << int(FilterType::LowPass) << 4 << 10.0 << false;
+        QTest::newRow("Bessel high-pass N=3 into 600 ohm") << bessel << int(FilterType::HighPass) << 3 << 600.0 << true;
+        QTest::newRow("Bessel band-pass N=4 into 20 ohm") << bessel << int(FilterType::BandPass) << 4 << 20.0 << true;
+        QTest::newRow("Bessel band-stop N=7 into 200 ohm")
+            << bessel << int(FilterType::BandStop) << 7 << 200.0 << false;
+        QTest::newRow("elliptic low-pass N=5 into 75 ohm")
+            << elliptic << int(FilterType::LowPass) << 5 << 75.0 << true;
+        QTest::newRow("elliptic low-pass N=4 into 25 ohm") << elliptic << int(FilterType::LowPass) << 4 << 25.0 << true;
+        QTest::newRow("elliptic high-pass N=6 into 500 ohm, C first")
+            << elliptic << int(FilterType::HighPass) << 6 << 500.0 << false;
+        QTest::newRow("elliptic low-pass N=9 into 5 ohm, C first")
+            << elliptic << int(FilterType::LowPass) << 9 << 5.0 << false;
     }
-    void besselIntoAnotherLoad()
+    void intoAnotherLoad()
     {
+        QFETCH(int, response);
         QFETCH(int, type);
         QFETCH(int, n);
         QFETCH(double, load);
         QFETCH(bool, inductorFirst);
         DesignRequest r;
         r.type = FilterType(type);
-        r.response = ResponseType::Bessel;
+        r.response = ResponseType(response);
         r.n = n;
+        r.rippleDb = 0.5;
+        r.stopbandDb = 50;
         r.cutoff = 10;
         r.unit = 1;
         r.centerHz = 1e6;
@@ -482,7 +498,7 @@ class tst_Synthesis : public QObject
         QCOMPARE(other.design->loadOhms(), load);
         const double ratio = load / 50;
         const double mismatch = 10 * std::log10((1 + ratio) * (1 + ratio) / (4 * ratio));
-        for (double hz : {1e3, 5e3, 1e4, 2e4, 8e5, 9.5e5, 1.05e6, 1.3e6}) {
+        for (double hz : {1e3, 5e3, 1e4, 1.2e4, 2e4, 8e5, 9.5e5, 1.05e6, 1.3e6}) {
             const double want = lossAtHz(*equal.design, hz) + mismatch;
             QVERIFY2(std::fabs(lossAtHz(*other.design, hz) - want) < 1e-6 * (1 + want),
                      qPrintable(QStringLiteral("%1 Hz: %2 dB, want %3 dB")
@@ -527,7 +543,7 @@ class tst_Synthesis : public QObject
         QTest::addColumn<int>("what");
         QTest::addColumn<QString>("words");
         QTest::newRow("even Chebyshev into an equal load") << 0 << "не больше";
-        QTest::newRow("elliptic into another load") << 1 << "равных";
+        QTest::newRow("elliptic N=15 into another load") << 1 << "только для равных";
         QTest::newRow("band edges the wrong way") << 2 << "Нижняя граница";
         QTest::newRow("no bandwidth") << 3 << "ширина полосы";
         QTest::newRow("order 0") << 4 << "Порядок";
@@ -552,10 +568,12 @@ class tst_Synthesis : public QObject
             r.response = ResponseType::Chebyshev;
             r.loadOhms = 50;
             break;
-        case 1:
+        case 1: // a stop band 0.6 % beyond the pass band: its roots too close for another load
             r.response = ResponseType::Elliptic;
-            r.stopbandDb = 40;
-            r.loadOhms = 75;
+            r.n = 15;
+            r.rippleDb = 0.1;
+            r.stopbandDb = 60;
+            r.loadOhms = 50.5;
             break;
         case 2:
             r.type = FilterType::BandStop;
@@ -778,9 +796,6 @@ class tst_Synthesis : public QObject
         r.bandwidthHz = 1e5;
         QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("эллиптический")));
         r.type = FilterType::LowPass;
-        r.loadOhms = 100;
-        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("равных")));
-        r.loadOhms = 0;
         r.n = 40;
         const filter::DesignOutcome o = filter::MakeDesign(r);
         QVERIFY(!o.design && !o.error.isEmpty());

@@ -333,16 +333,10 @@ struct Prototyped {
     QString error;
 };
 
-Prototyped allPolePrototype(const DesignRequest &r)
+// An all-pole prototype's ladder as the request's arrangement and load took it.
+Prototyped allPole(const Prototype &p)
 {
     Prototyped out;
-    const bool chebyshev = r.response == ResponseType::Chebyshev;
-    double ratio = r.loadOhms / r.sourceOhms;
-    if (r.loadOhms == 0)
-        ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst(r) ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
-    if (ratio < 0)
-        ratio = 1 / -ratio;
-    const Prototype p = TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst(r));
     out.error = p.error;
     out.branches = allPoleBranches(p);
     out.loadRatio = p.load;
@@ -350,16 +344,21 @@ Prototyped allPolePrototype(const DesignRequest &r)
     return out;
 }
 
+Prototyped allPolePrototype(const DesignRequest &r)
+{
+    const bool chebyshev = r.response == ResponseType::Chebyshev;
+    double ratio = r.loadOhms / r.sourceOhms;
+    if (r.loadOhms == 0)
+        ratio = chebyshev && r.n % 2 == 0 ? (seriesFirst(r) ? 1 : -1) * chebyshevOwnLoad(r.rippleDb) : 1;
+    if (ratio < 0)
+        ratio = 1 / -ratio;
+    return allPole(TerminatedPrototype(r.n, chebyshev, r.rippleDb, ratio, seriesFirst(r)));
+}
+
 Prototyped besselPrototype(const DesignRequest &r)
 {
-    Prototyped out;
     const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
-    const Prototype p = BesselPrototype(r.n, ratio, seriesFirst(r));
-    out.error = p.error;
-    out.branches = allPoleBranches(p);
-    out.loadRatio = p.load;
-    out.firstInSeries = p.seriesFirst;
-    return out;
+    return allPole(BesselPrototype(r.n, ratio, seriesFirst(r)));
 }
 
 Prototyped ellipticPrototype(const DesignRequest &r)

@@ -53,7 +53,8 @@ _lcfilter()
                 COMPREPLY=($(compgen -W 'text json csv html spice' -- "$cur"))
             fi
             ;;
-        --cutoff | --center | --bandwidth | --lower | --upper | --from | --to | --stop-freq)
+        --cutoff | --center | --bandwidth | --lower | --upper | --from | --to | --stop-freq | --stop-lower | \
+            --stop-upper)
             # A typed number gets its unit: 15 -> 15Hz 15kHz 15MHz 15GHz.
             local number=${cur%%[!0-9.]*}
             [[ -n $number ]] &&
@@ -61,7 +62,8 @@ _lcfilter()
             [[ $prev == --stop-freq && -z $number ]] && COMPREPLY=($(compgen -W 'none' -- "$cur"))
             ;;
         -o | --output) _filedir ;;
-        --ripple | --order | --resistance | --stopband | --load | --q-inductor | --q-capacitor | --points) ;;
+        --order) COMPREPLY=($(compgen -W 'auto' -- "$cur")) ;;
+        --ripple | --resistance | --stopband | --load | --q-inductor | --q-capacitor | --points | --pass-loss) ;;
         --tolerance-l | --tolerance-c | --trials | --seed | --pass-limit | --stop-loss) ;;
         *)
             # Options already given are not offered again (-o and --output are one).
@@ -74,7 +76,9 @@ _lcfilter()
                 options+=(--series)
             fi
             [[ $verb == yield ]] && options+=(--tolerance-l --tolerance-c --distribution --trials --seed
-                --pass-limit --stop-freq --stop-loss)
+                --pass-limit)
+            options+=(--stop-freq --stop-loss)
+            [[ $verb != yield ]] && options+=(--stop-lower --stop-upper --pass-loss)
             for option in "${options[@]}"; do
                 for word in "${words[@]:2:cword-2}"; do
                     word=${word%%=*}

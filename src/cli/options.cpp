@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "autoorder.h"
 #include "filter/numbers.h"
 
 #include <QRegularExpression>
@@ -38,6 +39,9 @@ struct Given {
     QString type, response, ripple, order, cutoff, resistance, first, series, format, output;
     QString center, bandwidth, lower, upper, stopband, load, qInductor, qCapacitor;
     QString from, to, points, scale;
+    QString stopFreq, stopLower, stopUpper, stopLoss, passLoss; // with --order auto
+    MaskTexts mask() const { return {stopFreq, stopLower, stopUpper, stopLoss, passLoss}; }
+    bool autoOrder() const { return order.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0; }
 };
 
 bool Is(const QString &given, const char *name)
@@ -73,7 +77,7 @@ std::optional<UsageError> CheckApplies(const Given &g, filter::FilterType type, 
         return notFor("--ripple", QStringLiteral("характеристики ") + responseName);
     if (response != ResponseType::Elliptic && !g.stopband.isNull())
         return notFor("--stopband", QStringLiteral("характеристики ") + responseName);
-    if (response == ResponseType::Elliptic && g.stopband.isNull())
+    if (response == ResponseType::Elliptic && g.stopband.isNull() && !g.autoOrder())
         return UsageError{QStringLiteral("--stopband: эллиптическому фильтру нужно затухание в полосе "
                                          "задерживания в дБ")};
     if (band) {
@@ -118,7 +122,9 @@ const Options CommonOptions = {
     {"--first", &Given::first}, {"--format", &Given::format},        {"--output", &Given::output},
     {"-o", &Given::output},     {"--center", &Given::center},        {"--bandwidth", &Given::bandwidth},
     {"--lower", &Given::lower}, {"--upper", &Given::upper},          {"--stopband", &Given::stopband},
-    {"--load", &Given::load},   {"--q-inductor", &Given::qInductor}, {"--q-capacitor", &Given::qCapacitor}};
+    {"--load", &Given::load},   {"--q-inductor", &Given::qInductor}, {"--q-capacitor", &Given::qCapacitor},
+    {"--stop-freq", &Given::stopFreq}, {"--stop-lower", &Given::stopLower}, {"--stop-upper", &Given::stopUpper},
+    {"--stop-loss", &Given::stopLoss}, {"--pass-loss", &Given::passLoss}};
 const Options ResponseOnly = {
     {"--from", &Given::from}, {"--to", &Given::to}, {"--points", &Given::points}, {"--scale", &Given::scale}};
 const Options DesignOnly = {{"--series", &Given::series}};
@@ -226,7 +232,7 @@ std::optional<UsageError> ReadRippleOrderCutoff(const Given &given, Request &r)
             return invalid(QStringLiteral("--ripple"), QStringLiteral("число дБ больше 0"), given.ripple);
         req.rippleDb = *ripple;
     }
-    if (!given.order.isNull()) {
+    if (!given.order.isNull() && !given.autoOrder()) {
         const auto order = DecimalNumber(given.order);
         if (!order || std::floor(*order) != *order || *order < 1 || *order > filter::MaxOrder)
             return invalid(QStringLiteral("--order"),
@@ -289,6 +295,20 @@ std::optional<UsageError> ReadPositives(const Given &given, Request &r)
             return invalid(QLatin1String(p.option), p.expected, *p.text);
         *p.target = *x;
     }
+    return std::nullopt;
+}
+
+// The order from the mask, once the band and the ripple are read.
+std::optional<UsageError> ReadMask(const Given &given, Request &r)
+{
+    if (!given.autoOrder()) {
+        if (given.mask().any())
+            return UsageError{QStringLiteral("--stop-freq, --stop-lower, --stop-upper, --stop-loss, --pass-loss: "
+                                             "только с --order auto")};
+        return std::nullopt;
+    }
+    if (const auto wrong = ApplyMask(given.mask(), !given.stopband.isNull(), r.design))
+        return UsageError{*wrong};
     return std::nullopt;
 }
 
@@ -428,7 +448,8 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
     Request r;
     r.verb = verb;
     for (const Step step :
-         {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadFirst, ReadOutput, ReadSweep, Finish})
+         {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadMask, ReadFirst, ReadOutput, ReadSweep,
+          Finish})
         if (const auto error = step(given, r))
             return *error;
     return r;

@@ -225,4 +225,34 @@ OrderTable MinimumOrders(const Mask &mask)
     return t;
 }
 
+double PrototypePassEdge(ResponseType response, int n, double passLossDb)
+{
+    if (response == ResponseType::Butterworth)
+        return std::pow(PowerExcess(passLossDb), 1.0 / (2 * n)); // 1 + x^2n = 10^(A/10)
+    if (response == ResponseType::Bessel)
+        return BesselPassEdge(BesselPolynomial(n), passLossDb);
+    return 1;
+}
+
+void MoveCutoffToPassEdge(DesignRequest &r, double x)
+{
+    switch (r.type) {
+    case FilterType::LowPass:
+        r.cutoff /= x;
+        return;
+    case FilterType::HighPass:
+        r.cutoff *= x;
+        return;
+    case FilterType::BandPass:
+    case FilterType::BandStop:
+        break;
+    }
+    if (r.lowerHz > 0) {
+        r.centerHz = std::sqrt(r.lowerHz * r.upperHz);
+        r.bandwidthHz = r.upperHz - r.lowerHz;
+        r.lowerHz = r.upperHz = 0;
+    }
+    r.bandwidthHz = r.type == FilterType::BandPass ? r.bandwidthHz / x : r.bandwidthHz * x;
+}
+
 } // namespace filter

@@ -2,6 +2,7 @@
 // The order from a mask: the smallest order of each response whose loss stays within the
 // allowed loss up to the pass edge(s) and reaches the required loss from the stop edge(s) on.
 #include "design.h"
+#include "synthesis.h"
 
 #include <QString>
 #include <optional>
@@ -50,5 +51,15 @@ struct OrderTable {
     QString error;
 };
 OrderTable MinimumOrders(const Mask &mask);
+
+// Where the prototype of order n with its cut-off (3.0103 dB) at 1 loses passLossDb:
+// Butterworth and Bessel; 1 for the others, whose ripple is the loss at the pass edge.
+double PrototypePassEdge(ResponseType response, int n, double passLossDb);
+
+// The request's cut-off or band moved so that the loss at its given cut-off or band edges is
+// the loss at the prototype's pass edge x (PrototypePassEdge): a low-pass cut-off divided by
+// x, a high-pass one multiplied, a band-pass width divided, a band-stop width multiplied
+// about the same geometric centre.
+void MoveCutoffToPassEdge(DesignRequest &r, double x);
 
 } // namespace filter

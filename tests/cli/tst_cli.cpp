@@ -187,6 +187,10 @@ class tst_Cli : public QObject
     void ellipticOfOrderTwoHasNoFiniteZeros();
     void orderRefusals_data();
     void orderRefusals();
+    void autoOrder_data();
+    void autoOrder();
+    void autoOrderRefusals_data();
+    void autoOrderRefusals();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -1286,6 +1290,99 @@ void tst_Cli::orderRefusals_data()
 }
 
 void tst_Cli::orderRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    const QString message = refusedMessage(args);
+    QVERIFY2(message.contains(says), qPrintable(message));
+}
+
+// "--order auto": the order of the closed forms (Butterworth: the pass loss's and the stop
+// loss's excess powers; Chebyshev: their ratio through acosh) and, with another pass loss,
+// the cut-off where the loss at the given edge is that loss, seen in the first inductor
+// g1·R/ωc with g1 = 2 sin(π/2N).
+void tst_Cli::autoOrder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<double>("cutoffHz");
+    const auto excess = [](double db) { return std::pow(10.0, db / 10) - 1; };
+    const auto butterworth = [&](double pass, double stop, double ratio) {
+        return int(std::ceil(std::log10(excess(stop) / excess(pass)) / (2 * std::log10(ratio))));
+    };
+    const auto chebyshev = [&](double pass, double stop, double ratio) {
+        return int(std::ceil(std::acosh(std::sqrt(excess(stop) / excess(pass))) / std::acosh(ratio)));
+    };
+    const int b = butterworth(1, 40, 2);
+    QTest::newRow("Butterworth, 1 dB to 10 MHz, 40 dB from 20 MHz")
+        << QStringList{"--cutoff", "10MHz", "--stop-freq", "20MHz", "--stop-loss", "40", "--pass-loss", "1"} << b
+        << 10e6 / std::pow(excess(1), 1.0 / (2 * b));
+    const int b3 = butterworth(10 * std::log10(2.0), 60, 3);
+    QTest::newRow("Butterworth at its cut-off, 60 dB from 3 times it")
+        << QStringList{"--cutoff", "15kHz", "--stop-freq", "45kHz", "--stop-loss", "60"} << b3 << 15e3;
+    QTest::newRow("Chebyshev 0.5 dB, 40 dB from 1.4 times the cut-off")
+        << QStringList{"--response", "chebyshev", "--ripple", "0.5", "--cutoff", "10MHz", "--stop-freq", "14MHz",
+                       "--stop-loss", "40"}
+        << chebyshev(0.5, 40, 1.4) << 10e6;
+    const int h = butterworth(2, 50, 2.5);
+    QTest::newRow("Butterworth high-pass, 2 dB from 1 MHz, 50 dB below 400 kHz")
+        << QStringList{"--type", "high", "--cutoff", "1MHz", "--stop-freq", "400kHz", "--stop-loss", "50",
+                       "--pass-loss", "2"}
+        << h << 1e6 * std::pow(excess(2), 1.0 / (2 * h));
+}
+
+void tst_Cli::autoOrder()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, order);
+    QFETCH(double, cutoffHz);
+    const Result r = run(QStringList{"design", "--order", "auto", "--format", "json"} + args);
+    QCOMPARE(r.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+    const QJsonObject given = root[QStringLiteral("inputs")].toObject();
+    QCOMPARE(given[QStringLiteral("order")].toInt(), order);
+    QVERIFY2(std::fabs(given[QStringLiteral("cutoffHz")].toDouble() / cutoffHz - 1) < 1e-12,
+             qPrintable(QString::number(given[QStringLiteral("cutoffHz")].toDouble(), 'g', 17)));
+    if (given[QStringLiteral("response")].toString() == QLatin1String("butterworth")) {
+        const double g1 = 2 * std::sin(3.14159265358979323846 / (2 * order));
+        const QJsonObject first = root[QStringLiteral("elements")].toArray().first().toObject();
+        const bool low = given[QStringLiteral("type")].toString() == QLatin1String("low");
+        const double w = 2 * 3.14159265358979323846 * cutoffHz;
+        const double want = low ? g1 * 50 / w : 50 / (g1 * w); // L1, series or a high-pass's shunt
+        QVERIFY2(std::fabs(first[QStringLiteral("value")].toDouble() / want - 1) < 1e-12,
+                 qPrintable(QString::number(first[QStringLiteral("value")].toDouble(), 'g', 17)));
+    }
+}
+
+void tst_Cli::autoOrderRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    const QStringList design{"design", "--order", "auto"};
+    QTest::newRow("stop edge in the pass band")
+        << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "9MHz", "--stop-loss", "40"})
+        << "Граница полосы задерживания должна быть выше границы пропускания";
+    QTest::newRow("no stop loss") << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "20MHz"})
+                                  << "--stop-loss: нужно";
+    QTest::newRow("no stop edge") << (design + QStringList{"--cutoff", "10MHz", "--stop-loss", "40"})
+                                  << "--stop-freq: у фильтров нижних и верхних частот нужна";
+    QTest::newRow("a band without its upper stop edge")
+        << (design + QStringList{"--type", "bandpass", "--center", "10MHz", "--bandwidth", "1MHz", "--stop-lower",
+                                 "8MHz", "--stop-loss", "40"})
+        << "--stop-lower, --stop-upper: у полосового и режекторного фильтров нужны обе";
+    QTest::newRow("a Chebyshev's pass loss is its ripple")
+        << (design + QStringList{"--response", "chebyshev", "--cutoff", "10MHz", "--stop-freq", "20MHz",
+                                 "--stop-loss", "40", "--pass-loss", "1"})
+        << "--pass-loss: у характеристик Чебышева и эллиптической";
+    QTest::newRow("a mask without --order auto")
+        << QStringList{"design", "--order", "5", "--stop-loss", "40"} << "только с --order auto";
+    QTest::newRow("beyond the Bessel's largest order")
+        << (design + QStringList{"--response", "bessel", "--cutoff", "10MHz", "--stop-freq", "11MHz",
+                                 "--stop-loss", "80"})
+        << "--order auto: ";
+}
+
+void tst_Cli::autoOrderRefusals()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, says);

@@ -189,8 +189,6 @@ class tst_Cli : public QObject
     void orderRefusals();
     void autoOrder_data();
     void autoOrder();
-    void autoOrderRefusals_data();
-    void autoOrderRefusals();
 };
 
 // The eight designs: both types and responses, odd and even N, both first elements, exact
@@ -1287,6 +1285,29 @@ void tst_Cli::orderRefusals_data()
         << "--stop-upper: не задан";
     QTest::newRow("no unit") << (QStringList{"order", "--cutoff", "10", "--stop-freq", "20kHz"} + loss)
                              << "--cutoff: ожидается частота";
+    // the same mask given to the design command with --order auto
+    const QStringList design{"design", "--order", "auto"};
+    QTest::newRow("auto: stop edge in the pass band")
+        << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "9MHz", "--stop-loss", "40"})
+        << "Граница полосы задерживания должна быть выше границы пропускания";
+    QTest::newRow("auto: no stop loss") << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "20MHz"})
+                                  << "--stop-loss: нужно";
+    QTest::newRow("auto: no stop edge") << (design + QStringList{"--cutoff", "10MHz", "--stop-loss", "40"})
+                                  << "--stop-freq: у фильтров нижних и верхних частот нужна";
+    QTest::newRow("auto: a band without its upper stop edge")
+        << (design + QStringList{"--type", "bandpass", "--center", "10MHz", "--bandwidth", "1MHz", "--stop-lower",
+                                 "8MHz", "--stop-loss", "40"})
+        << "--stop-lower, --stop-upper: у полосового и режекторного фильтров нужны обе";
+    QTest::newRow("auto: a Chebyshev's pass loss is its ripple")
+        << (design + QStringList{"--response", "chebyshev", "--cutoff", "10MHz", "--stop-freq", "20MHz",
+                                 "--stop-loss", "40", "--pass-loss", "1"})
+        << "--pass-loss: у характеристик Чебышева и эллиптической";
+    QTest::newRow("auto: a mask without --order auto")
+        << QStringList{"design", "--order", "5", "--stop-loss", "40"} << "только с --order auto";
+    QTest::newRow("auto: beyond the Bessel's largest order")
+        << (design + QStringList{"--response", "bessel", "--cutoff", "10MHz", "--stop-freq", "11MHz",
+                                 "--stop-loss", "80"})
+        << "--order auto: ";
 }
 
 void tst_Cli::orderRefusals()
@@ -1352,42 +1373,6 @@ void tst_Cli::autoOrder()
         QVERIFY2(std::fabs(first[QStringLiteral("value")].toDouble() / want - 1) < 1e-12,
                  qPrintable(QString::number(first[QStringLiteral("value")].toDouble(), 'g', 17)));
     }
-}
-
-void tst_Cli::autoOrderRefusals_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("says");
-    const QStringList design{"design", "--order", "auto"};
-    QTest::newRow("stop edge in the pass band")
-        << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "9MHz", "--stop-loss", "40"})
-        << "Граница полосы задерживания должна быть выше границы пропускания";
-    QTest::newRow("no stop loss") << (design + QStringList{"--cutoff", "10MHz", "--stop-freq", "20MHz"})
-                                  << "--stop-loss: нужно";
-    QTest::newRow("no stop edge") << (design + QStringList{"--cutoff", "10MHz", "--stop-loss", "40"})
-                                  << "--stop-freq: у фильтров нижних и верхних частот нужна";
-    QTest::newRow("a band without its upper stop edge")
-        << (design + QStringList{"--type", "bandpass", "--center", "10MHz", "--bandwidth", "1MHz", "--stop-lower",
-                                 "8MHz", "--stop-loss", "40"})
-        << "--stop-lower, --stop-upper: у полосового и режекторного фильтров нужны обе";
-    QTest::newRow("a Chebyshev's pass loss is its ripple")
-        << (design + QStringList{"--response", "chebyshev", "--cutoff", "10MHz", "--stop-freq", "20MHz",
-                                 "--stop-loss", "40", "--pass-loss", "1"})
-        << "--pass-loss: у характеристик Чебышева и эллиптической";
-    QTest::newRow("a mask without --order auto")
-        << QStringList{"design", "--order", "5", "--stop-loss", "40"} << "только с --order auto";
-    QTest::newRow("beyond the Bessel's largest order")
-        << (design + QStringList{"--response", "bessel", "--cutoff", "10MHz", "--stop-freq", "11MHz",
-                                 "--stop-loss", "80"})
-        << "--order auto: ";
-}
-
-void tst_Cli::autoOrderRefusals()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QString, says);
-    const QString message = refusedMessage(args);
-    QVERIFY2(message.contains(says), qPrintable(message));
 }
 
 // The modified form of N = 2 moves its only zero to infinity: the notes say so instead of an

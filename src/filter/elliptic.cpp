@@ -1,5 +1,6 @@
 #include "elliptic.h"
 #include "polyroots.h"
+#include "prototype.h"
 
 #include "ladderwalk.h"
 
@@ -408,19 +409,8 @@ std::vector<WidePoly> mismatchedReflections(const WidePoly &e, const WidePoly &f
         h.pop_back();
     std::vector<WidePoly> out;
     for (const std::vector<ComplexL> &roots : SquareRootChoices(PolynomialRoots(h), MaxReflectionChoices)) {
-        std::vector<ComplexL> c{ComplexL(1, 0)};
-        for (const ComplexL &s : roots) {
-            std::vector<ComplexL> next(c.size() + 1, ComplexL(0, 0));
-            for (size_t j = 0; j < c.size(); ++j) {
-                next[j + 1] += c[j];
-                next[j] -= s * c[j];
-            }
-            c = next;
-        }
-        WidePoly poly(c.size());
-        for (size_t j = 0; j < c.size(); ++j)
-            poly[j] = c[j].real();
-        out.push_back(poly);
+        const std::vector<long double> c = PolynomialOfRoots(roots);
+        out.emplace_back(c.begin(), c.end());
     }
     return out;
 }
@@ -438,7 +428,7 @@ Outcome ladderFor(const Approximation &a, bool even, double rippleDb, double sto
     WidePoly f = even ? WidePoly{0, 0, 1} : WidePoly{0, 1};
     for (Real w : a.reflection)
         f = multiply(f, WidePoly{Wide(w) * Wide(w), 0, 1});
-    const Real match = 4 / (load + 2 + 1 / load);
+    const Real match = MatchedTransmission(double(load));
     const std::vector<WidePoly> reflections =
         load == 1 ? std::vector<WidePoly>{f} : mismatchedReflections(e, f, match);
     const double mismatchDb = double(-10 * std::log10(match));

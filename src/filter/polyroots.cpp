@@ -53,6 +53,23 @@ std::vector<ComplexL> PolynomialRoots(const std::vector<long double> &p)
     return z;
 }
 
+std::vector<long double> PolynomialOfRoots(const std::vector<ComplexL> &roots)
+{
+    std::vector<ComplexL> c{ComplexL(1, 0)};
+    for (const ComplexL &s : roots) {
+        std::vector<ComplexL> next(c.size() + 1, ComplexL(0, 0));
+        for (size_t j = 0; j < c.size(); ++j) {
+            next[j + 1] += c[j];
+            next[j] -= s * c[j];
+        }
+        c = next;
+    }
+    std::vector<long double> out;
+    for (const ComplexL &x : c)
+        out.push_back(x.real());
+    return out;
+}
+
 std::vector<std::vector<ComplexL>> SquareRootChoices(const std::vector<ComplexL> &u, size_t limit)
 {
     std::vector<ComplexL> single; // one of each conjugate pair, and the real ones

@@ -35,11 +35,6 @@ double epsilonSquared(double rippleDb)
     return std::pow(10.0, rippleDb / 10) - 1;
 }
 
-// The transmission at 0 that load ratio r allows, over its most (1 at r = 1).
-double matchAtZero(double r)
-{
-    return 4 / (r + 2 + 1 / r); // 4r/(1+r)², without (1+r)² overflowing for a huge r
-}
 
 // The prototype of Takahasi's forms: poles on the ellipse (Chebyshev) or circle (Butterworth)
 // of parameter x, reflection zeros on the one of parameter y; y's sign picks the load or its
@@ -62,7 +57,7 @@ std::vector<double> takahasi(int n, bool chebyshev, double x, double y)
 
 double TerminatedLossDb(int n, bool chebyshev, double rippleDb, double loadRatio, double w)
 {
-    const double match = matchAtZero(loadRatio);
+    const double match = MatchedTransmission(loadRatio);
     const double e2 = epsilonSquared(rippleDb);
     const double t0 = n % 2 == 0 ? 1 : 0; // |T_N(0)|
     const double k = chebyshev ? match * (1 + e2 * t0 * t0) : match;
@@ -87,7 +82,7 @@ Prototype TerminatedPrototype(int n, bool chebyshev, double rippleDb, double loa
                               bool preferSeriesFirst)
 {
     Prototype p;
-    const double match = matchAtZero(loadRatio);
+    const double match = MatchedTransmission(loadRatio);
     double x = 1;
     double y = 0;
     if (chebyshev) {
@@ -252,20 +247,15 @@ struct Cauer {
 Cauer cauerLadder(const Poly &d, const std::vector<CxL> &sRoots, bool rootAtZero)
 {
     const int n = int(d.size()) - 1;
-    std::vector<CxL> pc = rootAtZero ? std::vector<CxL>{CxL(0, 0), CxL(1, 0)} : std::vector<CxL>{CxL(1, 0)};
-    for (const CxL &s : sRoots) {
-        std::vector<CxL> next(pc.size() + 1, CxL(0, 0));
-        for (size_t j = 0; j < pc.size(); ++j) {
-            next[j + 1] += pc[j];
-            next[j] -= s * pc[j];
-        }
-        pc = next;
-    }
+    std::vector<CxL> roots = sRoots;
+    if (rootAtZero)
+        roots.insert(roots.begin(), CxL(0, 0));
+    const Poly pc = PolynomialOfRoots(roots);
     Poly num(size_t(n) + 1);
     Poly den(size_t(n) + 1);
     for (int j = 0; j <= n; ++j) {
-        num[size_t(j)] = d[size_t(j)] + pc[size_t(j)].real();
-        den[size_t(j)] = d[size_t(j)] - pc[size_t(j)].real();
+        num[size_t(j)] = d[size_t(j)] + pc[size_t(j)];
+        den[size_t(j)] = d[size_t(j)] - pc[size_t(j)];
     }
     den.resize(size_t(n)); // the leading terms cancel
     Cauer c;
@@ -342,7 +332,7 @@ std::vector<std::vector<double>> besselLadders(const Poly &d, double load)
         trim(q);
         return {mirrorLadder(d, q.size() > 1 ? PolynomialRoots(q) : std::vector<CxL>{}, true, load)};
     }
-    Poly q = reflectionNumerator(d, static_cast<long double>(matchAtZero(load)));
+    Poly q = reflectionNumerator(d, static_cast<long double>(MatchedTransmission(load)));
     trim(q);
     std::vector<std::vector<double>> out;
     for (const std::vector<CxL> &sRoots : SquareRootChoices(PolynomialRoots(q), 2048)) {
@@ -366,7 +356,7 @@ Prototype BesselPrototype(int n, double loadRatio, bool preferSeriesFirst)
         return p;
     }
     const Poly d = BesselPolynomial(n);
-    const double match = matchAtZero(loadRatio);
+    const double match = MatchedTransmission(loadRatio);
     // the form asked for when it reaches the load, else its dual; each judged by its loss
     for (bool seriesFirst : {preferSeriesFirst, !preferSeriesFirst}) {
         const double formLoad = seriesFirst ? loadRatio : 1 / loadRatio;
@@ -394,6 +384,12 @@ Prototype BesselPrototype(int n, double loadRatio, bool preferSeriesFirst)
                                               "не рассчитывается точно")
                                    .arg(n);
     return p;
+}
+
+double MatchedTransmission(double loadRatio)
+{
+    const double r = loadRatio;
+    return 4 / (r + 2 + 1 / r); // 4r/(1+r)², without (1+r)² overflowing for a huge r
 }
 
 } // namespace filter

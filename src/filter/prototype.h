@@ -17,6 +17,10 @@ struct Prototype {
     QString error; // in Russian; the values are empty when it is set
 };
 
+// The power a load of loadRatio ohms takes from a 1 ohm source through a lossless match, over
+// the most: 4r/(1 + r)², 1 at r = 1.
+double MatchedTransmission(double loadRatio);
+
 // Butterworth (cut-off 3.0103 dB above the loss at 0) or Chebyshev (cut-off at the end of the
 // ripple) into a load of loadRatio ohms, by the closed forms of Takahasi. An even-order
 // Chebyshev cannot reach loads near 1: the error says which ratios it can.

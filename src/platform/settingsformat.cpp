@@ -364,22 +364,28 @@ std::pair<qsizetype, qsizetype> NextLine(QByteArrayView text, qsizetype start)
 }
 
 // What one of QSettings' lines means: a section header changes the section, a "key=value"
-// line is an entry, anything else means nothing.
-std::optional<Entry> Interpret(QByteArrayView data, const IniLine &line, QString &section, bool &headed)
+// line is an entry, anything else means nothing. A header without a name ("[]", "[") opens a
+// section apart from the top level whose keys no path reaches (QSettings files them under
+// "/key"), so its lines are kept but give no entries.
+std::optional<Entry> Interpret(QByteArrayView data, const IniLine &line, std::optional<QString> &section,
+                               bool &headed)
 {
     const QByteArrayView text = data.sliced(line.begin, line.end - line.begin);
     if (text.startsWith('[')) {
         const qsizetype close = text.indexOf(']');
         const QByteArrayView name = text.first(close < 0 ? text.size() : close).sliced(1).trimmed();
-        section = UnescapedSection(QString::fromUtf8(name));
+        if (name.isEmpty())
+            section.reset();
+        else
+            section = UnescapedSection(QString::fromUtf8(name));
         headed = true;
         return std::nullopt;
     }
-    if (line.equals < 0)
+    if (line.equals < 0 || !section)
         return std::nullopt;
     Entry e;
     e.headed = headed;
-    e.section = section;
+    e.section = *section;
     e.key = UnescapedName(QString::fromUtf8(data.sliced(line.begin, line.equals - line.begin).trimmed()));
     if (e.key.isEmpty())
         return std::nullopt; // nothing the program could ask for
@@ -406,7 +412,7 @@ Document Document::Parse(const QByteArray &bytes)
     doc.m_lines.reserve(std::size_t(data.count('\n') + data.count('\r') + 2));
     qsizetype scanned = 0;
     std::optional<IniLine> next = NextIniLine(data, scanned);
-    QString section;
+    std::optional<QString> section{QString()};
     bool headed = false;
     for (qsizetype start = 0; start < data.size();) {
         auto [length, endLength] = NextLine(data, start);
@@ -418,6 +424,13 @@ Document Document::Parse(const QByteArray &bytes)
             here = next;
             while (here->end > stop) {
                 const qsizetype from = stop + endLength;
+                if (here->end < from) {
+                    // A backslash took "\n\r" and the '\r' began a "\r\n": the line ends
+                    // between the two, and the '\n' alone ends it.
+                    endLength = from - here->end;
+                    stop = here->end;
+                    break;
+                }
                 std::tie(length, endLength) = NextLine(data, from);
                 stop = from + length;
             }

@@ -233,7 +233,7 @@ class tst_SettingsStore : public QObject
     void boundariesAsQSettings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("key"); // in Parametrs
+        QTest::addColumn<QString>("key"); // in Parametrs, or "/key" at the top level
         QTest::addColumn<QString>("value"); // "(none)" when QSettings has no such key
         const QString none = QStringLiteral("(none)");
         QTest::newRow("a quoted value over lines in another section")
@@ -263,6 +263,15 @@ class tst_SettingsStore : public QObject
         QTest::newRow("a doubled at sign") << QByteArray("[Parametrs]\nN=@@x\n") << "N" << "@x";
         QTest::newRow("a text with a NUL, as QSettings writes it")
             << QByteArray("[Parametrs]\nN=@String(a\\0b)\n") << "N" << QString(QStringLiteral("a") + QChar(0) + u'b');
+        // A header without a name opens a section apart from the top level: its keys do not
+        // replace the top level's.
+        QTest::newRow("an empty header") << QByteArray("K=a\n[]\nK=b\n") << "/K" << "a";
+        QTest::newRow("an unclosed header") << QByteArray("K=a\n[\nK=b\n") << "/K" << "a";
+        QTest::newRow("a blank header, then the top level again")
+            << QByteArray("K=a\n[ ]\nK=b\n[General]\nK=c\n") << "/K" << "c";
+        QTest::newRow("a backslash takes the first half of a line end")
+            << QByteArray("[Parametrs]\nM=1\\\n\r\nN=2") << "N" << "2";
+        QTest::newRow("the key only after an empty header") << QByteArray("[]\nK=b\n") << "/K" << none;
     }
     void boundariesAsQSettings()
     {
@@ -273,9 +282,12 @@ class tst_SettingsStore : public QObject
             QStringLiteral("b%1.ini").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
         writeFile(path, bytes);
         const QString absent = QStringLiteral("(none)");
+        // A key from the top level is given as "/key".
+        const QString section = key.startsWith(u'/') ? QString() : QStringLiteral("Parametrs");
+        key = key.mid(key.startsWith(u'/') ? 1 : 0);
         QSettings qt(path, QSettings::IniFormat);
-        QCOMPARE(qt.value(QStringLiteral("Parametrs/") + key, absent).toString(), value);
-        QCOMPARE(SettingsStore(path).Read(QStringLiteral("Parametrs"), key, absent), value);
+        QCOMPARE(qt.value(section.isEmpty() ? key : section + u'/' + key, absent).toString(), value);
+        QCOMPARE(SettingsStore(path).Read(section, key, absent), value);
     }
 
     // Every code point reads back as written, written by the program and read by QSettings, and

@@ -54,6 +54,21 @@ QString Db(double db)
 const char *const TypeKeys[] = {"low", "high", "bandpass", "bandstop"};
 const char *const ResponseKeys[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
 
+// Where an elliptic's stop band lies: beyond one edge, beyond two (band-pass) or between them.
+QString StopBandText(const filter::DesignInfo &info)
+{
+    switch (info.type) {
+    case filter::FilterType::BandPass:
+        return QStringLiteral("Полоса задерживания: ниже ") + Hz(info.stopLowerHz) + QStringLiteral(" и выше ") +
+               Hz(info.stopUpperHz);
+    case filter::FilterType::BandStop:
+        return QStringLiteral("Полоса задерживания: ") + Hz(info.stopLowerHz) + QStringLiteral(" … ") +
+               Hz(info.stopUpperHz);
+    default:
+        return QStringLiteral("Граница полосы задерживания: ") + Hz(info.stopEdgeHz);
+    }
+}
+
 } // namespace
 
 QStringList DesignNotes(const filter::Design &d)
@@ -63,8 +78,7 @@ QStringList DesignNotes(const filter::Design &d)
     lines << TypeName(info.type) + u' ' + ResponseName(info.response) + QStringLiteral(", порядок ") +
                  QString::number(info.n) + QStringLiteral(". ") + BandText(info);
     if (info.response == filter::ResponseType::Elliptic) {
-        lines << QStringLiteral("Граница полосы задерживания: ") + Hz(info.stopEdgeHz) +
-                     QStringLiteral(", затухание в ней не меньше ") + Db(info.stopDb);
+        lines << StopBandText(info) + QStringLiteral(", затухание в ней не меньше ") + Db(info.stopDb);
         QStringList zeros;
         for (double z : info.zerosHz)
             zeros << Hz(z);
@@ -129,7 +143,12 @@ QJsonObject InfoJson(const filter::DesignInfo &info)
     }
     if (info.response == filter::ResponseType::Elliptic) {
         o.insert(QStringLiteral("stopbandDb"), info.stopDb);
-        o.insert(QStringLiteral("stopEdgeHz"), info.stopEdgeHz);
+        if (info.type == filter::FilterType::BandPass || info.type == filter::FilterType::BandStop) {
+            o.insert(QStringLiteral("stopLowerHz"), info.stopLowerHz);
+            o.insert(QStringLiteral("stopUpperHz"), info.stopUpperHz);
+        } else {
+            o.insert(QStringLiteral("stopEdgeHz"), info.stopEdgeHz);
+        }
         o.insert(QStringLiteral("zerosHz"), Numbers(info.zerosHz));
         o.insert(QStringLiteral("modifiedEven"), info.modifiedEven);
     }

@@ -145,8 +145,12 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
         out += "* band: " + Plain(info.lowerHz) + " to " + Plain(info.upperHz) + " Hz, centre " +
                Plain(info.centerHz) + " Hz\n";
     if (info.response == filter::ResponseType::Elliptic) {
-        out +=
-            "* stop band: from " + Plain(info.stopEdgeHz) + " Hz, at least " + Plain(info.stopDb) + " dB\n";
+        const QByteArray where = info.type == filter::FilterType::BandPass
+                                     ? "below " + Plain(info.stopLowerHz) + " Hz and above " + Plain(info.stopUpperHz)
+                                 : info.type == filter::FilterType::BandStop
+                                     ? "from " + Plain(info.stopLowerHz) + " to " + Plain(info.stopUpperHz)
+                                     : "from " + Plain(info.stopEdgeHz);
+        out += "* stop band: " + where + " Hz, at least " + Plain(info.stopDb) + " dB\n";
         QByteArray zeros;
         for (double z : info.zerosHz)
             zeros += ' ' + Plain(z);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace formats
 {
@@ -69,6 +70,20 @@ QString StopBandText(const filter::DesignInfo &info)
     }
 }
 
+// Where the modified even form's prototype puts its loss-free point (its zero frequency) and
+// its highest zero (its infinity) in this design.
+std::pair<QString, QString> ModifiedEvenPlaces(filter::FilterType type)
+{
+    switch (type) {
+    case filter::FilterType::BandPass:
+        return {QStringLiteral("в центре полосы"), QStringLiteral("на нулевую частоту и в бесконечность")};
+    case filter::FilterType::BandStop:
+        return {QStringLiteral("на нулевой частоте и в бесконечности"), QStringLiteral("в центр полосы")};
+    default:
+        return {QStringLiteral("на нулевой частоте"), QStringLiteral("в бесконечность")};
+    }
+}
+
 } // namespace
 
 QStringList DesignNotes(const filter::Design &d)
@@ -88,12 +103,13 @@ QStringList DesignNotes(const filter::Design &d)
         // into another load the whole response lies lower by the mismatch
         const double ratio = d.loadOhms() / d.sourceOhms();
         const bool mismatched = std::fabs(ratio - 1) > 1e-12;
-        if (info.modifiedEven)
-            lines << (mismatched ? QStringLiteral("Чётный порядок в изменённой форме: на нулевой частоте затухание "
-                                                  "только от рассогласования, старший нуль перенесён в "
-                                                  "бесконечность")
-                                 : QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой "
-                                                  "частоте, старший нуль перенесён в бесконечность"));
+        if (info.modifiedEven) {
+            const auto [dc, infinity] = ModifiedEvenPlaces(info.type);
+            lines << QStringLiteral("Чётный порядок в изменённой форме: ") +
+                         (mismatched ? dc + QStringLiteral(" затухание только от рассогласования")
+                                     : QStringLiteral("затухание 0 ") + dc) +
+                         QStringLiteral(", старший нуль перенесён ") + infinity;
+        }
     }
     // Bessel and elliptic into another load: their response is the equal load's, lower by the
     // mismatch (the all-pole ones are made for their load from its own formula)

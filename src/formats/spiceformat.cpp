@@ -157,7 +157,13 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
         out += zeros.isEmpty() ? QByteArray("* no transmission zeros at finite frequencies\n")
                                : "* transmission zeros, Hz:" + zeros + '\n';
         if (info.modifiedEven)
-            out += "* even order in its modified form: no loss at 0 Hz, the highest zero at infinity\n";
+            out += info.type == filter::FilterType::BandPass
+                       ? "* even order in its modified form: no loss at the centre, the highest zero at 0 Hz and "
+                         "infinity\n"
+                   : info.type == filter::FilterType::BandStop
+                       ? "* even order in its modified form: no loss at 0 Hz and infinity, the highest zero at the "
+                         "centre\n"
+                       : "* even order in its modified form: no loss at 0 Hz, the highest zero at infinity\n";
     }
     out += "* source resistance: " + Plain(parts->sourceOhms()) + " ohm\n";
     out += "* load resistance: " + Plain(parts->loadOhms()) + " ohm\n";

@@ -874,17 +874,25 @@ void tst_Cli::ellipticBandsReportBothStopEdges_data()
     QTest::addColumn<double>("stopLowerHz");
     QTest::addColumn<double>("stopUpperHz");
     QTest::addColumn<int>("parts");
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("notes");
     QTest::newRow("band-pass N5")
         << QStringList{"--type", "bandpass", "--response", "elliptic", "--order", "5", "--ripple", "0.5",
                        "--stopband", "50", "--first", "C", "--center", "10MHz", "--bandwidth", "2MHz"}
         << 8624926.966558827 << 11594301.074980348 << 14
-        << "Полоса задерживания: ниже 8.624927 МГц и выше 11.5943 МГц, затухание в ней не меньше 50 дБ";
+        << QStringList{"Полоса задерживания: ниже 8.624927 МГц и выше 11.5943 МГц, затухание в ней не меньше 50 дБ"};
     QTest::newRow("band-stop N3")
         << QStringList{"--type", "bandstop", "--response", "elliptic", "--order", "3", "--ripple", "1",
                        "--stopband", "30", "--first", "C", "--center", "1MHz", "--bandwidth", "200kHz"}
         << 943944.5190536767 << 1059384.2962322829 << 8
-        << "Полоса задерживания: 943.9445 кГц … 1.059384 МГц, затухание в ней не меньше 30 дБ";
+        << QStringList{"Полоса задерживания: 943.9445 кГц … 1.059384 МГц, затухание в ней не меньше 30 дБ"};
+    // the prototype's zero frequency and infinity where the band puts them
+    QTest::newRow("band-pass N4, modified even")
+        << QStringList{"--type", "bandpass", "--response", "elliptic", "--order", "4", "--ripple", "0.1",
+                       "--stopband", "40", "--lower", "1kHz", "--upper", "3kHz"}
+        << 597.370585706619 << 5022.008233718695 << 10
+        << QStringList{"Полоса задерживания: ниже 597.3706 Гц и выше 5.022008 кГц",
+                       "Чётный порядок в изменённой форме: затухание 0 в центре полосы, старший нуль "
+                       "перенесён на нулевую частоту и в бесконечность"};
 }
 
 void tst_Cli::ellipticBandsReportBothStopEdges()
@@ -893,7 +901,7 @@ void tst_Cli::ellipticBandsReportBothStopEdges()
     QFETCH(double, stopLowerHz);
     QFETCH(double, stopUpperHz);
     QFETCH(int, parts);
-    QFETCH(QString, note);
+    QFETCH(QStringList, notes);
     const Result json = run(QStringList{"design", "--format", "json"} + args);
     QCOMPARE(json.status, 0);
     const QJsonObject top = QJsonDocument::fromJson(json.out).object();
@@ -904,7 +912,8 @@ void tst_Cli::ellipticBandsReportBothStopEdges()
     QCOMPARE(top.value(QStringLiteral("elements")).toArray().size(), parts);
     const Result text = run(QStringList{"design"} + args);
     QCOMPARE(text.status, 0);
-    QVERIFY2(QString::fromUtf8(text.out).contains(note), text.out.constData());
+    for (const QString &note : notes)
+        QVERIFY2(QString::fromUtf8(text.out).contains(note), text.out.constData());
 }
 
 void tst_Cli::ellipticReportsItsStopBand()

@@ -79,24 +79,25 @@ Branch transform(const Branch &e, FilterType type, double r0, double wc, double 
     return b;
 }
 
-// Two resonators side by side in one arm, as one reactance: a parallel LC beside a series LC
-// in a series arm (in parallel), or the dual in a shunt arm (in series). With p = s², the
-// arm's immittance times s is y(p) = p·a + 1/a2 + p·b/(1 + p·b·b2); its two zeros −x give the
-// Foster form, two resonators at √x, each with the element y'(−x) = a + b/(1 − x·b·b2)² and
-// the other 1/(x·y'(−x)). In a series arm these are two tanks in series (their capacitors),
-// in a shunt arm two series resonators in parallel (their inductors).
-std::array<std::pair<double, double>, 2> fosterPair(double a, double a2, double b, double b2)
+// Two resonators side by side in one arm, both tuned to 1 rad/s, as one reactance: a parallel
+// LC beside a series LC in a series arm (in parallel), or the dual in a shunt arm (in series).
+// With p = s², the arm's immittance times s is y(p) = a·(p + 1) + p·b/(1 + p), a the element of
+// the first that grows with p, b the second's; its zeros p = −x, x = 1 + t and 1/(1 + t) with
+// t = q/2 + √(q + q²/4), q = b/a, give the Foster form: two resonators at √x, each with the
+// element y'(−x) = a + b/(1 − x)² and the other 1/(x·y'(−x)). 1 − x is taken from t, not
+// from x, so that a narrow band keeps its digits. In a series arm these are two tanks in
+// series (element: their capacitors), in a shunt arm two series resonators in parallel
+// (element: their inductors).
+std::array<std::pair<double, double>, 2> fosterPair(double a, double b)
 {
-    const double product = a * a2 * b * b2;
-    const double sum = a * a2 + b * b2 + b * a2;
-    const double high = (sum + std::sqrt(sum * sum - 4 * product)) / (2 * product);
-    const double low = 1 / (product * high); // the roots' product is 1/product
+    const double q = b / a;
+    const double t = q / 2 + std::sqrt(q + q * q / 4);
+    const double x[2] = {1 / (1 + t), 1 + t};
+    const double offset[2] = {t / (1 + t), -t}; // 1 − x
     std::array<std::pair<double, double>, 2> out;
-    int k = 0;
-    for (double x : {low, high}) {
-        const double d = 1 - x * b * b2;
-        const double element = a + b / (d * d);
-        out[size_t(k++)] = {element, 1 / (x * element)};
+    for (size_t k = 0; k < 2; ++k) {
+        const double element = a + b / (offset[k] * offset[k]);
+        out[k] = {element, 1 / (x[k] * element)};
     }
     return out;
 }
@@ -114,14 +115,13 @@ Branches bandResonator(const Branch &e, FilterType type, double r0, double w0, d
     lonec.arm = Arm::Shunt;
     lonec.part = Part::C;
     lonec.c = e.c;
-    // at unit centre and resistance, where x stays near 1 whatever the band's scale
+    // at unit centre and resistance, where both resonate at 1 rad/s whatever the band
     const Branch fromL = transform(lonel, type, 1, 0, 1, bw / w0);
     const Branch fromC = transform(lonec, type, 1, 0, 1, bw / w0);
     const Branch &tank = fromL.part == Part::ParallelLC ? fromL : fromC;
     const Branch &series = fromL.part == Part::ParallelLC ? fromC : fromL;
     const bool seriesArm = e.arm == Arm::Series;
-    const auto pair = seriesArm ? fosterPair(tank.c, tank.l, series.c, series.l)
-                                : fosterPair(series.l, series.c, tank.l, tank.c);
+    const auto pair = seriesArm ? fosterPair(tank.c, series.c) : fosterPair(series.l, tank.l);
     Branches out;
     for (const auto &[element, other] : pair) {
         Branch b;

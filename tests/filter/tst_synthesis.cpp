@@ -859,6 +859,19 @@ class tst_Synthesis : public QObject
                                                                   {10611384.01839685, 60.00000000000212},
                                                                   {9939924.496695133, 113.41554652942008},
                                                                   {9954849.308251733, 125.46606597080503}};
+        // the two resonators of a tank lie 1e-4 of the centre apart: their values keep their digits
+        r = request(FilterType::BandPass, 3, 0.5, 40, false);
+        r.centerHz = 100e6;
+        r.bandwidthHz = 10e3;
+        QTest::newRow("band-pass N3, 0.01 % wide") << r << 99986443.58845308 << 100013558.24955902
+                                                   << LossTable{{99995000.125, 0.49999999999898714},
+                                                                {100005000.125, 0.49999999999898714},
+                                                                {100000000.0, 0},
+                                                                {100002500.03124923, 0.49896545124333536},
+                                                                {99986443.58845308, 40.00000000004653},
+                                                                {100013558.24955902, 40.00000000004653},
+                                                                {79989154.87076247, 95.1772197364989},
+                                                                {125016947.81194878, 95.1772197364989}};
         r = request(FilterType::BandPass, 3, 0.5, 40, false);
         r.centerHz = 1e6;
         r.bandwidthHz = 100e3;

@@ -137,7 +137,8 @@ Branches bandResonator(const Branch &e, FilterType type, double r0, double w0, d
 }
 
 // The prototype's branch in the real ladder; a band takes a prototype resonator as two.
-void addTransformed(Branches &out, const Branch &e, FilterType type, double r0, double wc, double w0, double bw)
+void addTransformed(Branches &out, const Branch &e, FilterType type, double r0, double wc, double w0,
+                    double bw)
 {
     const bool resonator = e.part == Part::SeriesLC || e.part == Part::ParallelLC;
     if (isBand(type) && resonator) {
@@ -400,8 +401,8 @@ struct Prototyped {
     Branches branches;
     double loadRatio = 1;
     bool firstInSeries = true;
-    DesignInfo info;           // the elliptic's stop-band loss and form
-    double stopEdge = 0;       // the elliptic's stop edge and zeros, normalised
+    DesignInfo info;     // the elliptic's stop-band loss and form
+    double stopEdge = 0; // the elliptic's stop edge and zeros, normalised
     std::vector<double> zeros;
     QString error;
 };
@@ -470,8 +471,8 @@ Prototyped ellipticPrototype(const DesignRequest &r)
 std::pair<double, double> bandPair(const DesignInfo &info, double widthHz, double omega)
 {
     std::pair<double, double> edges;
-    BandEdges(info.centerHz, info.type == FilterType::BandPass ? widthHz * omega : widthHz / omega, edges.first,
-              edges.second);
+    BandEdges(info.centerHz, info.type == FilterType::BandPass ? widthHz * omega : widthHz / omega,
+              edges.first, edges.second);
     return edges;
 }
 

@@ -60,8 +60,8 @@ QString StopBandText(const filter::DesignInfo &info)
 {
     switch (info.type) {
     case filter::FilterType::BandPass:
-        return QStringLiteral("Полоса задерживания: ниже ") + Hz(info.stopLowerHz) + QStringLiteral(" и выше ") +
-               Hz(info.stopUpperHz);
+        return QStringLiteral("Полоса задерживания: ниже ") + Hz(info.stopLowerHz) +
+               QStringLiteral(" и выше ") + Hz(info.stopUpperHz);
     case filter::FilterType::BandStop:
         return QStringLiteral("Полоса задерживания: ") + Hz(info.stopLowerHz) + QStringLiteral(" … ") +
                Hz(info.stopUpperHz);

@@ -876,19 +876,22 @@ void tst_Cli::ellipticBandsReportBothStopEdges_data()
     QTest::addColumn<int>("parts");
     QTest::addColumn<QStringList>("notes");
     QTest::newRow("band-pass N5")
-        << QStringList{"--type", "bandpass", "--response", "elliptic", "--order", "5", "--ripple", "0.5",
-                       "--stopband", "50", "--first", "C", "--center", "10MHz", "--bandwidth", "2MHz"}
+        << QStringList{"--type",   "bandpass", "--response",  "elliptic", "--order", "5",
+                       "--ripple", "0.5",      "--stopband",  "50",       "--first", "C",
+                       "--center", "10MHz",    "--bandwidth", "2MHz"}
         << 8624926.966558827 << 11594301.074980348 << 14
-        << QStringList{"Полоса задерживания: ниже 8.624927 МГц и выше 11.5943 МГц, затухание в ней не меньше 50 дБ"};
+        << QStringList{
+               "Полоса задерживания: ниже 8.624927 МГц и выше 11.5943 МГц, затухание в ней не меньше 50 дБ"};
     QTest::newRow("band-stop N3")
-        << QStringList{"--type", "bandstop", "--response", "elliptic", "--order", "3", "--ripple", "1",
-                       "--stopband", "30", "--first", "C", "--center", "1MHz", "--bandwidth", "200kHz"}
+        << QStringList{"--type",   "bandstop", "--response",  "elliptic", "--order", "3",
+                       "--ripple", "1",        "--stopband",  "30",       "--first", "C",
+                       "--center", "1MHz",     "--bandwidth", "200kHz"}
         << 943944.5190536767 << 1059384.2962322829 << 8
         << QStringList{"Полоса задерживания: 943.9445 кГц … 1.059384 МГц, затухание в ней не меньше 30 дБ"};
     // the prototype's zero frequency and infinity where the band puts them
     QTest::newRow("band-pass N4, modified even")
-        << QStringList{"--type", "bandpass", "--response", "elliptic", "--order", "4", "--ripple", "0.1",
-                       "--stopband", "40", "--lower", "1kHz", "--upper", "3kHz"}
+        << QStringList{"--type", "bandpass",   "--response", "elliptic", "--order", "4",       "--ripple",
+                       "0.1",    "--stopband", "40",         "--lower",  "1kHz",    "--upper", "3kHz"}
         << 597.370585706619 << 5022.008233718695 << 10
         << QStringList{"Полоса задерживания: ниже 597.3706 Гц и выше 5.022008 кГц",
                        "Чётный порядок в изменённой форме: затухание 0 в центре полосы, старший нуль "
@@ -944,8 +947,9 @@ void tst_Cli::refusedByTheCalculation()
 {
     const QString out = path(QStringLiteral("refused.txt"));
     // an elliptic band whose prototype no ladder realises
-    const Result r = run({"design", "--type", "bandpass", "--response", "elliptic", "--order", "7", "--ripple",
-                          "0.01", "--stopband", "20", "--center", "1MHz", "--bandwidth", "100kHz", "-o", out});
+    const Result r =
+        run({"design", "--type", "bandpass", "--response", "elliptic", "--order", "7", "--ripple", "0.01",
+             "--stopband", "20", "--center", "1MHz", "--bandwidth", "100kHz", "-o", out});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains("отрицательным"));
     QVERIFY(!QFile::exists(out));

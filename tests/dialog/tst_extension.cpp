@@ -535,7 +535,8 @@ class tst_Extension : public QObject
         QVERIFY(!Ctl<QRadioButton>(d, "optBat")->isChecked() &&
                 !Ctl<QRadioButton>(d, "optCheb")->isChecked());
         QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && Ctl<QLineEdit>(d, "txtZat")->isEnabled());
-        QVERIFY(Ctl<QRadioButton>(d, "optPolos")->isEnabled() && Ctl<QRadioButton>(d, "optRezh")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optPolos")->isEnabled() &&
+                Ctl<QRadioButton>(d, "optRezh")->isEnabled());
         QVERIFY(Ctl<QLineEdit>(d, "txtRnagr")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optInd")->isEnabled() && Ctl<QRadioButton>(d, "optCap")->isEnabled());
         // Bessel: no ripple.

@@ -838,27 +838,21 @@ class tst_Synthesis : public QObject
         r = request(FilterType::BandStop, 3, 1, 30, false);
         r.centerHz = 1e6;
         r.bandwidthHz = 200e3;
-        QTest::newRow("band-stop N3 C first") << r << 943944.5190536767 << 1059384.2962322829
-                                              << LossTable{{904987.5621120891, 1.000000000000027},
-                                                           {1104987.562112089, 1.0000000000000049},
-                                                           {633491.2934784624, 0.3262469151108926},
-                                                           {1546982.5869569245, 0.354585700615326},
-                                                           {943944.5190536767, 30.000000000000043},
-                                                           {1059384.2962322829, 30.000000000000043},
-                                                           {999000.0, 56.53510267769729},
-                                                           {1000500.0, 62.56023478733148}};
+        QTest::newRow("band-stop N3 C first")
+            << r << 943944.5190536767 << 1059384.2962322829
+            << LossTable{{904987.5621120891, 1.000000000000027},  {1104987.562112089, 1.0000000000000049},
+                         {633491.2934784624, 0.3262469151108926}, {1546982.5869569245, 0.354585700615326},
+                         {943944.5190536767, 30.000000000000043}, {1059384.2962322829, 30.000000000000043},
+                         {999000.0, 56.53510267769729},           {1000500.0, 62.56023478733148}};
         r = request(FilterType::BandStop, 6, 0.2, 60, true);
         r.lowerHz = 9e6;
         r.upperHz = 11e6;
-        QTest::newRow("band-stop N6 L first, edges") << r << 9329602.983773341 << 10611384.01839685
-                                                     << LossTable{{9000000.0, 0.19999999999978757},
-                                                                  {11000000.0, 0.19999999999978757},
-                                                                  {6300000.0, 0.02605272581992574},
-                                                                  {15399999.999999998, 0.030833197624608316},
-                                                                  {9329602.983773341, 60.00000000000212},
-                                                                  {10611384.01839685, 60.00000000000212},
-                                                                  {9939924.496695133, 113.41554652942008},
-                                                                  {9954849.308251733, 125.46606597080503}};
+        QTest::newRow("band-stop N6 L first, edges")
+            << r << 9329602.983773341 << 10611384.01839685
+            << LossTable{{9000000.0, 0.19999999999978757},        {11000000.0, 0.19999999999978757},
+                         {6300000.0, 0.02605272581992574},        {15399999.999999998, 0.030833197624608316},
+                         {9329602.983773341, 60.00000000000212},  {10611384.01839685, 60.00000000000212},
+                         {9939924.496695133, 113.41554652942008}, {9954849.308251733, 125.46606597080503}};
         // the two resonators of a tank lie 1e-4 of the centre apart: their values keep their digits
         r = request(FilterType::BandPass, 3, 0.5, 40, false);
         r.centerHz = 100e6;
@@ -876,15 +870,12 @@ class tst_Synthesis : public QObject
         r.centerHz = 1e6;
         r.bandwidthHz = 100e3;
         r.loadOhms = 75;
-        QTest::newRow("band-pass N3 into 75 ohm") << r << 873574.9101316344 << 1144721.5211907988
-                                                  << LossTable{{951249.2197250393, 0.6772876696042995},
-                                                               {1051249.2197250393, 0.677287669604321},
-                                                               {1000000.0, 0.17728766960431522},
-                                                               {1025304.4522116537, 0.6762295566542692},
-                                                               {873574.9101316344, 40.17728766960438},
-                                                               {1144721.5211907988, 40.17728766960438},
-                                                               {698859.9281053076, 41.171729280500806},
-                                                               {1430901.9014884986, 41.171729280500806}};
+        QTest::newRow("band-pass N3 into 75 ohm")
+            << r << 873574.9101316344 << 1144721.5211907988
+            << LossTable{{951249.2197250393, 0.6772876696042995}, {1051249.2197250393, 0.677287669604321},
+                         {1000000.0, 0.17728766960431522},        {1025304.4522116537, 0.6762295566542692},
+                         {873574.9101316344, 40.17728766960438},  {1144721.5211907988, 40.17728766960438},
+                         {698859.9281053076, 41.171729280500806}, {1430901.9014884986, 41.171729280500806}};
     }
     void ellipticBands()
     {
@@ -921,10 +912,12 @@ class tst_Synthesis : public QObject
         const bool pass = request.type == FilterType::BandPass;
         const double ripple = request.rippleDb, stop = request.stopbandDb;
         const double f0 = info.centerHz;
-        const double peaks[] = {pass ? extreme(true, info.lowerHz, info.upperHz) : extreme(true, 1e-3 * f0, info.lowerHz),
+        const double peaks[] = {pass ? extreme(true, info.lowerHz, info.upperHz)
+                                     : extreme(true, 1e-3 * f0, info.lowerHz),
                                 pass ? ripple : extreme(true, info.upperHz, 1e3 * f0)};
-        const double dips[] = {pass ? extreme(false, 1e-3 * f0, info.stopLowerHz) : extreme(false, info.stopLowerHz, f0),
-                               pass ? extreme(false, info.stopUpperHz, 1e3 * f0) : extreme(false, f0, info.stopUpperHz)};
+        const double dips[] = {
+            pass ? extreme(false, 1e-3 * f0, info.stopLowerHz) : extreme(false, info.stopLowerHz, f0),
+            pass ? extreme(false, info.stopUpperHz, 1e3 * f0) : extreme(false, f0, info.stopUpperHz)};
         for (double peak : peaks)
             QVERIFY2(std::fabs(peak - ripple) < 1e-6, qPrintable(QString::number(peak)));
         for (double dip : dips)

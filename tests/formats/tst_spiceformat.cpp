@@ -172,8 +172,8 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb_data()
     ellipticBandStop.lowerHz = 9e6;
     ellipticBandStop.upperHz = 11e6;
     ellipticBandStop.qInductor = 200;
-    QTest::newRow("lossy elliptic band-stop N4, inductor first") << made(ellipticBandStop)
-                                                                 << filter::Series::E24;
+    QTest::newRow("lossy elliptic band-stop N4, inductor first")
+        << made(ellipticBandStop) << filter::Series::E24;
     auto load = request(FilterType::LowPass, ResponseType::Chebyshev, 3);
     load.rippleDb = 0.5;
     load.loadOhms = 100;

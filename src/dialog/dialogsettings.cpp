@@ -169,9 +169,7 @@ void frmDialog::RestoreExtension(const SettingsStore &store)
     QRadioButton *const responses[] = {nullptr, optBes, optEll};
     if (QRadioButton *band = bands[ChoiceIndex(read(BandKey), 3)])
         SetOptionValue(band, true);
-    // An elliptic band is not made; the band wins.
-    QRadioButton *response = responses[ChoiceIndex(read(ResponseKey), 3)];
-    if (response && response->isEnabled())
+    if (QRadioButton *response = responses[ChoiceIndex(read(ResponseKey), 3)])
         SetOptionValue(response, true);
 }
 

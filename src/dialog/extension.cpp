@@ -244,10 +244,6 @@ void frmDialog::ApplyExtensionCoupling()
     for (QWidget *w : std::initializer_list<QWidget *>{labCentr, txtFcentr, comboxPolosa, labShirina,
                                                        txtShirina, labShirinaUnit})
         w->setEnabled(band);
-    // The core makes elliptic designs as low- and high-pass only.
-    optEll->setEnabled(!band);
-    optPolos->setEnabled(!elliptic);
-    optRezh->setEnabled(!elliptic);
     for (QWidget *w : std::initializer_list<QWidget *>{labZat, txtZat, labZat2})
         w->setEnabled(elliptic);
     FirstElementRule();

@@ -42,6 +42,8 @@ struct DesignInfo {
     double referenceLossDb = 0;   // the loss there, losses included
     double dissipationLossDb = 0; // what the losses add there (not at a band-stop's notch)
     double stopEdgeHz = 0;        // elliptic: where the stop band begins (0 elsewhere)
+    double stopLowerHz = 0;       // elliptic band: the stop band's edges either side of the centre
+    double stopUpperHz = 0;
     std::vector<double> zerosHz;  // elliptic: the transmission zeros
     bool modifiedEven = false;    // elliptic of even order in its realisable form
     bool ownLoad = false;         // the load the response takes by itself (none asked, or the same)

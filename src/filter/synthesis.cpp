@@ -5,7 +5,9 @@
 #include "prototype.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace filter
 {
@@ -75,6 +77,76 @@ Branch transform(const Branch &e, FilterType type, double r0, double wc, double 
         break;
     }
     return b;
+}
+
+// Two resonators side by side in one arm, both tuned to 1 rad/s, as one reactance: a parallel
+// LC beside a series LC in a series arm (in parallel), or the dual in a shunt arm (in series).
+// With p = s², the arm's immittance times s is y(p) = a·(p + 1) + p·b/(1 + p), a the element of
+// the first that grows with p, b the second's; its zeros p = −x, x = 1 + t and 1/(1 + t) with
+// t = q/2 + √(q + q²/4), q = b/a, give the Foster form: two resonators at √x, each with the
+// element y'(−x) = a + b/(1 − x)² and the other 1/(x·y'(−x)). 1 − x is taken from t, not
+// from x, so that a narrow band keeps its digits. In a series arm these are two tanks in
+// series (element: their capacitors), in a shunt arm two series resonators in parallel
+// (element: their inductors).
+std::array<std::pair<double, double>, 2> fosterPair(double a, double b)
+{
+    const double q = b / a;
+    const double t = q / 2 + std::sqrt(q + q * q / 4);
+    const double x[2] = {1 / (1 + t), 1 + t};
+    const double offset[2] = {t / (1 + t), -t}; // 1 − x
+    std::array<std::pair<double, double>, 2> out;
+    for (size_t k = 0; k < 2; ++k) {
+        const double element = a + b / (offset[k] * offset[k]);
+        out[k] = {element, 1 / (x[k] * element)};
+    }
+    return out;
+}
+
+// A prototype resonator (a series-arm tank or a shunt-arm series LC) under a band transform:
+// its inductor and its capacitor each become a resonator, the two side by side, and the arm
+// is taken as two branches of the same arm, one for each transmission zero it makes.
+Branches bandResonator(const Branch &e, FilterType type, double r0, double w0, double bw)
+{
+    Branch lonel;
+    lonel.arm = Arm::Series;
+    lonel.part = Part::L;
+    lonel.l = e.l;
+    Branch lonec;
+    lonec.arm = Arm::Shunt;
+    lonec.part = Part::C;
+    lonec.c = e.c;
+    // at unit centre and resistance, where both resonate at 1 rad/s whatever the band
+    const Branch fromL = transform(lonel, type, 1, 0, 1, bw / w0);
+    const Branch fromC = transform(lonec, type, 1, 0, 1, bw / w0);
+    const Branch &tank = fromL.part == Part::ParallelLC ? fromL : fromC;
+    const Branch &series = fromL.part == Part::ParallelLC ? fromC : fromL;
+    const bool seriesArm = e.arm == Arm::Series;
+    const auto pair = seriesArm ? fosterPair(tank.c, series.c) : fosterPair(series.l, tank.l);
+    Branches out;
+    for (const auto &[element, other] : pair) {
+        Branch b;
+        b.arm = e.arm;
+        b.part = seriesArm ? Part::ParallelLC : Part::SeriesLC;
+        const double c = seriesArm ? element : other;
+        const double l = seriesArm ? other : element;
+        b.l = l * r0 / w0;
+        b.c = c / (r0 * w0);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The prototype's branch in the real ladder; a band takes a prototype resonator as two.
+void addTransformed(Branches &out, const Branch &e, FilterType type, double r0, double wc, double w0,
+                    double bw)
+{
+    const bool resonator = e.part == Part::SeriesLC || e.part == Part::ParallelLC;
+    if (isBand(type) && resonator) {
+        const Branches two = bandResonator(e, type, r0, w0, bw);
+        out.insert(out.end(), two.begin(), two.end());
+    } else {
+        out.push_back(transform(e, type, r0, wc, w0, bw));
+    }
 }
 
 // The normalised ladder of an all-pole prototype: series inductors and shunt capacitors.
@@ -329,7 +401,9 @@ struct Prototyped {
     Branches branches;
     double loadRatio = 1;
     bool firstInSeries = true;
-    DesignInfo info; // the elliptic's stop band and zeros
+    DesignInfo info;     // the elliptic's stop-band loss and form
+    double stopEdge = 0; // the elliptic's stop edge and zeros, normalised
+    std::vector<double> zeros;
     QString error;
 };
 
@@ -364,11 +438,6 @@ Prototyped besselPrototype(const DesignRequest &r)
 Prototyped ellipticPrototype(const DesignRequest &r)
 {
     Prototyped out;
-    if (isBand(r.type)) {
-        out.error = QStringLiteral("Полосовой и режекторный фильтры рассчитываются с характеристиками "
-                                   "Батерворта, Чебышева и Бесселя; эллиптический — только ФНЧ и ФВЧ");
-        return out;
-    }
     // The prototype is capacitor first; the inductor-first ladder is its dual. A load the form
     // asked for cannot reach may be reached by the other, as an even Chebyshev's is.
     const double ratio = equalLoad(r) ? 1 : r.loadOhms / r.sourceOhms;
@@ -388,16 +457,43 @@ Prototyped ellipticPrototype(const DesignRequest &r)
     out.firstInSeries = inSeries;
     out.branches = ellipticBranches(*e.prototype, !inSeries);
     out.loadRatio = double(inSeries ? 1 / e.prototype->loadOhms : e.prototype->loadOhms);
-    const double fc = FreqHz(r.cutoff, r.unit);
-    const bool low = r.type == FilterType::LowPass;
+    out.stopEdge = double(e.prototype->stopEdge);
+    for (long double z : e.prototype->zeros)
+        out.zeros.push_back(double(z));
     DesignInfo &info = out.info;
     info.stopDb = r.stopbandDb;
-    info.stopEdgeHz = low ? fc * double(e.prototype->stopEdge) : fc / double(e.prototype->stopEdge);
-    for (long double z : e.prototype->zeros)
-        info.zerosHz.push_back(low ? fc * double(z) : fc / double(z));
-    std::sort(info.zerosHz.begin(), info.zerosHz.end());
     info.modifiedEven = e.prototype->modifiedEven;
     return out;
+}
+
+// The two frequencies of a band whose prototype frequency is ±omega: geometric about the
+// centre, omega widths apart for a band-pass, 1/omega widths for a band-stop.
+std::pair<double, double> bandPair(const DesignInfo &info, double widthHz, double omega)
+{
+    std::pair<double, double> edges;
+    BandEdges(info.centerHz, info.type == FilterType::BandPass ? widthHz * omega : widthHz / omega,
+              edges.first, edges.second);
+    return edges;
+}
+
+// The elliptic's stop band and zeros at the real frequencies, once the band is known.
+void placeEllipticFrequencies(const Prototyped &p, double widthHz, DesignInfo &info)
+{
+    if (!isBand(info.type)) {
+        const bool low = info.type == FilterType::LowPass;
+        const double fc = info.cutoffHz;
+        info.stopEdgeHz = low ? fc * p.stopEdge : fc / p.stopEdge;
+        for (double z : p.zeros)
+            info.zerosHz.push_back(low ? fc * z : fc / z);
+    } else {
+        std::tie(info.stopLowerHz, info.stopUpperHz) = bandPair(info, widthHz, p.stopEdge);
+        for (double z : p.zeros) {
+            const auto [lower, upper] = bandPair(info, widthHz, z);
+            info.zerosHz.push_back(lower);
+            info.zerosHz.push_back(upper);
+        }
+    }
+    std::sort(info.zerosHz.begin(), info.zerosHz.end());
 }
 
 Prototyped prototyped(const DesignRequest &r)
@@ -462,12 +558,14 @@ DesignOutcome generalOutcome(const DesignRequest &r)
     info.qCapacitor = r.qCapacitor;
     info.ownLoad = r.loadOhms == 0 || equalLoad(r);
     const Scale scale = bandOf(r, info);
+    if (r.response == ResponseType::Elliptic)
+        placeEllipticFrequencies(p, scale.bw / (2 * Pi), info);
 
     LadderNet net;
     net.rs = r.sourceOhms;
     net.rl = r.sourceOhms * p.loadRatio;
     for (const Branch &b : p.branches)
-        net.branches.push_back(transform(b, r.type, r.sourceOhms, scale.wc, scale.w0, scale.bw));
+        addTransformed(net.branches, b, r.type, r.sourceOhms, scale.wc, scale.w0, scale.bw);
     addLosses(net.branches, info);
     if (isBand(r.type)) {
         const QString warning = bandSpreadWarning(net.branches, info);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace formats
 {
@@ -54,6 +55,35 @@ QString Db(double db)
 const char *const TypeKeys[] = {"low", "high", "bandpass", "bandstop"};
 const char *const ResponseKeys[] = {"butterworth", "chebyshev", "bessel", "elliptic"};
 
+// Where an elliptic's stop band lies: beyond one edge, beyond two (band-pass) or between them.
+QString StopBandText(const filter::DesignInfo &info)
+{
+    switch (info.type) {
+    case filter::FilterType::BandPass:
+        return QStringLiteral("Полоса задерживания: ниже ") + Hz(info.stopLowerHz) +
+               QStringLiteral(" и выше ") + Hz(info.stopUpperHz);
+    case filter::FilterType::BandStop:
+        return QStringLiteral("Полоса задерживания: ") + Hz(info.stopLowerHz) + QStringLiteral(" … ") +
+               Hz(info.stopUpperHz);
+    default:
+        return QStringLiteral("Граница полосы задерживания: ") + Hz(info.stopEdgeHz);
+    }
+}
+
+// Where the modified even form's prototype puts its loss-free point (its zero frequency) and
+// its highest zero (its infinity) in this design.
+std::pair<QString, QString> ModifiedEvenPlaces(filter::FilterType type)
+{
+    switch (type) {
+    case filter::FilterType::BandPass:
+        return {QStringLiteral("в центре полосы"), QStringLiteral("на нулевую частоту и в бесконечность")};
+    case filter::FilterType::BandStop:
+        return {QStringLiteral("на нулевой частоте и в бесконечности"), QStringLiteral("в центр полосы")};
+    default:
+        return {QStringLiteral("на нулевой частоте"), QStringLiteral("в бесконечность")};
+    }
+}
+
 } // namespace
 
 QStringList DesignNotes(const filter::Design &d)
@@ -63,8 +93,7 @@ QStringList DesignNotes(const filter::Design &d)
     lines << TypeName(info.type) + u' ' + ResponseName(info.response) + QStringLiteral(", порядок ") +
                  QString::number(info.n) + QStringLiteral(". ") + BandText(info);
     if (info.response == filter::ResponseType::Elliptic) {
-        lines << QStringLiteral("Граница полосы задерживания: ") + Hz(info.stopEdgeHz) +
-                     QStringLiteral(", затухание в ней не меньше ") + Db(info.stopDb);
+        lines << StopBandText(info) + QStringLiteral(", затухание в ней не меньше ") + Db(info.stopDb);
         QStringList zeros;
         for (double z : info.zerosHz)
             zeros << Hz(z);
@@ -74,12 +103,13 @@ QStringList DesignNotes(const filter::Design &d)
         // into another load the whole response lies lower by the mismatch
         const double ratio = d.loadOhms() / d.sourceOhms();
         const bool mismatched = std::fabs(ratio - 1) > 1e-12;
-        if (info.modifiedEven)
-            lines << (mismatched ? QStringLiteral("Чётный порядок в изменённой форме: на нулевой частоте затухание "
-                                                  "только от рассогласования, старший нуль перенесён в "
-                                                  "бесконечность")
-                                 : QStringLiteral("Чётный порядок в изменённой форме: затухание 0 на нулевой "
-                                                  "частоте, старший нуль перенесён в бесконечность"));
+        if (info.modifiedEven) {
+            const auto [dc, infinity] = ModifiedEvenPlaces(info.type);
+            lines << QStringLiteral("Чётный порядок в изменённой форме: ") +
+                         (mismatched ? dc + QStringLiteral(" затухание только от рассогласования")
+                                     : QStringLiteral("затухание 0 ") + dc) +
+                         QStringLiteral(", старший нуль перенесён ") + infinity;
+        }
     }
     // Bessel and elliptic into another load: their response is the equal load's, lower by the
     // mismatch (the all-pole ones are made for their load from its own formula)
@@ -129,7 +159,12 @@ QJsonObject InfoJson(const filter::DesignInfo &info)
     }
     if (info.response == filter::ResponseType::Elliptic) {
         o.insert(QStringLiteral("stopbandDb"), info.stopDb);
-        o.insert(QStringLiteral("stopEdgeHz"), info.stopEdgeHz);
+        if (info.type == filter::FilterType::BandPass || info.type == filter::FilterType::BandStop) {
+            o.insert(QStringLiteral("stopLowerHz"), info.stopLowerHz);
+            o.insert(QStringLiteral("stopUpperHz"), info.stopUpperHz);
+        } else {
+            o.insert(QStringLiteral("stopEdgeHz"), info.stopEdgeHz);
+        }
         o.insert(QStringLiteral("zerosHz"), Numbers(info.zerosHz));
         o.insert(QStringLiteral("modifiedEven"), info.modifiedEven);
     }

@@ -127,6 +127,23 @@ QByteArray Branches(const filter::Design &d, const filter::Design &parts)
     return out;
 }
 
+// Where an elliptic's stop band lies, and where its modified even form puts the prototype's
+// loss-free zero frequency and its highest zero (at the prototype's infinity).
+std::pair<QByteArray, QByteArray> EllipticPlaces(const filter::DesignInfo &info)
+{
+    const QByteArray lower = Plain(info.stopLowerHz), upper = Plain(info.stopUpperHz);
+    switch (info.type) {
+    case filter::FilterType::BandPass:
+        return {"below " + lower + " Hz and above " + upper,
+                "no loss at the centre, the highest zero at 0 Hz and infinity"};
+    case filter::FilterType::BandStop:
+        return {"from " + lower + " to " + upper,
+                "no loss at 0 Hz and infinity, the highest zero at the centre"};
+    default:
+        return {"from " + Plain(info.stopEdgeHz), "no loss at 0 Hz, the highest zero at infinity"};
+    }
+}
+
 std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::Series series, double fromHz,
                                          double toHz)
 {
@@ -145,15 +162,15 @@ std::optional<QByteArray> GeneralNetlist(const filter::Design &design, filter::S
         out += "* band: " + Plain(info.lowerHz) + " to " + Plain(info.upperHz) + " Hz, centre " +
                Plain(info.centerHz) + " Hz\n";
     if (info.response == filter::ResponseType::Elliptic) {
-        out +=
-            "* stop band: from " + Plain(info.stopEdgeHz) + " Hz, at least " + Plain(info.stopDb) + " dB\n";
+        const auto [where, modified] = EllipticPlaces(info);
+        out += "* stop band: " + where + " Hz, at least " + Plain(info.stopDb) + " dB\n";
         QByteArray zeros;
         for (double z : info.zerosHz)
             zeros += ' ' + Plain(z);
         out += zeros.isEmpty() ? QByteArray("* no transmission zeros at finite frequencies\n")
                                : "* transmission zeros, Hz:" + zeros + '\n';
         if (info.modifiedEven)
-            out += "* even order in its modified form: no loss at 0 Hz, the highest zero at infinity\n";
+            out += "* even order in its modified form: " + modified + '\n';
     }
     out += "* source resistance: " + Plain(parts->sourceOhms()) + " ohm\n";
     out += "* load resistance: " + Plain(parts->loadOhms()) + " ohm\n";

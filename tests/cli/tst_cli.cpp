@@ -170,6 +170,8 @@ class tst_Cli : public QObject
     void ownLoadAskedGivesTheSameFile_data();
     void ownLoadAskedGivesTheSameFile();
     void ellipticReportsItsStopBand();
+    void ellipticBandsReportBothStopEdges_data();
+    void ellipticBandsReportBothStopEdges();
     void refusedByTheCalculation();
     void responseCsvIsTheCoreResponse();
     void responseStaysFiniteDeepInTheStopBand();
@@ -864,6 +866,59 @@ void tst_Cli::ownLoadAskedGivesTheSameFile()
         QCOMPARE(elements[i - 1].toObject().value(QStringLiteral("value")).toDouble(), classic.value(i));
 }
 
+// The stop edges are scipy's elliptic prototype's stop edge under the band transform (the
+// table of tst_synthesis' ellipticBands).
+void tst_Cli::ellipticBandsReportBothStopEdges_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<double>("stopLowerHz");
+    QTest::addColumn<double>("stopUpperHz");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("band-pass N5")
+        << QStringList{"--type",   "bandpass", "--response",  "elliptic", "--order", "5",
+                       "--ripple", "0.5",      "--stopband",  "50",       "--first", "C",
+                       "--center", "10MHz",    "--bandwidth", "2MHz"}
+        << 8624926.966558827 << 11594301.074980348 << 14
+        << QStringList{
+               "Полоса задерживания: ниже 8.624927 МГц и выше 11.5943 МГц, затухание в ней не меньше 50 дБ"};
+    QTest::newRow("band-stop N3")
+        << QStringList{"--type",   "bandstop", "--response",  "elliptic", "--order", "3",
+                       "--ripple", "1",        "--stopband",  "30",       "--first", "C",
+                       "--center", "1MHz",     "--bandwidth", "200kHz"}
+        << 943944.5190536767 << 1059384.2962322829 << 8
+        << QStringList{"Полоса задерживания: 943.9445 кГц … 1.059384 МГц, затухание в ней не меньше 30 дБ"};
+    // the prototype's zero frequency and infinity where the band puts them
+    QTest::newRow("band-pass N4, modified even")
+        << QStringList{"--type", "bandpass",   "--response", "elliptic", "--order", "4",       "--ripple",
+                       "0.1",    "--stopband", "40",         "--lower",  "1kHz",    "--upper", "3kHz"}
+        << 597.370585706619 << 5022.008233718695 << 10
+        << QStringList{"Полоса задерживания: ниже 597.3706 Гц и выше 5.022008 кГц",
+                       "Чётный порядок в изменённой форме: затухание 0 в центре полосы, старший нуль "
+                       "перенесён на нулевую частоту и в бесконечность"};
+}
+
+void tst_Cli::ellipticBandsReportBothStopEdges()
+{
+    QFETCH(QStringList, args);
+    QFETCH(double, stopLowerHz);
+    QFETCH(double, stopUpperHz);
+    QFETCH(int, parts);
+    QFETCH(QStringList, notes);
+    const Result json = run(QStringList{"design", "--format", "json"} + args);
+    QCOMPARE(json.status, 0);
+    const QJsonObject top = QJsonDocument::fromJson(json.out).object();
+    const QJsonObject inputs = top.value(QStringLiteral("inputs")).toObject();
+    QVERIFY(std::fabs(inputs.value(QStringLiteral("stopLowerHz")).toDouble() / stopLowerHz - 1) < 1e-9);
+    QVERIFY(std::fabs(inputs.value(QStringLiteral("stopUpperHz")).toDouble() / stopUpperHz - 1) < 1e-9);
+    QVERIFY(!inputs.contains(QStringLiteral("stopEdgeHz")));
+    QCOMPARE(top.value(QStringLiteral("elements")).toArray().size(), parts);
+    const Result text = run(QStringList{"design"} + args);
+    QCOMPARE(text.status, 0);
+    for (const QString &note : notes)
+        QVERIFY2(QString::fromUtf8(text.out).contains(note), text.out.constData());
+}
+
 void tst_Cli::ellipticReportsItsStopBand()
 {
     const filter::Design d = made(ellipticRequest());
@@ -891,9 +946,12 @@ void tst_Cli::ellipticReportsItsStopBand()
 void tst_Cli::refusedByTheCalculation()
 {
     const QString out = path(QStringLiteral("refused.txt"));
-    const Result r = run({"design", "--type", "bandpass", "--response", "elliptic", "--stopband", "40",
-                          "--center", "1MHz", "--bandwidth", "100kHz", "-o", out});
+    // an elliptic band whose prototype no ladder realises
+    const Result r =
+        run({"design", "--type", "bandpass", "--response", "elliptic", "--order", "7", "--ripple", "0.01",
+             "--stopband", "20", "--center", "1MHz", "--bandwidth", "100kHz", "-o", out});
     QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains("отрицательным"));
     QVERIFY(!QFile::exists(out));
     QVERIFY2(r.err.startsWith("lcfilter design: ") && r.err.count('\n') == 1, r.err.constData());
     const Result bessel = run({"design", "--response", "bessel", "--order", "30"});

@@ -1,6 +1,7 @@
 #pragma once
 // The designs that are not classic, as the core makes them, for the values window's tests
-// and its screenshot tool: one of each kind of branch, lossy parts and both elliptic forms.
+// and its screenshot tool: one of each kind of branch, lossy parts, both elliptic forms and
+// the elliptic bands.
 #include "filter/synthesis.h"
 
 #include <QString>
@@ -60,6 +61,15 @@ inline std::vector<BranchDesign> BranchDesigns()
     narrow.bandwidthHz = 50e3;
     filter::DesignRequest ellipticEven = elliptic;
     ellipticEven.n = 6;
+    filter::DesignRequest ellipticBandPass = elliptic;
+    ellipticBandPass.type = FilterType::BandPass;
+    ellipticBandPass.n = 5;
+    ellipticBandPass.centerHz = 10e6;
+    ellipticBandPass.bandwidthHz = 2e6;
+    filter::DesignRequest ellipticBandStop = ellipticBandPass;
+    ellipticBandStop.type = FilterType::BandStop;
+    ellipticBandStop.n = 4;
+    ellipticBandStop.inductorFirst = false;
     const QString band = QStringLiteral("--center 10MHz --bandwidth 2MHz");
     const QString ell = QStringLiteral("--response elliptic --ripple 0.5 --stopband 60 --order ");
     const auto args = [](const QString &line) { return line.split(u' '); };
@@ -76,7 +86,10 @@ inline std::vector<BranchDesign> BranchDesigns()
          args("--type bandpass --order 3 " + band + " --q-inductor 80 --q-capacitor 400")},
         {"lossy elliptic N=5", lossyElliptic, args(ell + "5 --q-inductor 100 --q-capacitor 500")},
         {"narrow band-pass N=3", narrow, args("--type bandpass --order 3 --center 10MHz --bandwidth 50kHz")},
-        {"elliptic N=6 modified even", ellipticEven, args(ell + "6")}};
+        {"elliptic N=6 modified even", ellipticEven, args(ell + "6")},
+        {"elliptic band-pass N=5", ellipticBandPass, args("--type bandpass " + ell + "5 " + band)},
+        {"elliptic band-stop N=4 capacitor first", ellipticBandStop,
+         args("--type bandstop " + ell + "4 --first C " + band)}};
 }
 
 inline filter::DesignPtr MadeDesign(const filter::DesignRequest &r)

@@ -1,6 +1,7 @@
 // The main dialog with its extension open, and the graph of one design entered there, for a
 // screenshot under Xvfb. Not a test: run it by hand with the design's name (bandpass5,
-// bandstop4, elliptic7 or none) and the seconds to stay open.
+// bandstop4, elliptic7, ellipticbandpass5 with the values window too, or none) and the
+// seconds to stay open.
 #include "../common/wiredwindows.h"
 #include "controls.h"
 #include "dialog/frmdialog.h"
@@ -22,11 +23,13 @@ int main(int argc, char **argv)
     frmDialog *d = DialogRef::get();
     d->Show();
     Ctl<QPushButton>(d, "ExtButton")->click();
-    if (kind == u"bandpass5" || kind == u"bandstop4") {
-        (kind == u"bandpass5" ? Ctl<QRadioButton>(d, "optPolos") : Ctl<QRadioButton>(d, "optRezh"))->click();
-        Ctl<QRadioButton>(d, "optCheb")->click();
+    const bool ellipticBand = kind == u"ellipticbandpass5";
+    if (kind == u"bandpass5" || kind == u"bandstop4" || ellipticBand) {
+        (kind == u"bandstop4" ? Ctl<QRadioButton>(d, "optRezh") : Ctl<QRadioButton>(d, "optPolos"))->click();
+        Ctl<QRadioButton>(d, ellipticBand ? "optEll" : "optCheb")->click();
+        Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("60"));
         Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
-        Ctl<QLineEdit>(d, "txtN")->setText(kind == u"bandpass5" ? QStringLiteral("5") : QStringLiteral("4"));
+        Ctl<QLineEdit>(d, "txtN")->setText(kind == u"bandstop4" ? QStringLiteral("4") : QStringLiteral("5"));
         Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
         Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("2"));
         Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
@@ -42,6 +45,9 @@ int main(int argc, char **argv)
     if (kind != u"none") {
         QTimer::singleShot(300, d, [d] { Ctl<QPushButton>(d, "SetACHButton")->click(); });
         QTimer::singleShot(600, d, [d] { Ctl<QPushButton>(d, "WievACHButton")->click(); });
+        // the values window too, for the elliptic band's ladder
+        if (ellipticBand)
+            QTimer::singleShot(900, d, [d] { Ctl<QPushButton>(d, "NominalButton")->click(); });
     }
     QTimer::singleShot(seconds * 1000, &shot.app, [] {
         DialogRef::unload();

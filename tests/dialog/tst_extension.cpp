@@ -234,6 +234,23 @@ class tst_Extension : public QObject
         QTest::newRow("elliptic high-pass N=5, capacitor first") << e << r;
 
         e = base;
+        e.type = "optPolos";
+        e.response = "optEll";
+        r = request(F::BandPass, R::Elliptic, 5);
+        r.centerHz = 10e6;
+        r.bandwidthHz = 2e6;
+        r.stopbandDb = 40;
+        QTest::newRow("elliptic band-pass N=5") << e << r;
+
+        e.type = "optRezh";
+        e.order = "4";
+        e.capacitorFirst = true;
+        r.type = F::BandStop;
+        r.n = 4;
+        r.inductorFirst = false;
+        QTest::newRow("elliptic band-stop N=4, capacitor first") << e << r;
+
+        e = base;
         e.response = "optBes";
         e.order = "4";
         e.load = "75";
@@ -498,28 +515,28 @@ class tst_Extension : public QObject
     void optionCoupling()
     {
         frmDialog *d = OpenExtended();
-        // A band: no cut-off, no elliptic response; the band's boxes instead.
+        // A band: no cut-off, the band's boxes instead; every response.
         Ctl<QRadioButton>(d, "optPolos")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optNiz")->isChecked() &&
                 !Ctl<QRadioButton>(d, "optVerh")->isChecked());
         QVERIFY(!Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && !Ctl<QComboBox>(d, "comboxK")->isEnabled());
         QVERIFY(Ctl<QLineEdit>(d, "txtFcentr")->isEnabled() && Ctl<QLineEdit>(d, "txtShirina")->isEnabled());
-        QVERIFY(!Ctl<QRadioButton>(d, "optEll")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optEll")->isEnabled());
         QVERIFY(!Ctl<QLineEdit>(d, "txtZat")->isEnabled());
         // Back to low-pass: the band gives way.
         Ctl<QRadioButton>(d, "optNiz")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isChecked());
         QVERIFY(Ctl<QLineEdit>(d, "txtFgran")->isEnabled() && !Ctl<QLineEdit>(d, "txtFcentr")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optEll")->isEnabled());
-        // Elliptic: ripple and stop band, no band, any load, first element free.
+        // Elliptic: ripple and stop band, any band, any load, first element free.
         Ctl<QRadioButton>(d, "optCheb")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optInd")->isEnabled());
         Ctl<QRadioButton>(d, "optEll")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optBat")->isChecked() &&
                 !Ctl<QRadioButton>(d, "optCheb")->isChecked());
         QVERIFY(Ctl<QLineEdit>(d, "txtPuls")->isVisibleTo(d) && Ctl<QLineEdit>(d, "txtZat")->isEnabled());
-        QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isEnabled() &&
-                !Ctl<QRadioButton>(d, "optRezh")->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(d, "optPolos")->isEnabled() &&
+                Ctl<QRadioButton>(d, "optRezh")->isEnabled());
         QVERIFY(Ctl<QLineEdit>(d, "txtRnagr")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optInd")->isEnabled() && Ctl<QRadioButton>(d, "optCap")->isEnabled());
         // Bessel: no ripple.
@@ -763,13 +780,13 @@ class tst_Extension : public QObject
         QCOMPARE(Ctl<QLineEdit>(d, "txtFgran")->text(), QStringLiteral("15"));
     }
 
-    // An elliptic band is not made: the stored band wins over the stored response.
-    void storedEllipticBandKeepsTheBand()
+    // A stored elliptic band comes back as both.
+    void storedEllipticBandKeepsBoth()
     {
         frmDialog *d = OpenDialog({{"Rasshirenie", "-1"}, {"Polosa", "1"}, {"Har_Dop", "2"}, {"Har", "0"}});
         QCOMPARE(d->ChosenType(), filter::FilterType::BandPass);
-        QCOMPARE(d->ChosenResponse(), filter::ResponseType::Chebyshev);
-        QVERIFY(!Ctl<QRadioButton>(d, "optEll")->isEnabled());
+        QCOMPARE(d->ChosenResponse(), filter::ResponseType::Elliptic);
+        QVERIFY(Ctl<QLineEdit>(d, "txtZat")->isEnabled() && Ctl<QLineEdit>(d, "txtFcentr")->isEnabled());
     }
 };
 

@@ -25,6 +25,8 @@ using testsupport::agreesTo;
 Q_DECLARE_METATYPE(filter::FilterType)
 Q_DECLARE_METATYPE(filter::ResponseType)
 Q_DECLARE_METATYPE(filter::DesignRequest)
+using LossTable = QList<QPair<double, double>>; // Hz, dB
+Q_DECLARE_METATYPE(LossTable)
 
 namespace
 {
@@ -785,16 +787,149 @@ class tst_Synthesis : public QObject
             QVERIFY(std::fabs(lossAtHz(d, hz) - referenceLossDb(d, hz)) < 1e-8 * (1 + lossAtHz(d, hz)));
     }
 
+    // The band's loss is the elliptic low-pass prototype's at Ω = (f/f0 − f0/f)·f0/B, or 1/Ω
+    // for a band-stop. The figures come from scipy.signal.ellip(n, ripple, stop, 1,
+    // analog=True), even orders taken to the modified form by the bilinear map of ω² that
+    // sends the lowest reflection zero to 0 and the highest transmission zero to infinity
+    // (the pass edge staying at 1), the stop edge where the loss first reaches the stop
+    // loss (brentq), plus 10·log10((1 + r)²/4r) into a load r times the source.
+    void ellipticBands_data()
+    {
+        QTest::addColumn<DesignRequest>("request");
+        QTest::addColumn<double>("stopLowerHz");
+        QTest::addColumn<double>("stopUpperHz");
+        QTest::addColumn<LossTable>("losses");
+        const auto request = [](FilterType type, int n, double ripple, double stop, bool inductorFirst) {
+            DesignRequest r;
+            r.type = type;
+            r.response = ResponseType::Elliptic;
+            r.n = n;
+            r.rippleDb = ripple;
+            r.stopbandDb = stop;
+            r.sourceOhms = 50;
+            r.inductorFirst = inductorFirst;
+            return r;
+        };
+        // the band edges, the centre, one more pass-band point, the stop edges, one point beyond each
+        DesignRequest r = request(FilterType::BandPass, 5, 0.5, 50, false);
+        r.centerHz = 10e6;
+        r.bandwidthHz = 2e6;
+        QTest::newRow("band-pass N5 C first") << r << 8624926.966558827 << 11594301.074980348
+                                              << LossTable{{9049875.62112089, 0.49999999999981143},
+                                                           {11049875.62112089, 0.4999999999998939},
+                                                           {10000000.0, 0},
+                                                           {10511838.85964815, 0.28153553170697365},
+                                                           {8624926.966558827, 49.99999999999944},
+                                                           {11594301.074980348, 49.99999999999944},
+                                                           {6899941.573247062, 50.15352407187284},
+                                                           {14492876.343725435, 50.15352407187285}};
+        r = request(FilterType::BandPass, 4, 0.1, 40, true);
+        r.lowerHz = 1e3;
+        r.upperHz = 3e3;
+        QTest::newRow("band-pass N4 L first, edges") << r << 597.370585706619 << 5022.008233718695
+                                                     << LossTable{{1000.0, 0.09999999999999327},
+                                                                  {3000.0, 0.0999999999999942},
+                                                                  {1732.0508075688772, 0},
+                                                                  {2279.5070569547775, 0.059656140353152344},
+                                                                  {597.370585706619, 39.999999999999964},
+                                                                  {5022.008233718695, 39.999999999999964},
+                                                                  {477.8964685652952, 41.12801912175934},
+                                                                  {6277.5102921483685, 41.12801912175934}};
+        r = request(FilterType::BandStop, 3, 1, 30, false);
+        r.centerHz = 1e6;
+        r.bandwidthHz = 200e3;
+        QTest::newRow("band-stop N3 C first")
+            << r << 943944.5190536767 << 1059384.2962322829
+            << LossTable{{904987.5621120891, 1.000000000000027},  {1104987.562112089, 1.0000000000000049},
+                         {633491.2934784624, 0.3262469151108926}, {1546982.5869569245, 0.354585700615326},
+                         {943944.5190536767, 30.000000000000043}, {1059384.2962322829, 30.000000000000043},
+                         {999000.0, 56.53510267769729},           {1000500.0, 62.56023478733148}};
+        r = request(FilterType::BandStop, 6, 0.2, 60, true);
+        r.lowerHz = 9e6;
+        r.upperHz = 11e6;
+        QTest::newRow("band-stop N6 L first, edges")
+            << r << 9329602.983773341 << 10611384.01839685
+            << LossTable{{9000000.0, 0.19999999999978757},        {11000000.0, 0.19999999999978757},
+                         {6300000.0, 0.02605272581992574},        {15399999.999999998, 0.030833197624608316},
+                         {9329602.983773341, 60.00000000000212},  {10611384.01839685, 60.00000000000212},
+                         {9939924.496695133, 113.41554652942008}, {9954849.308251733, 125.46606597080503}};
+        // the two resonators of a tank lie 1e-4 of the centre apart: their values keep their digits
+        r = request(FilterType::BandPass, 3, 0.5, 40, false);
+        r.centerHz = 100e6;
+        r.bandwidthHz = 10e3;
+        QTest::newRow("band-pass N3, 0.01 % wide") << r << 99986443.58845308 << 100013558.24955902
+                                                   << LossTable{{99995000.125, 0.49999999999898714},
+                                                                {100005000.125, 0.49999999999898714},
+                                                                {100000000.0, 0},
+                                                                {100002500.03124923, 0.49896545124333536},
+                                                                {99986443.58845308, 40.00000000004653},
+                                                                {100013558.24955902, 40.00000000004653},
+                                                                {79989154.87076247, 95.1772197364989},
+                                                                {125016947.81194878, 95.1772197364989}};
+        r = request(FilterType::BandPass, 3, 0.5, 40, false);
+        r.centerHz = 1e6;
+        r.bandwidthHz = 100e3;
+        r.loadOhms = 75;
+        QTest::newRow("band-pass N3 into 75 ohm")
+            << r << 873574.9101316344 << 1144721.5211907988
+            << LossTable{{951249.2197250393, 0.6772876696042995}, {1051249.2197250393, 0.677287669604321},
+                         {1000000.0, 0.17728766960431522},        {1025304.4522116537, 0.6762295566542692},
+                         {873574.9101316344, 40.17728766960438},  {1144721.5211907988, 40.17728766960438},
+                         {698859.9281053076, 41.171729280500806}, {1430901.9014884986, 41.171729280500806}};
+    }
+    void ellipticBands()
+    {
+        QFETCH(DesignRequest, request);
+        QFETCH(double, stopLowerHz);
+        QFETCH(double, stopUpperHz);
+        QFETCH(LossTable, losses);
+        const filter::Design d = made(request);
+        const filter::DesignInfo &info = d.info();
+        for (const auto &[hz, db] : losses)
+            QVERIFY2(std::fabs(lossAtHz(d, hz) - db) < 1e-6,
+                     qPrintable(QStringLiteral("%1 Hz: %2 dB").arg(hz).arg(lossAtHz(d, hz), 0, 'g', 12)));
+        QVERIFY(std::fabs(info.stopLowerHz / stopLowerHz - 1) < 1e-9);
+        QVERIFY(std::fabs(info.stopUpperHz / stopUpperHz - 1) < 1e-9);
+        // the first element as asked, and every prototype tank taken as two resonators, one per zero
+        QCOMPARE(d.branches().front().arm, request.inductorFirst ? Arm::Series : Arm::Shunt);
+        const int tanks = (request.n - 1) / 2;
+        QCOMPARE(int(d.branches().size()), request.n + tanks);
+        QCOMPARE(int(info.zerosHz.size()), 2 * tanks);
+        for (double z : info.zerosHz)
+            QVERIFY2(lossAtHz(d, z) > 150, qPrintable(QString::number(lossAtHz(d, z))));
+        // finely over each band: no peak above the ripple in the pass band, no dip below the
+        // stop loss on either side of the stop band
+        const double r = d.loadOhms() / d.sourceOhms();
+        const double mismatch = 10 * std::log10((1 + r) * (1 + r) / (4 * r));
+        const auto extreme = [&](bool highest, double from, double to) {
+            double worst = highest ? 0 : INFINITY;
+            for (int k = 0; k <= 4000; ++k) {
+                const double loss = lossAtHz(d, from * std::pow(to / from, k / 4000.0));
+                worst = highest ? std::max(worst, loss) : std::min(worst, loss);
+            }
+            return worst - mismatch;
+        };
+        const bool pass = request.type == FilterType::BandPass;
+        const double ripple = request.rippleDb, stop = request.stopbandDb;
+        const double f0 = info.centerHz;
+        const double peaks[] = {pass ? extreme(true, info.lowerHz, info.upperHz)
+                                     : extreme(true, 1e-3 * f0, info.lowerHz),
+                                pass ? ripple : extreme(true, info.upperHz, 1e3 * f0)};
+        const double dips[] = {
+            pass ? extreme(false, 1e-3 * f0, info.stopLowerHz) : extreme(false, info.stopLowerHz, f0),
+            pass ? extreme(false, info.stopUpperHz, 1e3 * f0) : extreme(false, f0, info.stopUpperHz)};
+        for (double peak : peaks)
+            QVERIFY2(std::fabs(peak - ripple) < 1e-6, qPrintable(QString::number(peak)));
+        for (double dip : dips)
+            QVERIFY2(std::fabs(dip - stop) < 1e-6, qPrintable(QString::number(dip)));
+    }
+
     void ellipticRefusals()
     {
         DesignRequest r;
         r.response = ResponseType::Elliptic;
         r.rippleDb = 0.5;
         r.stopbandDb = 40;
-        r.type = FilterType::BandPass;
-        r.centerHz = 1e6;
-        r.bandwidthHz = 1e5;
-        QVERIFY(filter::MakeDesign(r).error.contains(QStringLiteral("эллиптический")));
         r.type = FilterType::LowPass;
         r.n = 40;
         const filter::DesignOutcome o = filter::MakeDesign(r);

@@ -158,6 +158,22 @@ void tst_SpiceFormat::ngspiceAgreesWithAttenDb_data()
     evenElliptic.stopbandDb = 50;
     evenElliptic.inductorFirst = false;
     QTest::newRow("elliptic N6 high-pass") << made(evenElliptic) << filter::Series::Calculated;
+    // a band's tank taken as two tanks in series, or two series resonators side by side to ground
+    auto ellipticBandPass = request(FilterType::BandPass, ResponseType::Elliptic, 5);
+    ellipticBandPass.rippleDb = 0.5;
+    ellipticBandPass.stopbandDb = 50;
+    ellipticBandPass.inductorFirst = false;
+    ellipticBandPass.centerHz = 10e6;
+    ellipticBandPass.bandwidthHz = 2e6;
+    QTest::newRow("elliptic band-pass N5") << made(ellipticBandPass) << filter::Series::Calculated;
+    auto ellipticBandStop = request(FilterType::BandStop, ResponseType::Elliptic, 4);
+    ellipticBandStop.rippleDb = 0.2;
+    ellipticBandStop.stopbandDb = 60;
+    ellipticBandStop.lowerHz = 9e6;
+    ellipticBandStop.upperHz = 11e6;
+    ellipticBandStop.qInductor = 200;
+    QTest::newRow("lossy elliptic band-stop N4, inductor first")
+        << made(ellipticBandStop) << filter::Series::E24;
     auto load = request(FilterType::LowPass, ResponseType::Chebyshev, 3);
     load.rippleDb = 0.5;
     load.loadOhms = 100;

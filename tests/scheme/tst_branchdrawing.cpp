@@ -224,7 +224,8 @@ class tst_BranchDrawing : public QObject
         QCOMPARE(par->notes().join(u' '), (notes + par->notes().mid(par->notes().size() - 1)).join(u' '));
         const bool narrow = request.type == filter::FilterType::BandPass && request.bandwidthHz < 1e6;
         QCOMPARE(notes.filter(QStringLiteral("Внимание: ")).size(), narrow ? 1 : 0);
-        QCOMPARE(notes.filter(QStringLiteral("изменённой форме")).size(), request.n == 6 ? 1 : 0);
+        const bool evenElliptic = request.response == filter::ResponseType::Elliptic && request.n % 2 == 0;
+        QCOMPARE(notes.filter(QStringLiteral("изменённой форме")).size(), evenElliptic ? 1 : 0);
         QVERIFY(par->notes().last().contains(
             QStringLiteral("Rвых=") + filter::NumberText(filter::RoundDecimals(d.loadOhms(), 2)) + " Ом"));
         const QFontMetrics metrics(par->canvas().font());

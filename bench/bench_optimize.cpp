@@ -1,5 +1,5 @@
 // Times the choice of standard values for yield and the retuning for Q. Chebyshev 0.5 dB
-// low-passes at 10 MHz with E12 parts of 5 %, 2000 trials per set, the command line's default
+// low-passes at 10 MHz with E12 parts, 5 % (N = 7) and 2 % (N = 15), 2000 trials per set, the command line's default
 // criteria, two workers: N = 7 should take under 3 s, N = 15 under 15 s. Then the Q
 // retuning of N = 5 and N = 15 at Q = 50. Not a test: read the table.
 #include "filter/criteria.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <tuple>
 
 namespace
 {
@@ -48,11 +49,12 @@ filter::ToleranceOptions criteria(const filter::Design &d, int trials)
 
 int main()
 {
-    std::printf("Standard values for yield: Chebyshev 0.5 dB, E12, 5 %% parts, 2000 trials a set, 2 workers; "
+    std::printf("Standard values for yield: Chebyshev 0.5 dB, E12, 5 %% (N = 7) and 2 %% (N = 15) parts, 2000 trials a set, 2 workers; "
                 "wall time, best of 3\n");
-    for (const auto &[n, target] : {std::pair{7, 3.0}, std::pair{15, 15.0}}) {
+    for (const auto &[n, percent, target] : {std::tuple{7, 5.0, 3.0}, std::tuple{15, 2.0, 15.0}}) {
         const filter::Design d = chebyshev(n, 0);
-        const filter::ToleranceOptions o = criteria(d, 2000);
+        filter::ToleranceOptions o = criteria(d, 2000);
+        o.inductorPercent = o.capacitorPercent = percent;
         double t = 1e9;
         filter::StandardChoice c;
         for (int round = 0; round < 3; ++round) {

@@ -18,6 +18,16 @@ constexpr int MaxPasses = 4;
 // A move needs the trials it wins to exceed those it loses by this many square roots of
 // their sum: a difference of two standard errors of the paired count.
 constexpr double Evidence = 2;
+// Rounding many parts the same way (every inductor up) moves the whole response, which no
+// single part's move undoes: every combination of the parts that matter most is first run on
+// a share of the trials, and the search starts from the best.
+constexpr long ScreenSets = 256;
+constexpr int ScreenTrials = 100; // at least, or an eighth of the trials
+
+int ScreenTrialCount(int trials)
+{
+    return std::min(trials, std::max(ScreenTrials, trials / 8));
+}
 
 StandardCandidate Single(double v)
 {
@@ -106,6 +116,53 @@ std::vector<double> ValuesOf(const std::vector<std::vector<StandardCandidate>> &
     return v;
 }
 
+bool Beats(const std::vector<char> &a, const std::vector<char> &b, long &gain)
+{
+    const auto [wins, losses] = Disagreements(a, b);
+    if (!(wins - losses > std::max(gain, long(Evidence * std::sqrt(double(wins + losses))))))
+        return false;
+    gain = wins - losses;
+    return true;
+}
+
+using Candidates = std::vector<std::vector<StandardCandidate>>;
+
+// Every combination of the first parts of the ranking whose candidates multiply up to
+// ScreenSets, the others as in from: the one that passes the most (from on a tie).
+std::vector<size_t> Screened(const Candidates &candidates, const SensitivityResult &ranking,
+                             const std::vector<size_t> &from, Search &quick, bool &cancelled)
+{
+    std::vector<size_t> parts;
+    long sets = 1;
+    for (const PartEffect &e : ranking.ranking) {
+        const size_t count = candidates[size_t(e.part - 1)].size();
+        if (count < 2)
+            continue;
+        if (sets * long(count) > ScreenSets)
+            break;
+        sets *= long(count);
+        parts.push_back(size_t(e.part - 1));
+    }
+    std::vector<size_t> best = from;
+    long bestPassed = -1;
+    for (long set = 0; set < sets && !cancelled; ++set) {
+        std::vector<size_t> at = from;
+        long rest = set;
+        for (size_t i : parts) { // set 0 is from itself
+            at[i] = (from[i] + size_t(rest)) % candidates[i].size();
+            rest /= long(candidates[i].size());
+        }
+        const std::vector<char> &p = quick.passed(ValuesOf(candidates, at));
+        cancelled = p.empty();
+        const long passed = long(std::count(p.begin(), p.end(), 1));
+        if (passed > bestPassed) {
+            bestPassed = passed;
+            best = at;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::vector<StandardCandidate> StandardCandidates(double value, Series s, bool combine)
@@ -133,10 +190,14 @@ std::vector<StandardCandidate> StandardCandidates(double value, Series s, bool c
 
 long StandardChoiceTrials(const Design &d, Series s, bool combine, const ToleranceOptions &o)
 {
-    long others = 0;
-    for (int16_t i = 1; i <= d.partCount(); ++i)
-        others += long(StandardCandidates(d.value(i), s, combine).size()) - 1;
-    return long(std::clamp(o.trials, 0, MaxTrials)) * (1 + 2 * others);
+    long others = 0, sets = 1;
+    for (int16_t i = 1; i <= d.partCount(); ++i) {
+        const long count = long(StandardCandidates(d.value(i), s, combine).size());
+        others += count - 1;
+        sets = std::min(ScreenSets, sets * count);
+    }
+    const int trials = std::clamp(o.trials, 0, MaxTrials);
+    return sets * ScreenTrialCount(trials) + long(trials) * (2 + 2 * others);
 }
 
 StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, const ToleranceOptions &o,
@@ -160,28 +221,29 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
                             candidates[i].begin());
     }
     const SensitivityResult ranking = RunSensitivity(d, o, workers, cancel);
-    Search search(d, o, workers, cancel, done);
-    const std::vector<char> nearestPassed = search.passed(ValuesOf(candidates, nearest));
-    r.cancelled = ranking.cancelled || nearestPassed.empty();
+    ToleranceOptions quickOptions = o;
+    quickOptions.trials = ScreenTrialCount(r.trials);
+    Search quick(d, quickOptions, workers, cancel, done);
+    r.cancelled = ranking.cancelled;
+    std::vector<size_t> at = r.cancelled ? nearest : Screened(candidates, ranking, nearest, quick, r.cancelled);
 
-    std::vector<size_t> at = nearest;
+    Search search(d, o, workers, cancel, done);
+    const std::vector<char> nearestPassed = r.cancelled ? std::vector<char>() : search.passed(ValuesOf(candidates, nearest));
+    r.cancelled = r.cancelled || nearestPassed.empty();
     for (int pass = 0; pass < MaxPasses && !r.cancelled; ++pass) {
         bool moved = false;
         for (const PartEffect &e : ranking.ranking) {
             const size_t i = size_t(e.part - 1);
             const std::vector<char> &current = search.passed(ValuesOf(candidates, at));
-            long bestGain = 0;
+            long gain = 0;
             size_t best = at[i];
             for (size_t k = 0; k < candidates[i].size() && !r.cancelled; ++k) {
                 std::vector<size_t> other = at;
                 other[i] = k;
                 const std::vector<char> &p = search.passed(ValuesOf(candidates, other));
                 r.cancelled = p.empty();
-                const auto [wins, losses] = Disagreements(p, current);
-                if (wins - losses > std::max(bestGain, long(Evidence * std::sqrt(double(wins + losses))))) {
-                    bestGain = wins - losses;
+                if (!r.cancelled && Beats(p, current, gain))
                     best = k;
-                }
             }
             moved = moved || best != at[i];
             at[i] = best;
@@ -189,6 +251,10 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
         if (!moved)
             break;
     }
+    // the nearest rounding stays unless the trials tell the choice apart from it
+    long gain = 0;
+    if (!r.cancelled && !Beats(search.passed(ValuesOf(candidates, at)), nearestPassed, gain))
+        at = nearest;
     r.setsJudged = search.judged();
     if (r.cancelled)
         return r;

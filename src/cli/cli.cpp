@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "cli/optimizecommand.h"
 #include "cli/options.h"
 #include "cli/ordercommand.h"
 #include "cli/responseoutput.h"
@@ -116,7 +117,7 @@ int EditDistance(const QString &a, const QString &b)
 QString UnknownCommand(const QString &word)
 {
     const QString commands[] = {QStringLiteral("design"), QStringLiteral("response"), QStringLiteral("order"),
-                                QStringLiteral("yield")};
+                                QStringLiteral("yield"), QStringLiteral("optimize")};
     const QString *nearest = nullptr;
     int best = 0;
     for (const QString &c : commands) {
@@ -129,7 +130,7 @@ QString UnknownCommand(const QString &word)
     // a suggestion only for a word that is more like the command than not
     const QString advice = best <= nearest->size() / 2
                                ? QStringLiteral("может быть, %1?").arg(*nearest)
-                               : QStringLiteral("команды: design, response, order, yield");
+                               : QStringLiteral("команды: design, response, order, yield, optimize");
     return QStringLiteral("неизвестная команда «%1»; %2 (справка: lcfilter --help)").arg(word, advice);
 }
 
@@ -292,6 +293,7 @@ QString UsageText()
                           "  lcfilter response [параметры] его частотная характеристика\n"
                           "  lcfilter order [параметры]  порядок фильтра по маске затухания\n"
                           "  lcfilter yield [параметры]  выход годных при допусках деталей\n"
+                          "  lcfilter optimize [параметры] номиналы ряда, подобранные по выходу годных\n"
                           "  lcfilter --help, -h         эта справка\n"
                           "  lcfilter --version, -v      версия программы\n"
                           "\n") +
@@ -346,6 +348,27 @@ int RunYield(const QStringList &args)
                     r.json ? formats::YieldJson(design, *report) : formats::YieldText(design, *report));
 }
 
+int RunOptimize(const QStringList &args)
+{
+    Prefix = "lcfilter optimize: ";
+    const auto parsed = ParseOptimizeOptions(args);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<HelpRequest>(parsed))
+        return PrintTo(OptimizeHelpText().toUtf8());
+    const OptimizeRequest &r = std::get<OptimizeRequest>(parsed);
+    const auto made = DesignOf(r.yield.design);
+    if (const auto *error = std::get_if<QString>(&made))
+        return Fail(2, *error);
+    const auto &design = std::get<filter::Design>(made);
+    const auto report = ComputeOptimize(r, design);
+    if (const auto *error = std::get_if<UsageError>(&report))
+        return Fail(2, error->message);
+    const auto &done = std::get<formats::OptimizeReport>(report);
+    return WriteOut(r.yield.outputPath, r.yield.json ? formats::OptimizeJson(design, done)
+                                                     : formats::OptimizeText(design, done));
+}
+
 int Run(const QStringList &args)
 {
     if (args.isEmpty())
@@ -354,6 +377,8 @@ int Run(const QStringList &args)
         return RunOrder(args.mid(1));
     if (args.first() == QLatin1String("yield"))
         return RunYield(args.mid(1));
+    if (args.first() == QLatin1String("optimize"))
+        return RunOptimize(args.mid(1));
     const bool response = args.first() == QLatin1String("response");
     if (args.first() != QLatin1String("design") && !response) {
         Prefix = "lcfilter: ";

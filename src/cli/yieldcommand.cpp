@@ -92,10 +92,10 @@ std::optional<UsageError> ReadNumber(const Given &g, const char *name, double lo
 }
 
 // The design's parser speaks of its own command; here it is this one.
-UsageError FromDesignParser(QString message)
+UsageError FromDesignParser(QString message, const QString &verb)
 {
-    message.replace(QLatin1String("lcfilter design --help"), QLatin1String("lcfilter yield --help"));
-    message.replace(QStringLiteral("команде design"), QStringLiteral("команде yield"));
+    message.replace(QLatin1String("lcfilter design --help"), QStringLiteral("lcfilter %1 --help").arg(verb));
+    message.replace(QStringLiteral("команде design"), QStringLiteral("команде ") + verb);
     return UsageError{message};
 }
 
@@ -213,7 +213,8 @@ std::optional<UsageError> CheckStopHz(const filter::Design &d, double hz)
 
 } // namespace
 
-std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args)
+std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args,
+                                                                       const QString &verb)
 {
     const auto split = SplitArgs(args);
     if (std::holds_alternative<HelpRequest>(split))
@@ -224,7 +225,7 @@ std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStr
     YieldRequest r;
     const Parsed design = ParseDesignOptions(s.forDesign, Verb::Design);
     if (const auto *error = std::get_if<UsageError>(&design))
-        return FromDesignParser(error->message);
+        return FromDesignParser(error->message, verb);
     r.design = std::get<Request>(design);
     for (const auto step : {ReadTolerances, ReadRun, ReadCriteria, ReadOutput})
         if (auto error = step(s.own, r))

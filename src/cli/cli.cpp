@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "cli/diagnosecommand.h"
+#include "cli/optimizecommand.h"
 #include "cli/options.h"
 #include "cli/ordercommand.h"
 #include "cli/responseoutput.h"
@@ -10,6 +12,7 @@
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "formats/designformats.h"
+#include "formats/diagnosisformats.h"
 #include "formats/exportformat.h"
 #include "formats/orderformats.h"
 #include "formats/responseformats.h"
@@ -17,6 +20,7 @@
 #include "formats/yieldformats.h"
 #include "platform/privatefiles.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -116,7 +120,7 @@ int EditDistance(const QString &a, const QString &b)
 QString UnknownCommand(const QString &word)
 {
     const QString commands[] = {QStringLiteral("design"), QStringLiteral("response"), QStringLiteral("order"),
-                                QStringLiteral("yield")};
+                                QStringLiteral("yield"), QStringLiteral("optimize"), QStringLiteral("diagnose")};
     const QString *nearest = nullptr;
     int best = 0;
     for (const QString &c : commands) {
@@ -129,7 +133,7 @@ QString UnknownCommand(const QString &word)
     // a suggestion only for a word that is more like the command than not
     const QString advice = best <= nearest->size() / 2
                                ? QStringLiteral("может быть, %1?").arg(*nearest)
-                               : QStringLiteral("команды: design, response, order, yield");
+                               : QStringLiteral("команды: design, response, order, yield, optimize, diagnose");
     return QStringLiteral("неизвестная команда «%1»; %2 (справка: lcfilter --help)").arg(word, advice);
 }
 
@@ -292,6 +296,8 @@ QString UsageText()
                           "  lcfilter response [параметры] его частотная характеристика\n"
                           "  lcfilter order [параметры]  порядок фильтра по маске затухания\n"
                           "  lcfilter yield [параметры]  выход годных при допусках деталей\n"
+                          "  lcfilter optimize [параметры] номиналы ряда, подобранные по выходу годных\n"
+                          "  lcfilter diagnose ФАЙЛ.s2p [параметры] какие детали ушли, по измерению\n"
                           "  lcfilter --help, -h         эта справка\n"
                           "  lcfilter --version, -v      версия программы\n"
                           "\n") +
@@ -346,6 +352,51 @@ int RunYield(const QStringList &args)
                     r.json ? formats::YieldJson(design, *report) : formats::YieldText(design, *report));
 }
 
+int RunOptimize(const QStringList &args)
+{
+    Prefix = "lcfilter optimize: ";
+    const auto parsed = ParseOptimizeOptions(args);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<HelpRequest>(parsed))
+        return PrintTo(OptimizeHelpText().toUtf8());
+    const OptimizeRequest &r = std::get<OptimizeRequest>(parsed);
+    const auto made = DesignOf(r.yield.design);
+    if (const auto *error = std::get_if<QString>(&made))
+        return Fail(2, *error);
+    const auto &design = std::get<filter::Design>(made);
+    const auto report = ComputeOptimize(r, design);
+    if (const auto *error = std::get_if<UsageError>(&report))
+        return Fail(2, error->message);
+    const auto &done = std::get<formats::OptimizeReport>(report);
+    return WriteOut(r.yield.outputPath, r.yield.json ? formats::OptimizeJson(design, done)
+                                                     : formats::OptimizeText(design, done));
+}
+
+int RunDiagnose(const QStringList &args)
+{
+    Prefix = "lcfilter diagnose: ";
+    const auto parsed = ParseDiagnoseOptions(args);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return Fail(2, error->message);
+    if (std::holds_alternative<HelpRequest>(parsed))
+        return PrintTo(DiagnoseHelpText().toUtf8());
+    const DiagnoseRequest &r = std::get<DiagnoseRequest>(parsed);
+    const auto made = DesignOf(r.design);
+    if (const auto *error = std::get_if<QString>(&made))
+        return Fail(2, *error);
+    const auto &design = std::get<filter::Design>(made);
+    const auto measured = ReadMeasurement(r.measurementPath);
+    if (const auto *error = std::get_if<QString>(&measured))
+        return Fail(2, *error);
+    const auto outcome = filter::Diagnose(design, std::get<filter::MeasuredResponse>(measured), r.options);
+    if (!outcome.diagnosis)
+        return Fail(2, outcome.error);
+    const QString name = QFileInfo(r.measurementPath).fileName();
+    return WriteOut(r.outputPath, r.json ? formats::DiagnosisJson(design, *outcome.diagnosis, name, r.options)
+                                         : formats::DiagnosisText(design, *outcome.diagnosis, name, r.options));
+}
+
 int Run(const QStringList &args)
 {
     if (args.isEmpty())
@@ -354,6 +405,10 @@ int Run(const QStringList &args)
         return RunOrder(args.mid(1));
     if (args.first() == QLatin1String("yield"))
         return RunYield(args.mid(1));
+    if (args.first() == QLatin1String("optimize"))
+        return RunOptimize(args.mid(1));
+    if (args.first() == QLatin1String("diagnose"))
+        return RunDiagnose(args.mid(1));
     const bool response = args.first() == QLatin1String("response");
     if (args.first() != QLatin1String("design") && !response) {
         Prefix = "lcfilter: ";

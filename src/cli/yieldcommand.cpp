@@ -1,6 +1,7 @@
 #include "yieldcommand.h"
 
 #include "cli/progress.h"
+#include "cli/verbargs.h"
 #include "filter/criteria.h"
 #include "filter/numbers.h"
 
@@ -17,60 +18,16 @@ namespace cli
 namespace
 {
 
-const char *const Names[] = {
-    "--tolerance-l", "--tolerance-c", "--distribution", "--trials", "--seed", "--pass-limit",
-    "--stop-freq",   "--stop-loss",   "--format",       "--output", "-o"};
+const QStringList Names = {
+    QStringLiteral("--tolerance-l"), QStringLiteral("--tolerance-c"), QStringLiteral("--distribution"),
+    QStringLiteral("--trials"),      QStringLiteral("--seed"),        QStringLiteral("--pass-limit"),
+    QStringLiteral("--stop-freq"),   QStringLiteral("--stop-loss"),   QStringLiteral("--format"),
+    QStringLiteral("--output"),      QStringLiteral("-o")};
 
 // Parts whose yield with the part exact is run: those that matter most.
 constexpr size_t ExactRuns = 3;
 
-using Given = std::map<QString, QString>;
-
-struct Split {
-    Given own;             // this command's options
-    QStringList forDesign; // the rest, for the design's parser as they were given
-};
-
-bool IsOwn(const QString &name)
-{
-    return std::find(std::begin(Names), std::end(Names), name) != std::end(Names);
-}
-
-std::variant<Split, HelpRequest, UsageError> SplitArgs(const QStringList &args)
-{
-    Split s;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            return HelpRequest{};
-        const int eq = arg.startsWith(QLatin1String("--")) ? int(arg.indexOf(u'=')) : -1;
-        QString name = eq < 0 ? arg : arg.left(eq);
-        if (!IsOwn(name)) {
-            // every design option takes a value: it goes along, whatever it looks like
-            s.forDesign << arg;
-            if (eq < 0 && arg.startsWith(QLatin1String("--")) && i + 1 < args.size())
-                s.forDesign << args[++i];
-            continue;
-        }
-        const QString typed = name;
-        if (name == QLatin1String("-o"))
-            name = QStringLiteral("--output");
-        if (s.own.count(name))
-            return UsageError{
-                QStringLiteral("%1: параметр задан дважды")
-                    .arg(name == QLatin1String("--output") ? QStringLiteral("-o/--output") : name)};
-        const bool optionNext = i + 1 < args.size() && args[i + 1].startsWith(u'-') && args[i + 1].size() > 1;
-        if (eq < 0 && name == QLatin1String("--output") && optionNext)
-            return UsageError{
-                QStringLiteral("%1: нет имени файла (имя, которое начинается с «-», пишется как ./-имя)")
-                    .arg(arg)};
-        const QString value = eq >= 0 ? arg.mid(eq + 1) : i + 1 < args.size() ? args[++i] : QString();
-        if (value.trimmed().isEmpty())
-            return UsageError{QStringLiteral("%1: нет значения").arg(typed)};
-        s.own[name] = value;
-    }
-    return s;
-}
+using Given = GivenOptions;
 
 UsageError Invalid(const QString &name, const QString &expected, const QString &got)
 {
@@ -92,10 +49,10 @@ std::optional<UsageError> ReadNumber(const Given &g, const char *name, double lo
 }
 
 // The design's parser speaks of its own command; here it is this one.
-UsageError FromDesignParser(QString message)
+UsageError FromDesignParser(QString message, const QString &verb)
 {
-    message.replace(QLatin1String("lcfilter design --help"), QLatin1String("lcfilter yield --help"));
-    message.replace(QStringLiteral("команде design"), QStringLiteral("команде yield"));
+    message.replace(QLatin1String("lcfilter design --help"), QStringLiteral("lcfilter %1 --help").arg(verb));
+    message.replace(QStringLiteral("команде design"), QStringLiteral("команде ") + verb);
     return UsageError{message};
 }
 
@@ -213,18 +170,19 @@ std::optional<UsageError> CheckStopHz(const filter::Design &d, double hz)
 
 } // namespace
 
-std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args)
+std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args,
+                                                                       const QString &verb)
 {
-    const auto split = SplitArgs(args);
+    const auto split = SplitVerbArgs(args, Names);
     if (std::holds_alternative<HelpRequest>(split))
         return HelpRequest{};
     if (const auto *error = std::get_if<UsageError>(&split))
         return *error;
-    const Split &s = std::get<Split>(split);
+    const SplitOptions &s = std::get<SplitOptions>(split);
     YieldRequest r;
     const Parsed design = ParseDesignOptions(s.forDesign, Verb::Design);
     if (const auto *error = std::get_if<UsageError>(&design))
-        return FromDesignParser(error->message);
+        return FromDesignParser(error->message, verb);
     r.design = std::get<Request>(design);
     for (const auto step : {ReadTolerances, ReadRun, ReadCriteria, ReadOutput})
         if (auto error = step(s.own, r))

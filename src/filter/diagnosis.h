@@ -59,6 +59,8 @@ struct DiagnosisOutcome {
 // Points deeper than this in the stop band are left out: a network analyser's noise floor,
 // not the filter, sets what it reads there.
 constexpr double DiagnosisFloorDb = 70;
+// A misfit past this (rms) says the measurement is not this circuit with some parts off.
+constexpr double DiagnosisPoorFitDb = 1;
 
 // Each part's value (and with fitQ the two quality factors) fitted on a logarithmic scale
 // within a factor of two of the design, the misfit measured in decibels: the transmission's

@@ -84,31 +84,59 @@ const std::vector<int> &SeriesMembers(Series s)
     return none;
 }
 
+namespace
+{
+
+// value = m × 10^k with m in [100, 1000), and the members lo ≤ m ≤ hi next to it, as
+// mantissas (equal when m is one).
+struct Mantissa {
+    double m = 0, lo = 0, hi = 0;
+    int k = 0;
+};
+
+Mantissa around(double value, const std::vector<int> &members)
+{
+    // log10 may miss by one near a decade boundary, so the mantissa corrects it.
+    Mantissa x;
+    x.k = int(std::floor(std::log10(value))) - 2;
+    x.m = scaled(value, -x.k);
+    if (x.m < 100) {
+        --x.k;
+        x.m = scaled(value, -x.k);
+    } else if (x.m >= 1000) {
+        ++x.k;
+        x.m = scaled(value, -x.k);
+    }
+    const auto upper =
+        std::upper_bound(members.begin(), members.end(), x.m, [](double v, int y) { return v < y; });
+    if (upper != members.end() && upper != members.begin() && *(upper - 1) == x.m) {
+        x.lo = x.hi = x.m;
+        return x;
+    }
+    x.lo = upper == members.begin() ? members.back() / 10.0 : *(upper - 1);
+    x.hi = upper == members.end() ? 1000.0 : *upper;
+    return x;
+}
+
+} // namespace
+
+std::pair<double, double> StandardNeighbours(double value, Series s)
+{
+    const std::vector<int> &members = SeriesMembers(s);
+    if (members.empty() || !std::isfinite(value) || !(value > 0))
+        return {value, value};
+    const Mantissa x = around(value, members);
+    return {scaled(x.lo, x.k), scaled(x.hi, x.k)};
+}
+
 double NearestStandard(double value, Series s)
 {
     const std::vector<int> &members = SeriesMembers(s);
     if (members.empty() || !std::isfinite(value) || !(value > 0))
         return value;
-    // The value as a mantissa in [100, 1000) times 10^k; log10 may miss by one near a
-    // decade boundary, so the mantissa corrects it.
-    int k = int(std::floor(std::log10(value))) - 2;
-    double m = scaled(value, -k);
-    if (m < 100) {
-        --k;
-        m = scaled(value, -k);
-    } else if (m >= 1000) {
-        ++k;
-        m = scaled(value, -k);
-    }
-    const auto upper =
-        std::upper_bound(members.begin(), members.end(), m, [](double v, int x) { return v < x; });
-    if (upper != members.end() && upper != members.begin() && *(upper - 1) == m)
-        return scaled(m, k);
-    const double lo = upper == members.begin() ? members.back() / 10.0 : *(upper - 1);
-    const double hi = upper == members.end() ? 1000.0 : *upper;
+    const Mantissa x = around(value, members);
     // Nearer on a log scale: m/lo against hi/m, that is m² against lo·hi; a tie goes down.
-    const double chosen = m * m <= lo * hi ? lo : hi;
-    return scaled(chosen, k);
+    return scaled(x.m * x.m <= x.lo * x.hi ? x.lo : x.hi, x.k);
 }
 
 std::optional<Design> StandardDesign(const Design &d, Series s)

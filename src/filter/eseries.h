@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace filter
@@ -27,6 +28,11 @@ const std::vector<int> &SeriesMembers(Series s);
 // goes to the lower. Calculated, or a value that is not finite and above 0, gives the
 // value unchanged.
 double NearestStandard(double value, Series s);
+
+// The members of the series next to value on either side, in any decade: (below, above),
+// both value itself when it is a member. Calculated, or a value that is not finite and
+// above 0, gives the value twice.
+std::pair<double, double> StandardNeighbours(double value, Series s);
 
 // The design with every element rounded to the series; Calculated gives it unchanged.
 // Nothing when a rounded value leaves the double range.

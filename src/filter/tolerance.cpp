@@ -284,31 +284,22 @@ std::vector<double> TrialValues(const Design &d, const ToleranceOptions &o, int 
     return values;
 }
 
-ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, const ToleranceOptions &o,
-                             int workers, const std::atomic<bool> *cancel, std::atomic<int> *done)
+namespace
 {
-    ToleranceResult r;
-    r.hz = hz;
-    const int trials = std::clamp(o.trials, 0, MaxTrials);
-    workers = std::max(1, workers);
-    const size_t points = hz.size();
-    const std::vector<double> pass = passBandHz(d);
-    const bool stopCheck = o.stopHz > 0;
-    // one attenuation call per trial: the plotted frequencies, the pass band, the stop point
-    std::vector<double> w;
-    w.reserve(points + pass.size() + 1);
-    for (double f : hz)
-        w.push_back((f * 2) * Pi);
-    for (double f : judgedOmegas(pass, o.stopHz))
-        w.push_back(f);
 
-    // one row per finished trial: a cancelled run holds, and frees, only what it computed
-    std::vector<std::vector<double>> table(static_cast<size_t>(trials));
-    std::vector<char> passed(size_t(trials), 0);
+// Runs the trials on the workers: each finished trial's curve at the first points of w into
+// its row of table (when table is not null) and whether it passed into passed. The number
+// finished; fewer than trials when cancelled.
+template <class Stop>
+int runTrials(const Design &d, const std::vector<double> &w, size_t points, size_t passPoints,
+              const ToleranceOptions &o, int trials, int workers, const Stop &stop, std::atomic<int> *done,
+              std::vector<std::vector<double>> *table, std::vector<char> &passed)
+{
+    const bool stopCheck = o.stopHz > 0;
+    passed.assign(size_t(trials), 0);
     std::atomic<int> next{0};
     std::atomic<int> finished{0};
-    auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-    onWorkers(workers, [&] {
+    onWorkers(std::max(1, workers), [&] {
         KoefArray koef = d.koef();
         std::vector<double> db(w.size());
         for (;;) {
@@ -318,8 +309,9 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
             for (int t = first; t < std::min(first + Chunk, trials); ++t) {
                 if (!attenuation(d, TrialValues(d, o, t), w, db, koef, stop))
                     return;
-                table[size_t(t)].assign(db.begin(), db.begin() + long(points));
-                bool ok = std::all_of(db.begin() + long(points), db.begin() + long(points + pass.size()),
+                if (table)
+                    (*table)[size_t(t)].assign(db.begin(), db.begin() + long(points));
+                bool ok = std::all_of(db.begin() + long(points), db.begin() + long(points + passPoints),
                                       [&](double a) { return a <= o.passLimitDb; });
                 if (stopCheck)
                     ok = ok && db.back() >= o.stopMinDb;
@@ -330,7 +322,47 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
             }
         }
     });
-    r.trials = finished.load();
+    return finished.load();
+}
+
+} // namespace
+
+std::vector<char> PassedTrials(const Design &d, const ToleranceOptions &o, int workers,
+                               const std::atomic<bool> *cancel, std::atomic<int> *done)
+{
+    const int trials = std::clamp(o.trials, 0, MaxTrials);
+    const std::vector<double> pass = passBandHz(d);
+    auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    std::vector<char> passed;
+    const int finished =
+        runTrials(d, judgedOmegas(pass, o.stopHz), 0, pass.size(), o, trials, workers, stop, done, nullptr, passed);
+    if (stop() || finished < trials)
+        return {};
+    return passed;
+}
+
+ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, const ToleranceOptions &o,
+                             int workers, const std::atomic<bool> *cancel, std::atomic<int> *done)
+{
+    ToleranceResult r;
+    r.hz = hz;
+    const int trials = std::clamp(o.trials, 0, MaxTrials);
+    workers = std::max(1, workers);
+    const size_t points = hz.size();
+    const std::vector<double> pass = passBandHz(d);
+    // one attenuation call per trial: the plotted frequencies, the pass band, the stop point
+    std::vector<double> w;
+    w.reserve(points + pass.size() + 1);
+    for (double f : hz)
+        w.push_back((f * 2) * Pi);
+    for (double f : judgedOmegas(pass, o.stopHz))
+        w.push_back(f);
+
+    // one row per finished trial: a cancelled run holds, and frees, only what it computed
+    std::vector<std::vector<double>> table(static_cast<size_t>(trials));
+    std::vector<char> passed;
+    auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    r.trials = runTrials(d, w, points, pass.size(), o, trials, workers, stop, done, &table, passed);
     if (stop() || r.trials < trials) {
         r.cancelled = true;
         r.passed = 0;

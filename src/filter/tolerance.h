@@ -64,6 +64,12 @@ ToleranceResult RunTolerance(const Design &d, const std::vector<double> &hz, con
                              int workers, const std::atomic<bool> *cancel = nullptr,
                              std::atomic<int> *done = nullptr);
 
+// Whether each of o.trials trials passed, as RunTolerance judges them (1 passed, 0 not):
+// two designs of the same parts run with the same options see the same draws, so their
+// difference is measured trial by trial. Empty when cancelled.
+std::vector<char> PassedTrials(const Design &d, const ToleranceOptions &o, int workers,
+                               const std::atomic<bool> *cancel = nullptr, std::atomic<int> *done = nullptr);
+
 // The yield of the same trials with part (1..P) at its exact value and every other part as
 // drawn: what that part's tolerance costs. NaN when the part has no tolerance or the run was
 // cancelled; workers, cancel and done as in RunTolerance.

@@ -28,14 +28,6 @@ QString Db(double x)
     return QString::number(x, 'f', 3);
 }
 
-QString Indented(const QStringList &lines)
-{
-    QString out;
-    for (const QString &l : lines)
-        out += QStringLiteral("  ") + l + u'\n';
-    return out;
-}
-
 QString NominalLine(const YieldReport &r)
 {
     const filter::SensitivityResult &s = r.sensitivity;
@@ -45,27 +37,6 @@ QString NominalLine(const YieldReport &r)
         line += QStringLiteral(", затухание на частоте задерживания %1 дБ").arg(Db(s.nominalStopDb));
     return line + (s.nominalPasses ? QStringLiteral("; условиям отвечает\n")
                                    : QStringLiteral("; условиям не отвечает\n"));
-}
-
-// Columns right-aligned under their headings, the part's name left-aligned.
-QString Table(const QStringList &headings, const std::vector<QStringList> &rows)
-{
-    std::vector<qsizetype> width;
-    for (const QString &h : headings)
-        width.push_back(h.size());
-    for (const QStringList &row : rows)
-        for (qsizetype c = 0; c < row.size(); ++c)
-            width[size_t(c)] = std::max(width[size_t(c)], row[c].size());
-    const auto line = [&](const QStringList &cells) {
-        QString out = cells[0].leftJustified(width[0]);
-        for (qsizetype c = 1; c < cells.size(); ++c)
-            out += QStringLiteral("  ") + cells[c].rightJustified(width[size_t(c)]);
-        return out + u'\n';
-    };
-    QString out = line(headings);
-    for (const QStringList &row : rows)
-        out += line(row);
-    return out;
 }
 
 QString SensitivityTable(const filter::Design &d, const YieldReport &r)
@@ -89,7 +60,7 @@ QString SensitivityTable(const filter::Design &d, const YieldReport &r)
         row << (std::isnan(without) ? QStringLiteral("—") : Percent(without));
         rows.push_back(row);
     }
-    return Table(headings, rows);
+    return TextTable(headings, rows);
 }
 
 QJsonValue Number(double x)
@@ -97,7 +68,37 @@ QJsonValue Number(double x)
     return std::isfinite(x) ? QJsonValue(x) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject Criteria(const filter::Design &d, const filter::ToleranceOptions &o)
+} // namespace
+
+QString Indented(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines)
+        out += QStringLiteral("  ") + l + u'\n';
+    return out;
+}
+
+QString TextTable(const QStringList &headings, const std::vector<QStringList> &rows)
+{
+    std::vector<qsizetype> width;
+    for (const QString &h : headings)
+        width.push_back(h.size());
+    for (const QStringList &row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c)
+            width[size_t(c)] = std::max(width[size_t(c)], row[c].size());
+    const auto line = [&](const QStringList &cells) {
+        QString out = cells[0].leftJustified(width[0]);
+        for (qsizetype c = 1; c < cells.size(); ++c)
+            out += QStringLiteral("  ") + cells[c].rightJustified(width[size_t(c)]);
+        return out + u'\n';
+    };
+    QString out = line(headings);
+    for (const QStringList &row : rows)
+        out += line(row);
+    return out;
+}
+
+QJsonObject CriteriaJson(const filter::Design &d, const filter::ToleranceOptions &o)
 {
     QJsonArray bands;
     for (const auto &[from, to] : filter::PassBands(d))
@@ -117,8 +118,6 @@ QJsonObject Criteria(const filter::Design &d, const filter::ToleranceOptions &o)
                        {"seed", QString::number(o.seed)},
                        {"tolerances", tolerances}};
 }
-
-} // namespace
 
 QByteArray YieldText(const filter::Design &d, const YieldReport &r)
 {
@@ -158,7 +157,7 @@ QByteArray YieldJson(const filter::Design &d, const YieldReport &r)
                      {"series", r.series == filter::Series::Calculated ? QStringLiteral("calculated")
                                                                        : filter::SeriesName(r.series)},
                      {"trials", r.trials},
-                     {"criteria", Criteria(d, r.options)},
+                     {"criteria", CriteriaJson(d, r.options)},
                      {"nominal", QJsonObject{{"passLossDb", Number(s.nominalPassDb)},
                                              {"stopLossDb", Number(s.nominalStopDb)},
                                              {"passes", s.nominalPasses}}},

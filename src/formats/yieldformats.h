@@ -6,6 +6,8 @@
 #include "filter/tolerance.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,15 @@ struct YieldReport {
     // where it was not run
     std::vector<double> yieldWithoutIt;
 };
+
+// Each line indented by two spaces, ended by a line feed.
+QString Indented(const QStringList &lines);
+
+// Columns right-aligned under their headings, the first (the part's name) left-aligned.
+QString TextTable(const QStringList &headings, const std::vector<QStringList> &rows);
+
+// {"passBandsHz", "passLimitDb", "stopHz", "stopMinDb", "distribution", "seed", "tolerances"}
+QJsonObject CriteriaJson(const filter::Design &d, const filter::ToleranceOptions &o);
 
 // The design and the criteria as "name = value" lines, the yields, then the parts ranked.
 QByteArray YieldText(const filter::Design &d, const YieldReport &r);

@@ -255,7 +255,7 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
     long gain = 0;
     if (!r.cancelled && !Beats(search.passed(ValuesOf(candidates, at)), nearestPassed, gain))
         at = nearest;
-    r.setsJudged = search.judged();
+    r.setsJudged = quick.judged() + search.judged();
     if (r.cancelled)
         return r;
 

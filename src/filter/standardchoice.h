@@ -41,7 +41,7 @@ struct StandardChoice {
     // binomial standard errors in points of %; the difference's from the trials paired
     double standardErrorNearest = 0, standardErrorChosen = 0, standardErrorDifference = 0;
     bool nearestKept = true;
-    int setsJudged = 0; // distinct sets of parts run
+    int setsJudged = 0; // distinct sets of parts run, on a share of the trials or on all
     bool cancelled = false;
     double yieldNearest() const { return trials > 0 ? 100.0 * passedNearest / trials : 0; }
     double yieldChosen() const { return trials > 0 ? 100.0 * passedChosen / trials : 0; }

@@ -53,7 +53,10 @@ QString YieldLines(const OptimizeReport &r)
     out += QStringLiteral("  %1 — подобранные номиналы ряда %2 (разница %3)\n")
                .arg(PercentPm(c.yieldChosen(), c.standardErrorChosen), series,
                     PercentPm(c.yieldChosen() - c.yieldNearest(), c.standardErrorDifference));
-    if (c.nearestKept)
+    if (c.passedChosen == 0)
+        out += QStringLiteral("Ни один проверенный набор не отвечает условиям: нужны более точные детали, "
+                              "более частый ряд или более мягкие условия.\n");
+    else if (c.nearestKept)
         out += QStringLiteral("Ближайшие номиналы уже лучшие: ни одна замена не дала выигрыша больше случайного.\n");
     return out;
 }

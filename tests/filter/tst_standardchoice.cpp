@@ -192,6 +192,21 @@ void tst_StandardChoice::choice()
     }
     QVERIFY(paired || !combine);
 
+    // no set of single members passes more of the trials by more than three standard errors
+    if (!combine) {
+        int best = 0;
+        for (int set = 0; set < 1 << d.partCount(); ++set) {
+            std::vector<double> values;
+            for (int i = 1; i <= d.partCount(); ++i) {
+                const auto [below, above] = filter::StandardNeighbours(d.value(int16_t(i)), series);
+                values.push_back(set >> (i - 1) & 1 ? above : below);
+            }
+            const std::vector<char> passed = filter::PassedTrials(*d.withValues(values), o, 2);
+            best = std::max(best, int(std::count(passed.begin(), passed.end(), 1)));
+        }
+        QVERIFY2(best <= c.passedChosen + 30 * c.standardErrorChosen, qPrintable(QString::number(best)));
+    }
+
     const filter::StandardChoice again = filter::ChooseStandardValues(d, series, combine, o, 1);
     QCOMPARE(again.passedChosen, c.passedChosen);
     QCOMPARE(again.passedNearest, c.passedNearest);

@@ -42,12 +42,7 @@ class tst_Optimize : public QObject
     }
     QJsonObject json(const QStringList &args, const QString &verb = QStringLiteral("optimize"))
     {
-        const auto r = run(args + QStringList{"--format", "json"}, verb);
-        [&] {
-            QCOMPARE(r.status, 0);
-            QCOMPARE(r.err, QByteArray());
-        }();
-        return QJsonDocument::fromJson(r.out).object();
+        return testsupport::QuietJson(run(args + QStringList{"--format", "json"}, verb));
     }
 
   private slots:

@@ -2,6 +2,9 @@
 // The built program run as a user runs it from a shell: no display, a private home, settings
 // and runtime folder under dir, its status and both outputs kept.
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -37,6 +40,17 @@ inline ProgramResult RunInShell(const QString &program, const QString &script, c
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// The JSON object a run wrote, which must have ended with status 0 and nothing on standard
+// error: a test that finds otherwise fails there.
+inline QJsonObject QuietJson(const ProgramResult &r)
+{
+    [&] {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+    }();
+    return QJsonDocument::fromJson(r.out).object();
 }
 
 } // namespace testsupport

@@ -25,7 +25,8 @@ struct StandardCandidate {
 
 // The values a part may take: the series' members below and above value (one when value is
 // one), and with combine, where the series steps by more than 5 %, the nearest pair below and
-// the nearest pair above where they come closer than the single members. Ascending.
+// the nearest pair above where they come closer than the single members, the larger of a
+// pair at most ten times the smaller. Ascending.
 std::vector<StandardCandidate> StandardCandidates(double value, Series s, bool combine);
 
 struct StandardPart {

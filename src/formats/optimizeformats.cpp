@@ -32,9 +32,9 @@ QString ChosenText(const filter::Design &d, int part, const filter::StandardCand
     if (c.pairing == filter::Pairing::None)
         return ValueOf(d, part, c.value);
     const bool series = QLatin1String(Connection(d, part, c.pairing)) == QLatin1String("series");
-    return QStringLiteral("%1 (%2 %3 %4)")
-        .arg(ValueOf(d, part, c.value), ValueOf(d, part, c.first),
-             series ? QStringLiteral("+") : QStringLiteral("∥"), ValueOf(d, part, c.second));
+    return QStringLiteral("%1 (%2 и %3 %4)")
+        .arg(ValueOf(d, part, c.value), ValueOf(d, part, c.first), ValueOf(d, part, c.second),
+             series ? QStringLiteral("последовательно") : QStringLiteral("параллельно"));
 }
 
 QString PercentPm(double percent, double error)

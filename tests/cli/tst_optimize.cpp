@@ -18,14 +18,24 @@ const QStringList Readme{"--response", "chebyshev", "--ripple",      "0.5", "--o
                          "--cutoff",   "10MHz",     "--series",      "E12", "--tolerance-l", "5",
                          "--tolerance-c", "5"};
 
-// IEC 60063 E12, as published.
-bool InE12(double v)
+bool InSeries(double v, std::initializer_list<double> mantissas)
 {
     const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-12));
-    for (double m : {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2})
+    for (double m : mantissas)
         if (std::abs(mantissa / m - 1) < 1e-9 || std::abs(mantissa / (10 * m) - 1) < 1e-9)
             return true;
     return false;
+}
+
+// IEC 60063, as published.
+bool InE12(double v)
+{
+    return InSeries(v, {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2});
+}
+
+bool InE6(double v)
+{
+    return InSeries(v, {1.0, 1.5, 2.2, 3.3, 4.7, 6.8});
 }
 
 } // namespace
@@ -50,6 +60,7 @@ class tst_Optimize : public QObject
     void readmeChebyshevWinsYield();
     void sameSeedSameBytes();
     void compensatesQ();
+    void pairsConnectedAsTheyAdd();
     void refused_data();
     void refused();
 };
@@ -114,6 +125,32 @@ void tst_Optimize::compensatesQ()
         QVERIFY(nearest / start < 1.1 && start / nearest < 1.1);
     }
     QVERIFY(!json(Readme + QStringList{"--trials", "50"}).contains("compensated"));
+}
+
+// E6 with pairs: inductors in series and capacitors in parallel add up, the others combine as
+// reciprocals; each pair of E6 members, the table naming the same connection.
+void tst_Optimize::pairsConnectedAsTheyAdd()
+{
+    QStringList args = Readme;
+    args[args.indexOf("E12")] = "E6";
+    const QJsonObject o = json(args + QStringList{"--combine", "--trials", "300"});
+    int pairs = 0;
+    for (const QJsonValue &v : o.value("parts").toArray()) {
+        const QJsonObject p = v.toObject();
+        if (p.value("combination").isNull())
+            continue;
+        ++pairs;
+        const QJsonObject c = p.value("combination").toObject();
+        const double a = c.value("values").toArray().at(0).toDouble();
+        const double b = c.value("values").toArray().at(1).toDouble();
+        QVERIFY(InE6(a) && InE6(b));
+        const bool inductor = p.value("name").toString().startsWith(u'L');
+        const bool adds = (c.value("connection").toString() == QLatin1String("series")) == inductor;
+        QCOMPARE(p.value("chosen").toDouble(), adds ? a + b : a * b / (a + b));
+    }
+    QVERIFY(pairs > 0);
+    const auto text = run(args + QStringList{"--combine", "--trials", "300"});
+    QVERIFY(text.out.contains("последовательно") || text.out.contains("параллельно"));
 }
 
 void tst_Optimize::refused_data()

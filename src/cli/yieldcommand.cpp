@@ -214,7 +214,7 @@ std::optional<UsageError> CheckStopHz(const filter::Design &d, double hz)
 } // namespace
 
 std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args,
-                                                                       const QString &verb)
+                                                                      const QString &verb)
 {
     const auto split = SplitArgs(args);
     if (std::holds_alternative<HelpRequest>(split))

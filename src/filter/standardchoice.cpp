@@ -229,10 +229,12 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
     quickOptions.trials = ScreenTrialCount(r.trials);
     Search quick(d, quickOptions, workers, cancel, done);
     r.cancelled = ranking.cancelled;
-    std::vector<size_t> at = r.cancelled ? nearest : Screened(candidates, ranking, nearest, quick, r.cancelled);
+    std::vector<size_t> at =
+        r.cancelled ? nearest : Screened(candidates, ranking, nearest, quick, r.cancelled);
 
     Search search(d, o, workers, cancel, done);
-    const std::vector<char> nearestPassed = r.cancelled ? std::vector<char>() : search.passed(ValuesOf(candidates, nearest));
+    const std::vector<char> nearestPassed =
+        r.cancelled ? std::vector<char>() : search.passed(ValuesOf(candidates, nearest));
     r.cancelled = r.cancelled || nearestPassed.empty();
     for (int pass = 0; pass < MaxPasses && !r.cancelled; ++pass) {
         bool moved = false;

@@ -46,8 +46,8 @@ QString YieldLines(const OptimizeReport &r)
 {
     const filter::StandardChoice &c = r.choice;
     const QString series = filter::SeriesName(r.series);
-    QString out = QStringLiteral("Выход годных (%1 испытаний на каждый набор, одни и те же для всех):\n")
-                      .arg(c.trials);
+    QString out =
+        QStringLiteral("Выход годных (%1 испытаний на каждый набор, одни и те же для всех):\n").arg(c.trials);
     out += QStringLiteral("  %1 — ближайшие номиналы ряда %2\n")
                .arg(PercentPm(c.yieldNearest(), c.standardErrorNearest), series);
     out += QStringLiteral("  %1 — подобранные номиналы ряда %2 (разница %3)\n")
@@ -57,7 +57,8 @@ QString YieldLines(const OptimizeReport &r)
         out += QStringLiteral("Ни один проверенный набор не отвечает условиям: нужны более точные детали, "
                               "более частый ряд или более мягкие условия.\n");
     else if (c.nearestKept)
-        out += QStringLiteral("Ближайшие номиналы уже лучшие: ни одна замена не дала выигрыша больше случайного.\n");
+        out += QStringLiteral(
+            "Ближайшие номиналы уже лучшие: ни одна замена не дала выигрыша больше случайного.\n");
     return out;
 }
 
@@ -94,7 +95,8 @@ QJsonValue Combination(const filter::Design &d, int part, const filter::Standard
 {
     if (c.pairing == filter::Pairing::None)
         return QJsonValue(QJsonValue::Null);
-    return QJsonObject{{"connection", Connection(d, part, c.pairing)}, {"values", QJsonArray{c.first, c.second}}};
+    return QJsonObject{{"connection", Connection(d, part, c.pairing)},
+                       {"values", QJsonArray{c.first, c.second}}};
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 namespace
 {
 
-const QStringList Readme{"--response", "chebyshev", "--ripple",      "0.5", "--order",       "5",
-                         "--cutoff",   "10MHz",     "--series",      "E12", "--tolerance-l", "5",
+const QStringList Readme{"--response",    "chebyshev", "--ripple", "0.5", "--order",       "5",
+                         "--cutoff",      "10MHz",     "--series", "E12", "--tolerance-l", "5",
                          "--tolerance-c", "5"};
 
 bool InSeries(double v, std::initializer_list<double> mantissas)
@@ -71,7 +71,8 @@ void tst_Optimize::readmeChebyshevWinsYield()
     QCOMPARE(o.value("series").toString(), QStringLiteral("E12"));
     QCOMPARE(o.value("trials").toInt(), 1000);
     // the nearest set's yield is the one the yield command gives for the series
-    QCOMPARE(o.value("yieldNearest").toDouble(), json(Readme, QStringLiteral("yield")).value("yieldStandard").toDouble());
+    QCOMPARE(o.value("yieldNearest").toDouble(),
+             json(Readme, QStringLiteral("yield")).value("yieldStandard").toDouble());
     const double gain = o.value("yieldChosen").toDouble() - o.value("yieldNearest").toDouble();
     const QJsonObject error = o.value("standardError").toObject();
     QVERIFY2(gain > 3 * error.value("difference").toDouble(), qPrintable(QString::number(gain)));
@@ -90,7 +91,8 @@ void tst_Optimize::readmeChebyshevWinsYield()
         const double chosen = p.value("chosen").toDouble();
         QVERIFY(InE12(p.value("nearest").toDouble()) && InE12(chosen));
         // one of the two members around the calculated value
-        QVERIFY2(chosen / calculated < 1.25 && calculated / chosen < 1.25, qPrintable(QString::number(chosen)));
+        QVERIFY2(chosen / calculated < 1.25 && calculated / chosen < 1.25,
+                 qPrintable(QString::number(chosen)));
         QVERIFY(p.value("combination").isNull());
         differs = differs || chosen != p.value("nearest").toDouble();
     }
@@ -103,15 +105,16 @@ void tst_Optimize::sameSeedSameBytes()
     const auto first = run(args);
     QCOMPARE(first.status, 0);
     QCOMPARE(run(args).out, first.out);
-    QVERIFY(run(args + QStringList{"--format", "json"}).out != run(Readme + QStringList{"--trials", "400", "--format", "json"}).out);
+    QVERIFY(run(args + QStringList{"--format", "json"}).out !=
+            run(Readme + QStringList{"--trials", "400", "--format", "json"}).out);
 }
 
 // Q = 50 on every part: the retuned values come out beside the chosen ones, with the
 // departure from the lossless shape smaller than before.
 void tst_Optimize::compensatesQ()
 {
-    const QJsonObject o = json(Readme + QStringList{"--q-inductor", "50", "--q-capacitor", "50", "--compensate-q",
-                                                    "--trials", "300"});
+    const QJsonObject o = json(Readme + QStringList{"--q-inductor", "50", "--q-capacitor", "50",
+                                                    "--compensate-q", "--trials", "300"});
     const QJsonArray compensated = o.value("compensated").toArray();
     QCOMPARE(compensated.size(), 5);
     const double before = o.value("maxDeviationBeforeDb").toDouble();
@@ -159,16 +162,19 @@ void tst_Optimize::refused_data()
     QTest::addColumn<QString>("says");
     const QStringList tol{"--tolerance-l", "5", "--tolerance-c", "5"};
     QTest::newRow("no series") << tol << "--series: не задан ряд номиналов";
-    QTest::newRow("Q to compensate not given") << (Readme + QStringList{"--compensate-q"})
-                                               << "--compensate-q: добротность деталей не задана";
-    QTest::newRow("flag with a value") << (Readme + QStringList{"--combine=yes"}) << "--combine: параметр без значения";
-    QTest::newRow("flag twice") << (Readme + QStringList{"--combine", "--combine"}) << "--combine: параметр задан дважды";
-    QTest::newRow("no inductor tolerance") << QStringList{"--series", "E12", "--tolerance-c", "5"}
-                                           << "--tolerance-l: не задан";
-    QTest::newRow("unknown design option") << (Readme + QStringList{"--poles", "3"})
-                                           << "неизвестный параметр --poles (справка: lcfilter optimize --help)";
-    QTest::newRow("stop frequency in the pass band")
-        << (Readme + QStringList{"--stop-freq", "5MHz"}) << "--stop-freq: 5000000 Гц лежит в полосе пропускания";
+    QTest::newRow("Q to compensate not given")
+        << (Readme + QStringList{"--compensate-q"}) << "--compensate-q: добротность деталей не задана";
+    QTest::newRow("flag with a value")
+        << (Readme + QStringList{"--combine=yes"}) << "--combine: параметр без значения";
+    QTest::newRow("flag twice") << (Readme + QStringList{"--combine", "--combine"})
+                                << "--combine: параметр задан дважды";
+    QTest::newRow("no inductor tolerance")
+        << QStringList{"--series", "E12", "--tolerance-c", "5"} << "--tolerance-l: не задан";
+    QTest::newRow("unknown design option")
+        << (Readme + QStringList{"--poles", "3"})
+        << "неизвестный параметр --poles (справка: lcfilter optimize --help)";
+    QTest::newRow("stop frequency in the pass band") << (Readme + QStringList{"--stop-freq", "5MHz"})
+                                                     << "--stop-freq: 5000000 Гц лежит в полосе пропускания";
 }
 
 void tst_Optimize::refused()

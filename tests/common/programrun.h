@@ -2,12 +2,12 @@
 // The built program run as a user runs it from a shell: no display, a private home, settings
 // and runtime folder under dir, its status and both outputs kept.
 #include <QByteArray>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
-#include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 namespace testsupport
 {

@@ -112,7 +112,8 @@ double DeviationDb(const std::vector<double> &values, double q, double fc)
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int k = 1; k <= 400; ++k) {
         const double x = k / 400.0;
-        const double e = LadderLossDb(values, 50, q, 2 * M_PI * fc, 2 * M_PI * fc * x) - ChebyshevLossDb(5, 0.5, x);
+        const double e =
+            LadderLossDb(values, 50, q, 2 * M_PI * fc, 2 * M_PI * fc * x) - ChebyshevLossDb(5, 0.5, x);
         lo = std::min(lo, e);
         hi = std::max(hi, e);
     }
@@ -143,8 +144,10 @@ void tst_StandardChoice::choice_data()
     QTest::newRow("Chebyshev N = 4, E12") << Chebyshev(4, 0.5, 10, 0) << Series::E12 << false << false;
     QTest::newRow("Butterworth N = 5, E12") << Butterworth(5) << Series::E12 << false << false;
     QTest::newRow("Chebyshev, E6 and pairs") << Chebyshev(5, 0.5, 10, 0) << Series::E6 << true << false;
-    QTest::newRow("Chebyshev N = 7, E12: nearest best") << Chebyshev(7, 0.5, 10, 0) << Series::E12 << false << true;
-    QTest::newRow("Chebyshev N = 3, E6: nearest best") << Chebyshev(3, 1, 15, 1) << Series::E6 << false << true;
+    QTest::newRow("Chebyshev N = 7, E12: nearest best")
+        << Chebyshev(7, 0.5, 10, 0) << Series::E12 << false << true;
+    QTest::newRow("Chebyshev N = 3, E6: nearest best")
+        << Chebyshev(3, 1, 15, 1) << Series::E6 << false << true;
 }
 
 // Where the nearest rounding loses yield the chosen set wins by more than three standard

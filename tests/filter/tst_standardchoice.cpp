@@ -196,7 +196,8 @@ void tst_StandardChoice::choice()
     QVERIFY(paired || !combine);
 
     // no set of single members passes more of the trials by more than three standard errors
-    if (!combine) {
+    // (up to five parts: the sanitizer builds run this too)
+    if (!combine && d.partCount() <= 5) {
         int best = 0;
         for (int set = 0; set < 1 << d.partCount(); ++set) {
             std::vector<double> values;

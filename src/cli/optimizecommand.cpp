@@ -80,6 +80,8 @@ std::variant<formats::OptimizeReport, UsageError> ComputeOptimize(const Optimize
         report.compensation = filter::CompensateQ(d);
         if (report.compensation)
             start = d.withValues(report.compensation->values);
+        if (!start) // a retuned value beyond the doubles: the values as designed
+            start = d;
     }
     // the criteria of the values the choice starts from: retuned, their flat loss is the nominal
     const auto criteria = YieldCriteria(r.yield, *start);

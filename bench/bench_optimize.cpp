@@ -1,7 +1,7 @@
 // Times the choice of standard values for yield and the retuning for Q. Chebyshev 0.5 dB
-// low-passes at 10 MHz with E12 parts, 5 % (N = 7) and 2 % (N = 15), 2000 trials per set, the command line's default
-// criteria, two workers: N = 7 should take under 3 s, N = 15 under 15 s. Then the Q
-// retuning of N = 5 and N = 15 at Q = 50. Not a test: read the table.
+// low-passes at 10 MHz with E12 parts of 5 % for N = 7 and E24 parts of 2 % for N = 15 (whose E12 sets all
+// fail), 2000 trials per set, the command line's default criteria, two workers: N = 7 should take under 3 s,
+// N = 15 under 15 s. Then the Q retuning of N = 5 and N = 15 at Q = 50. Not a test: read the table.
 #include "filter/criteria.h"
 #include "filter/qcompensation.h"
 #include "filter/standardchoice.h"
@@ -49,9 +49,11 @@ filter::ToleranceOptions criteria(const filter::Design &d, int trials)
 
 int main()
 {
-    std::printf("Standard values for yield: Chebyshev 0.5 dB, E12, 5 %% (N = 7) and 2 %% (N = 15) parts, 2000 trials a set, 2 workers; "
+    std::printf("Standard values for yield: Chebyshev 0.5 dB, N = 7 E12 5 %%, N = 15 E24 2 %%, 2000 trials a "
+                "set, 2 workers; "
                 "wall time, best of 3\n");
-    for (const auto &[n, percent, target] : {std::tuple{7, 5.0, 3.0}, std::tuple{15, 2.0, 15.0}}) {
+    for (const auto &[n, series, percent, target] :
+         {std::tuple{7, filter::Series::E12, 5.0, 3.0}, std::tuple{15, filter::Series::E24, 2.0, 15.0}}) {
         const filter::Design d = chebyshev(n, 0);
         filter::ToleranceOptions o = criteria(d, 2000);
         o.inductorPercent = o.capacitorPercent = percent;
@@ -59,11 +61,12 @@ int main()
         filter::StandardChoice c;
         for (int round = 0; round < 3; ++round) {
             const double start = wallSeconds();
-            c = filter::ChooseStandardValues(d, filter::Series::E12, false, o, 2);
+            c = filter::ChooseStandardValues(d, series, false, o, 2);
             t = std::min(t, wallSeconds() - start);
         }
-        std::printf("  N = %2d: %6.2f s, %2d sets, yield %.1f %% nearest, %.1f %% chosen; target %.0f s: %s\n", n,
-                    t, c.setsJudged, c.yieldNearest(), c.yieldChosen(), target, t <= target ? "met" : "MISSED");
+        std::printf(
+            "  N = %2d: %6.2f s, %2d sets, yield %.1f %% nearest, %.1f %% chosen; target %.0f s: %s\n", n, t,
+            c.setsJudged, c.yieldNearest(), c.yieldChosen(), target, t <= target ? "met" : "MISSED");
     }
     std::printf("\nRetuning for Q = 50 (Chebyshev 0.5 dB): wall time, best of 3\n");
     for (int n : {5, 15}) {

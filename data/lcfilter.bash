@@ -1,5 +1,5 @@
 # bash completion for lcfilter: the commands, the options of "lcfilter design",
-# "lcfilter response", "lcfilter yield" and "lcfilter order" and their values. A new option goes into the lists below, and its
+# "lcfilter response", "lcfilter yield", "lcfilter optimize" and "lcfilter order" and their values. A new option goes into the lists below, and its
 # values into the case.
 
 _lcfilter_order()
@@ -27,7 +27,7 @@ _lcfilter()
     _init_completion -s || return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'design response yield order --help -h --version -v' -- "$cur"))
+        COMPREPLY=($(compgen -W 'design response yield optimize order --help -h --version -v' -- "$cur"))
         return
     fi
     local verb=${words[1]}
@@ -35,19 +35,28 @@ _lcfilter()
         _lcfilter_order
         return
     fi
-    [[ $verb == design || $verb == response || $verb == yield ]] || return
+    [[ $verb == design || $verb == response || $verb == yield || $verb == optimize ]] || return
+    # optimize takes the yield command's options and a few of its own
+    local yields=false
+    [[ $verb == yield || $verb == optimize ]] && yields=true
 
     case $prev in
         --type) COMPREPLY=($(compgen -W 'low high bandpass bandstop' -- "$cur")) ;;
         --response) COMPREPLY=($(compgen -W 'butterworth chebyshev bessel elliptic' -- "$cur")) ;;
         --first) COMPREPLY=($(compgen -W 'L C' -- "$cur")) ;;
-        --series) COMPREPLY=($(compgen -W 'calculated E6 E12 E24 E48 E96 E192' -- "$cur")) ;;
+        --series)
+            if [[ $verb == optimize ]]; then
+                COMPREPLY=($(compgen -W 'E6 E12 E24 E48 E96 E192' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'calculated E6 E12 E24 E48 E96 E192' -- "$cur"))
+            fi
+            ;;
         --scale) COMPREPLY=($(compgen -W 'lin log' -- "$cur")) ;;
         --distribution) COMPREPLY=($(compgen -W 'uniform normal' -- "$cur")) ;;
         --format)
             if [[ $verb == response ]]; then
                 COMPREPLY=($(compgen -W 'csv json touchstone' -- "$cur"))
-            elif [[ $verb == yield ]]; then
+            elif $yields; then
                 COMPREPLY=($(compgen -W 'text json' -- "$cur"))
             else
                 COMPREPLY=($(compgen -W 'text json csv html spice' -- "$cur"))
@@ -75,10 +84,10 @@ _lcfilter()
             else
                 options+=(--series)
             fi
-            [[ $verb == yield ]] && options+=(--tolerance-l --tolerance-c --distribution --trials --seed
-                --pass-limit)
+            $yields && options+=(--tolerance-l --tolerance-c --distribution --trials --seed --pass-limit)
+            [[ $verb == optimize ]] && options+=(--combine --compensate-q)
             options+=(--stop-freq --stop-loss)
-            [[ $verb != yield ]] && options+=(--stop-lower --stop-upper --pass-loss)
+            $yields || options+=(--stop-lower --stop-upper --pass-loss)
             for option in "${options[@]}"; do
                 for word in "${words[@]:2:cword-2}"; do
                     word=${word%%=*}

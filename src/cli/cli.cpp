@@ -369,8 +369,8 @@ int RunOptimize(const QStringList &args)
     if (const auto *error = std::get_if<UsageError>(&report))
         return Fail(2, error->message);
     const auto &done = std::get<formats::OptimizeReport>(report);
-    return WriteOut(r.yield.outputPath, r.yield.json ? formats::OptimizeJson(design, done)
-                                                     : formats::OptimizeText(design, done));
+    return WriteOut(r.yield.outputPath,
+                    r.yield.json ? formats::OptimizeJson(design, done) : formats::OptimizeText(design, done));
 }
 
 int RunDiagnose(const QStringList &args)

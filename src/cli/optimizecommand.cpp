@@ -26,7 +26,7 @@ std::variant<QStringList, UsageError> TakeFlags(const QStringList &args, Optimiz
         const QString &arg = args[i];
         const int eq = arg.startsWith(QLatin1String("--")) ? int(arg.indexOf(u'=')) : -1;
         const QString name = eq < 0 ? arg : arg.left(eq);
-        bool *flag = name == QLatin1String(Flags[0]) ? &r.combine
+        bool *flag = name == QLatin1String(Flags[0])   ? &r.combine
                      : name == QLatin1String(Flags[1]) ? &r.compensateQ
                                                        : nullptr;
         if (!flag) {
@@ -61,12 +61,12 @@ std::variant<OptimizeRequest, HelpRequest, UsageError> ParseOptimizeOptions(cons
         return *error;
     r.yield = std::get<YieldRequest>(parsed);
     if (r.yield.design.series == filter::Series::Calculated)
-        return UsageError{
-            QStringLiteral("--series: не задан ряд номиналов (E6, E12, E24, E48, E96 или E192, например --series E12)")};
+        return UsageError{QStringLiteral(
+            "--series: не задан ряд номиналов (E6, E12, E24, E48, E96 или E192, например --series E12)")};
     const filter::DesignRequest &d = r.yield.design.design;
     if (r.compensateQ && !(d.qInductor > 0) && !(d.qCapacitor > 0))
-        return UsageError{QStringLiteral(
-            "--compensate-q: добротность деталей не задана (--q-inductor, --q-capacitor)")};
+        return UsageError{
+            QStringLiteral("--compensate-q: добротность деталей не задана (--q-inductor, --q-capacitor)")};
     return r;
 }
 
@@ -80,6 +80,8 @@ std::variant<formats::OptimizeReport, UsageError> ComputeOptimize(const Optimize
         report.compensation = filter::CompensateQ(d);
         if (report.compensation)
             start = d.withValues(report.compensation->values);
+        if (!start) // a retuned value beyond the doubles: the values as designed
+            start = d;
     }
     // the criteria of the values the choice starts from: retuned, their flat loss is the nominal
     const auto criteria = YieldCriteria(r.yield, *start);
@@ -91,8 +93,8 @@ std::variant<formats::OptimizeReport, UsageError> ComputeOptimize(const Optimize
     const long total = filter::StandardChoiceTrials(*start, report.series, r.combine, report.options);
     std::atomic<int> done{0};
     auto work = std::async(std::launch::async, [&] {
-        report.choice =
-            filter::ChooseStandardValues(*start, report.series, r.combine, report.options, workers, nullptr, &done);
+        report.choice = filter::ChooseStandardValues(*start, report.series, r.combine, report.options,
+                                                     workers, nullptr, &done);
     });
     Progress progress("lcfilter optimize", false);
     // the passes that follow a move are not known ahead: the bar waits short of the end

@@ -171,7 +171,7 @@ std::optional<UsageError> CheckStopHz(const filter::Design &d, double hz)
 } // namespace
 
 std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args,
-                                                                       const QString &verb)
+                                                                      const QString &verb)
 {
     const auto split = SplitVerbArgs(args, Names);
     if (std::holds_alternative<HelpRequest>(split))

@@ -28,8 +28,8 @@ struct YieldRequest {
 };
 
 // args: what follows "yield", or the verb that takes the same options (its name in messages).
-std::variant<YieldRequest, HelpRequest, UsageError> ParseYieldOptions(const QStringList &args,
-                                                                       const QString &verb = QStringLiteral("yield"));
+std::variant<YieldRequest, HelpRequest, UsageError>
+ParseYieldOptions(const QStringList &args, const QString &verb = QStringLiteral("yield"));
 
 // The criteria for this design: the defaults of the analysis window where none were given;
 // the reason when a given one cannot apply to it (a stop frequency in the pass band).

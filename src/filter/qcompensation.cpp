@@ -89,8 +89,8 @@ std::vector<double> FlatnessGridHz(const Design &d)
     for (size_t b = 0; b < bands.size(); ++b) {
         const auto [from, to] = bands[b];
         // a band that runs up from an edge is sampled evenly in 1/f, as its ripple lies
-        const bool above = d.info().type == FilterType::HighPass ||
-                           (d.info().type == FilterType::BandStop && b == 1);
+        const bool above =
+            d.info().type == FilterType::HighPass || (d.info().type == FilterType::BandStop && b == 1);
         for (int k = 0; k < BandPoints; ++k) {
             const double t = double(k) / (BandPoints - 1);
             hz.push_back(above ? 1 / (1 / from + t * (1 / to - 1 / from)) : from + t * (to - from));
@@ -126,7 +126,8 @@ std::optional<QCompensation> CompensateQ(const Design &d)
     opt.set_lower_bounds(lower);
     opt.set_upper_bounds(upper);
     opt.set_min_objective(Minimax::Objective, nullptr);
-    opt.add_inequality_mconstraint(Minimax::Constraints, &problem, std::vector<double>(2 * problem.points(), 1e-9));
+    opt.add_inequality_mconstraint(Minimax::Constraints, &problem,
+                                   std::vector<double>(2 * problem.points(), 1e-9));
     opt.set_initial_step(std::vector<double>(parts + 2, 0.01));
     opt.set_xtol_abs(1e-8);
     opt.set_maxeval(int(100 * (parts + 2)));

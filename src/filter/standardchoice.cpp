@@ -13,6 +13,7 @@ namespace
 // A series steps by more than this where a pair of its members is worth offering: E6, E12
 // and E24; E48 steps by 4.9 %.
 constexpr double CoarseStep = 1.05;
+constexpr double MaxPairRatio = 10; // the larger of a pair at most this times the smaller
 // Passes over the parts: each pass after the first only follows up what the last one moved.
 constexpr int MaxPasses = 4;
 // A move needs the trials it wins to exceed those it loses by this many square roots of
@@ -174,6 +175,9 @@ std::vector<StandardCandidate> StandardCandidates(double value, Series s, bool c
     StandardCandidate below = Single(lo), above = Single(hi);
     if (combine && hi > lo * CoarseStep) {
         for (const StandardCandidate &p : Pairs(value, s, lo, hi)) {
+            // a part beside one ten times its size is lost in that one's tolerance
+            if (std::min(p.first, p.second) * MaxPairRatio < std::max(p.first, p.second))
+                continue;
             if (p.value <= value && p.value > below.value)
                 below = p;
             else if (p.value >= value && p.value < above.value)
@@ -225,10 +229,12 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
     quickOptions.trials = ScreenTrialCount(r.trials);
     Search quick(d, quickOptions, workers, cancel, done);
     r.cancelled = ranking.cancelled;
-    std::vector<size_t> at = r.cancelled ? nearest : Screened(candidates, ranking, nearest, quick, r.cancelled);
+    std::vector<size_t> at =
+        r.cancelled ? nearest : Screened(candidates, ranking, nearest, quick, r.cancelled);
 
     Search search(d, o, workers, cancel, done);
-    const std::vector<char> nearestPassed = r.cancelled ? std::vector<char>() : search.passed(ValuesOf(candidates, nearest));
+    const std::vector<char> nearestPassed =
+        r.cancelled ? std::vector<char>() : search.passed(ValuesOf(candidates, nearest));
     r.cancelled = r.cancelled || nearestPassed.empty();
     for (int pass = 0; pass < MaxPasses && !r.cancelled; ++pass) {
         bool moved = false;
@@ -255,7 +261,7 @@ StandardChoice ChooseStandardValues(const Design &d, Series s, bool combine, con
     long gain = 0;
     if (!r.cancelled && !Beats(search.passed(ValuesOf(candidates, at)), nearestPassed, gain))
         at = nearest;
-    r.setsJudged = search.judged();
+    r.setsJudged = quick.judged() + search.judged();
     if (r.cancelled)
         return r;
 

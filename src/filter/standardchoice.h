@@ -25,7 +25,8 @@ struct StandardCandidate {
 
 // The values a part may take: the series' members below and above value (one when value is
 // one), and with combine, where the series steps by more than 5 %, the nearest pair below and
-// the nearest pair above where they come closer than the single members. Ascending.
+// the nearest pair above where they come closer than the single members, the larger of a
+// pair at most ten times the smaller. Ascending.
 std::vector<StandardCandidate> StandardCandidates(double value, Series s, bool combine);
 
 struct StandardPart {
@@ -41,7 +42,7 @@ struct StandardChoice {
     // binomial standard errors in points of %; the difference's from the trials paired
     double standardErrorNearest = 0, standardErrorChosen = 0, standardErrorDifference = 0;
     bool nearestKept = true;
-    int setsJudged = 0; // distinct sets of parts run
+    int setsJudged = 0; // distinct sets of parts run, on a share of the trials or on all
     bool cancelled = false;
     double yieldNearest() const { return trials > 0 ? 100.0 * passedNearest / trials : 0; }
     double yieldChosen() const { return trials > 0 ? 100.0 * passedChosen / trials : 0; }

@@ -334,8 +334,8 @@ std::vector<char> PassedTrials(const Design &d, const ToleranceOptions &o, int w
     const std::vector<double> pass = passBandHz(d);
     auto stop = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     std::vector<char> passed;
-    const int finished =
-        runTrials(d, judgedOmegas(pass, o.stopHz), 0, pass.size(), o, trials, workers, stop, done, nullptr, passed);
+    const int finished = runTrials(d, judgedOmegas(pass, o.stopHz), 0, pass.size(), o, trials, workers, stop,
+                                   done, nullptr, passed);
     if (stop() || finished < trials)
         return {};
     return passed;

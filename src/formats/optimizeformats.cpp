@@ -32,9 +32,9 @@ QString ChosenText(const filter::Design &d, int part, const filter::StandardCand
     if (c.pairing == filter::Pairing::None)
         return ValueOf(d, part, c.value);
     const bool series = QLatin1String(Connection(d, part, c.pairing)) == QLatin1String("series");
-    return QStringLiteral("%1 (%2 %3 %4)")
-        .arg(ValueOf(d, part, c.value), ValueOf(d, part, c.first),
-             series ? QStringLiteral("+") : QStringLiteral("∥"), ValueOf(d, part, c.second));
+    return QStringLiteral("%1 (%2 и %3 %4)")
+        .arg(ValueOf(d, part, c.value), ValueOf(d, part, c.first), ValueOf(d, part, c.second),
+             series ? QStringLiteral("последовательно") : QStringLiteral("параллельно"));
 }
 
 QString PercentPm(double percent, double error)
@@ -46,15 +46,19 @@ QString YieldLines(const OptimizeReport &r)
 {
     const filter::StandardChoice &c = r.choice;
     const QString series = filter::SeriesName(r.series);
-    QString out = QStringLiteral("Выход годных (%1 испытаний на каждый набор, одни и те же для всех):\n")
-                      .arg(c.trials);
+    QString out =
+        QStringLiteral("Выход годных (%1 испытаний на каждый набор, одни и те же для всех):\n").arg(c.trials);
     out += QStringLiteral("  %1 — ближайшие номиналы ряда %2\n")
                .arg(PercentPm(c.yieldNearest(), c.standardErrorNearest), series);
     out += QStringLiteral("  %1 — подобранные номиналы ряда %2 (разница %3)\n")
                .arg(PercentPm(c.yieldChosen(), c.standardErrorChosen), series,
                     PercentPm(c.yieldChosen() - c.yieldNearest(), c.standardErrorDifference));
-    if (c.nearestKept)
-        out += QStringLiteral("Ближайшие номиналы уже лучшие: ни одна замена не дала выигрыша больше случайного.\n");
+    if (c.passedChosen == 0)
+        out += QStringLiteral("Ни один проверенный набор не отвечает условиям: нужны более точные детали, "
+                              "более частый ряд или более мягкие условия.\n");
+    else if (c.nearestKept)
+        out += QStringLiteral(
+            "Ближайшие номиналы уже лучшие: ни одна замена не дала выигрыша больше случайного.\n");
     return out;
 }
 
@@ -91,7 +95,8 @@ QJsonValue Combination(const filter::Design &d, int part, const filter::Standard
 {
     if (c.pairing == filter::Pairing::None)
         return QJsonValue(QJsonValue::Null);
-    return QJsonObject{{"connection", Connection(d, part, c.pairing)}, {"values", QJsonArray{c.first, c.second}}};
+    return QJsonObject{{"connection", Connection(d, part, c.pairing)},
+                       {"values", QJsonArray{c.first, c.second}}};
 }
 
 } // namespace

@@ -1124,10 +1124,12 @@ void tst_Cli::unknownCommand_data()
                                                  << "может быть, order?";
     QTest::newRow("letters swapped in yield") << "yeild"
                                               << "может быть, yield?";
+    QTest::newRow("British optimise") << "optimise"
+                                      << "может быть, optimize?";
     QTest::newRow("nothing like one") << "plot"
-                                      << "команды: design, response, order, yield";
+                                      << "команды: design, response, order, yield, optimize";
     QTest::newRow("empty") << ""
-                           << "команды: design, response, order, yield";
+                           << "команды: design, response, order, yield, optimize";
 }
 
 void tst_Cli::unknownCommand()

@@ -52,12 +52,7 @@ class tst_Yield : public QObject
     }
     QJsonObject json(const QStringList &args)
     {
-        const auto r = run(args + QStringList{"--format", "json"});
-        [&] {
-            QCOMPARE(r.status, 0);
-            QCOMPARE(r.err, QByteArray());
-        }();
-        return QJsonDocument::fromJson(r.out).object();
+        return testsupport::QuietJson(run(args + QStringList{"--format", "json"}));
     }
 
   private slots:

@@ -3,8 +3,11 @@
 // and runtime folder under dir, its status and both outputs kept.
 #include <QByteArray>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 namespace testsupport
 {
@@ -37,6 +40,17 @@ inline ProgramResult RunInShell(const QString &program, const QString &script, c
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// The JSON object a run wrote, which must have ended with status 0 and nothing on standard
+// error: a test that finds otherwise fails there.
+inline QJsonObject QuietJson(const ProgramResult &r)
+{
+    [&] {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+    }();
+    return QJsonDocument::fromJson(r.out).object();
 }
 
 } // namespace testsupport

@@ -35,7 +35,7 @@ expect() {
 }
 
 [ "$(complete -p lcfilter)" = "complete -F _lcfilter lcfilter" ] || fail "not registered: $(complete -p lcfilter)"
-expect 'lcfilter ' '--help --version -h -v design order response yield'
+expect 'lcfilter ' '--help --version -h -v design optimize order response yield'
 expect 'lcfilter d' 'design'
 expect 'lcfilter --version ' ''
 expect 'lcfilter design --ty' '--type'
@@ -59,6 +59,11 @@ expect 'lcfilter yield --stop-freq ' 'none'
 expect 'lcfilter yield --stop-freq 30k' '30kHz'
 expect 'lcfilter yield --tolerance-l 5 --tol' '--tolerance-c'
 expect 'lcfilter yield --from' ''
+expect 'lcfilter optimize --series ' 'E12 E192 E24 E48 E6 E96'
+expect 'lcfilter optimize --co' '--combine --compensate-q'
+expect 'lcfilter optimize --combine --co' '--compensate-q'
+expect 'lcfilter optimize --format ' 'json text'
+expect 'lcfilter optimize --stop-l' '--stop-loss'
 expect 'lcfilter order --type ' 'bandpass bandstop high low'
 expect 'lcfilter order --format ' 'json text'
 expect 'lcfilter order --stop-' '--stop-freq --stop-loss --stop-lower --stop-upper'
@@ -70,7 +75,7 @@ touch "$files/lpf.cir" "$files/lpf.csv" "$files/notes"
     [ "$got" = "lpf.cir lpf.csv" ]) || fail "file names after -o"
 
 # Every option and value the program lists, for each command that takes the design's options.
-for verb in design yield; do
+for verb in design yield optimize; do
     all=$(completions "lcfilter $verb ")
     for option in $(design_options "$program" $verb); do
         grep -qw -- "$option" <<<"$all" || fail "$verb: $option is not offered: $all"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning from man and groff, and names every option and
-# every value that "lcfilter design --help" lists, and every option of "lcfilter yield --help".
+# every value that "lcfilter design --help" lists, and every option of "lcfilter yield --help"
+# and "lcfilter optimize --help".
 # Usage: manpage.sh <lcfilter> <lcfilter.1>
 set -u
 program=$1
@@ -24,7 +25,7 @@ grep -q '^ИМЯ' <<<"$text" && grep -q 'lcfilter - ' <<<"$text" || fail "no nam
 
 options=$(design_options "$program")
 [ "$(wc -l <<<"$options")" -ge 10 ] || fail "--help listed only: $options"
-for option in $options $(design_options "$program" yield) --version -v; do
+for option in $options $(design_options "$program" yield) $(design_options "$program" optimize) --version -v; do
     grep -qE -- "(^|[ ,])$option([ ,]|$)" <<<"$text" || fail "the page lacks $option"
 done
 while read -r option values; do

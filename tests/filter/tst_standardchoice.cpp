@@ -112,7 +112,8 @@ double DeviationDb(const std::vector<double> &values, double q, double fc)
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int k = 1; k <= 400; ++k) {
         const double x = k / 400.0;
-        const double e = LadderLossDb(values, 50, q, 2 * M_PI * fc, 2 * M_PI * fc * x) - ChebyshevLossDb(5, 0.5, x);
+        const double e =
+            LadderLossDb(values, 50, q, 2 * M_PI * fc, 2 * M_PI * fc * x) - ChebyshevLossDb(5, 0.5, x);
         lo = std::min(lo, e);
         hi = std::max(hi, e);
     }
@@ -143,8 +144,10 @@ void tst_StandardChoice::choice_data()
     QTest::newRow("Chebyshev N = 4, E12") << Chebyshev(4, 0.5, 10, 0) << Series::E12 << false << false;
     QTest::newRow("Butterworth N = 5, E12") << Butterworth(5) << Series::E12 << false << false;
     QTest::newRow("Chebyshev, E6 and pairs") << Chebyshev(5, 0.5, 10, 0) << Series::E6 << true << false;
-    QTest::newRow("Chebyshev N = 7, E12: nearest best") << Chebyshev(7, 0.5, 10, 0) << Series::E12 << false << true;
-    QTest::newRow("Chebyshev N = 3, E6: nearest best") << Chebyshev(3, 1, 15, 1) << Series::E6 << false << true;
+    QTest::newRow("Chebyshev N = 7, E12: nearest best")
+        << Chebyshev(7, 0.5, 10, 0) << Series::E12 << false << true;
+    QTest::newRow("Chebyshev N = 3, E6: nearest best")
+        << Chebyshev(3, 1, 15, 1) << Series::E6 << false << true;
 }
 
 // Where the nearest rounding loses yield the chosen set wins by more than three standard
@@ -191,6 +194,22 @@ void tst_StandardChoice::choice()
         QCOMPARE(v.value, made);
     }
     QVERIFY(paired || !combine);
+
+    // no set of single members passes more of the trials by more than three standard errors
+    // (up to five parts: the sanitizer builds run this too)
+    if (!combine && d.partCount() <= 5) {
+        int best = 0;
+        for (int set = 0; set < 1 << d.partCount(); ++set) {
+            std::vector<double> values;
+            for (int i = 1; i <= d.partCount(); ++i) {
+                const auto [below, above] = filter::StandardNeighbours(d.value(int16_t(i)), series);
+                values.push_back(set >> (i - 1) & 1 ? above : below);
+            }
+            const std::vector<char> passed = filter::PassedTrials(*d.withValues(values), o, 2);
+            best = std::max(best, int(std::count(passed.begin(), passed.end(), 1)));
+        }
+        QVERIFY2(best <= c.passedChosen + 30 * c.standardErrorChosen, qPrintable(QString::number(best)));
+    }
 
     const filter::StandardChoice again = filter::ChooseStandardValues(d, series, combine, o, 1);
     QCOMPARE(again.passedChosen, c.passedChosen);

@@ -229,7 +229,9 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
     for (size_t s = p.steps.size(); s-- > 0;) {
         const walk::Step &st = p.steps[s];
         const StepAt<T> x(st, w);
-        int64_t largest = 0;
+        // negative once a lane is past the limit: an OR across the lanes is cheaper than a
+        // maximum
+        int64_t past = 0;
         if (st.series) {
             for (int k = 0; k < Lanes; ++k) {
                 const double current = b.ir[k] * b.ir[k] + b.ii[k] * b.ii[k];
@@ -247,7 +249,7 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
                     times(x.slope(k), b.ir[k], b.ii[k]) + times(x.value(k), b.dir[k], b.dii[k]));
                 add(b.vr[k], b.vi[k], times(x.value(k), b.ir[k], b.ii[k]));
                 b.vMagnitude[k] = pairMagnitude(b.vr[k], b.vi[k], b.dvr[k], b.dvi[k]);
-                largest = larger(largest, b.vMagnitude[k]);
+                past |= magnitudeBits(ScaleLimit) - b.vMagnitude[k];
             }
         } else {
             for (int k = 0; k < Lanes; ++k) {
@@ -257,12 +259,12 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
                     times(x.slope(k), b.vr[k], b.vi[k]) + times(x.value(k), b.dvr[k], b.dvi[k]));
                 add(b.ir[k], b.ii[k], times(x.value(k), b.vr[k], b.vi[k]));
                 b.iMagnitude[k] = pairMagnitude(b.ir[k], b.ii[k], b.dir[k], b.dii[k]);
-                largest = larger(largest, b.iMagnitude[k]);
+                past |= magnitudeBits(ScaleLimit) - b.iMagnitude[k];
             }
         }
         // what the step left as it was is past the limit only if the last scaling did not
         // bring it back
-        if (largest > magnitudeBits(ScaleLimit) || b.stillOver)
+        if (past < 0 || b.stillOver)
             rescale(b);
     }
 }

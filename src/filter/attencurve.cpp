@@ -15,9 +15,10 @@ namespace filter
 namespace
 {
 
-// 32 doubles are four AVX-512 registers per quantity: enough independent divisions to keep
-// the divider busy, few enough to stay in registers and cache.
-constexpr int Lanes = 32;
+// Each element's divisions wait on the last element's: 64 lanes (eight AVX-512 registers per
+// quantity) keep the divider busy where 32 left a low-pass waiting on it; the graph's blocks
+// of 64 columns fill them exactly.
+constexpr int Lanes = 64;
 
 struct Classic {
     const double *koef; // Koef[0..N+1]

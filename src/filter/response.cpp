@@ -23,7 +23,9 @@ using walk::ScaleBits;
 using walk::ScaleDown;
 using walk::ScaleLimit;
 
-constexpr int Lanes = 16;
+// Each step's work on a lane waits on that lane's last step: 32 lanes give the processor
+// enough independent work to overlap (16 left it waiting, 64 spill out of the fast cache).
+constexpr int Lanes = 32;
 
 // What Lanes frequencies leave at the source end of the ladder, with Vout = 1.
 struct Block {
@@ -33,6 +35,9 @@ struct Block {
     double turns[Lanes];                                   // ... + this many whole turns
     double power[Lanes];  // Re(I·conj V): the load's power, plus what the losses take
     double scaled[Lanes]; // times ScaleDown was applied
+    // the largest magnitude of V and V' (of I and I') as bits, for the scaling
+    int64_t vMagnitude[Lanes], iMagnitude[Lanes];
+    bool stillOver; // some lane is past the limit after its scaling
 };
 
 // A magnitude's bits with a NaN or an infinity as 0: a derivative is not finite where an
@@ -42,15 +47,6 @@ struct Block {
 {
     const int64_t b = magnitudeBits(x);
     return b >= magnitudeBits(std::numeric_limits<double>::infinity()) ? 0 : b;
-}
-
-// 2^e, |e| < 1023.
-[[gnu::always_inline]] inline double powerOfTwo(int64_t e)
-{
-    const uint64_t b = uint64_t(1023 + e) << 52;
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
 }
 
 // Multiplies the product p + jq by re + j·im (re ≥ 0), brought to a size near 1 by an exact
@@ -116,17 +112,21 @@ struct Block {
     i = i + x.im;
 }
 
-// Voltages and currents past ScaleLimit are scaled down, the power with them.
-[[gnu::always_inline]] inline void rescale(Block &b)
+// The largest magnitude's bits of a pair of values and their derivatives.
+[[gnu::always_inline]] inline int64_t pairMagnitude(double re, double im, double dre, double dim)
 {
+    return larger(larger(magnitudeBits(re), magnitudeBits(im)),
+                  larger(slopeMagnitudeBits(dre), slopeMagnitudeBits(dim)));
+}
+
+// Voltages and currents past ScaleLimit are scaled down, the power with them. Seldom needed:
+// the walk calls it only for a block where some lane went past the limit.
+void rescale(Block &b)
+{
+    int64_t largest = 0;
     for (int k = 0; k < Lanes; ++k) {
-        const int64_t m = larger(larger(larger(magnitudeBits(b.vr[k]), magnitudeBits(b.vi[k])),
-                                        larger(magnitudeBits(b.ir[k]), magnitudeBits(b.ii[k]))),
-                                 larger(larger(slopeMagnitudeBits(b.dvr[k]), slopeMagnitudeBits(b.dvi[k])),
-                                        larger(slopeMagnitudeBits(b.dir[k]), slopeMagnitudeBits(b.dii[k]))));
-        // the factor from its bits: a selected 1.0 would let the compiler skip the
-        // multiplications by a branch, and the lanes would leave the vectors
-        const double f = powerOfTwo(m > magnitudeBits(ScaleLimit) ? -ScaleBits : 0);
+        const int64_t m = larger(b.vMagnitude[k], b.iMagnitude[k]);
+        const double f = m > magnitudeBits(ScaleLimit) ? ScaleDown : 1.0;
         b.vr[k] *= f;
         b.vi[k] *= f;
         b.ir[k] *= f;
@@ -137,7 +137,11 @@ struct Block {
         b.dii[k] *= f;
         b.power[k] *= f * f;
         b.scaled[k] += f < 1 ? 1.0 : 0.0;
+        b.vMagnitude[k] = pairMagnitude(b.vr[k], b.vi[k], b.dvr[k], b.dvi[k]);
+        b.iMagnitude[k] = pairMagnitude(b.ir[k], b.ii[k], b.dir[k], b.dii[k]);
+        largest = larger(largest, larger(b.vMagnitude[k], b.iMagnitude[k]));
     }
+    b.stillOver = largest > magnitudeBits(ScaleLimit);
 }
 
 // The step's immittance and its derivative by ω in every lane, as separate arrays so that
@@ -151,15 +155,16 @@ template <> struct StepAt<walk::Reactance> {
     {
         const double direct = st.direct;
         const double other = st.other;
-        walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
-            using R = walk::Sloped<walk::Reactance>;
-            for (int k = 0; k < Lanes; ++k) {
-                const R e = walk::immittance<decltype(kind)::value>(R{{w[k] * direct}, {direct}},
-                                                                    R{{w[k] * other}, {other}});
-                x[k] = e.value.x;
-                dx[k] = e.slope.x;
-            }
-        });
+        walk::withKind(
+            st.kind, [&](auto kind) __attribute__((always_inline)) {
+                using R = walk::Sloped<walk::Reactance>;
+                for (int k = 0; k < Lanes; ++k) {
+                    const R e = walk::immittance<decltype(kind)::value>(R{{w[k] * direct}, {direct}},
+                                                                        R{{w[k] * other}, {other}});
+                    x[k] = e.value.x;
+                    dx[k] = e.slope.x;
+                }
+            });
     }
     [[gnu::always_inline]] walk::Reactance value(int k) const { return {x[k]}; }
     [[gnu::always_inline]] walk::Reactance slope(int k) const { return {dx[k]}; }
@@ -174,17 +179,19 @@ template <> struct StepAt<walk::Cx> {
         const double other = st.other;
         const double directLoss = st.directLoss;
         const double otherLoss = st.otherLoss;
-        walk::withKind(st.kind, [&](auto kind) __attribute__((always_inline)) {
-            using S = walk::Sloped<walk::Cx>;
-            for (int k = 0; k < Lanes; ++k) {
-                const S e = walk::immittance<decltype(kind)::value>(S{{directLoss, w[k] * direct}, {0, direct}},
-                                                                    S{{otherLoss, w[k] * other}, {0, other}});
-                re[k] = e.value.re;
-                im[k] = e.value.im;
-                dre[k] = e.slope.re;
-                dim[k] = e.slope.im;
-            }
-        });
+        walk::withKind(
+            st.kind, [&](auto kind) __attribute__((always_inline)) {
+                using S = walk::Sloped<walk::Cx>;
+                for (int k = 0; k < Lanes; ++k) {
+                    const S e =
+                        walk::immittance<decltype(kind)::value>(S{{directLoss, w[k] * direct}, {0, direct}},
+                                                                S{{otherLoss, w[k] * other}, {0, other}});
+                    re[k] = e.value.re;
+                    im[k] = e.value.im;
+                    dre[k] = e.slope.re;
+                    dim[k] = e.slope.im;
+                }
+            });
     }
     [[gnu::always_inline]] walk::Cx value(int k) const { return {re[k], im[k]}; }
     [[gnu::always_inline]] walk::Cx slope(int k) const { return {dre[k], dim[k]}; }
@@ -215,10 +222,16 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
         b.turns[k] = 0;
         b.power[k] = 1 / p.rl;
         b.scaled[k] = 0;
+        b.vMagnitude[k] = pairMagnitude(b.vr[k], b.vi[k], 0, 0);
+        b.iMagnitude[k] = pairMagnitude(b.ir[k], b.ii[k], 0, 0);
     }
+    b.stillOver = false;
     for (size_t s = p.steps.size(); s-- > 0;) {
         const walk::Step &st = p.steps[s];
         const StepAt<T> x(st, w);
+        // negative once a lane is past the limit: an OR across the lanes is cheaper than a
+        // maximum
+        int64_t past = 0;
         if (st.series) {
             for (int k = 0; k < Lanes; ++k) {
                 const double current = b.ir[k] * b.ir[k] + b.ii[k] * b.ii[k];
@@ -235,6 +248,8 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
                 add(b.dvr[k], b.dvi[k],
                     times(x.slope(k), b.ir[k], b.ii[k]) + times(x.value(k), b.dir[k], b.dii[k]));
                 add(b.vr[k], b.vi[k], times(x.value(k), b.ir[k], b.ii[k]));
+                b.vMagnitude[k] = pairMagnitude(b.vr[k], b.vi[k], b.dvr[k], b.dvi[k]);
+                past |= magnitudeBits(ScaleLimit) - b.vMagnitude[k];
             }
         } else {
             for (int k = 0; k < Lanes; ++k) {
@@ -243,9 +258,14 @@ template <class T> [[gnu::always_inline]] inline void walkBack(const walk::Plan 
                 add(b.dir[k], b.dii[k],
                     times(x.slope(k), b.vr[k], b.vi[k]) + times(x.value(k), b.dvr[k], b.dvi[k]));
                 add(b.ir[k], b.ii[k], times(x.value(k), b.vr[k], b.vi[k]));
+                b.iMagnitude[k] = pairMagnitude(b.ir[k], b.ii[k], b.dir[k], b.dii[k]);
+                past |= magnitudeBits(ScaleLimit) - b.iMagnitude[k];
             }
         }
-        rescale(b);
+        // what the step left as it was is past the limit only if the last scaling did not
+        // bring it back
+        if (past < 0 || b.stillOver)
+            rescale(b);
     }
 }
 // The loader picks a clone through an ifunc resolver, which runs before ThreadSanitizer's

@@ -3,24 +3,25 @@
 // "." as the decimal separator whatever the locale. Infinity and NaN are no numbers there:
 // CSV has an empty field for them and JSON null, never the largest double.
 #include <QByteArray>
-#include <QLocale>
-#include <cmath>
+#include <cstddef>
 
 namespace formats
 {
 
-inline QByteArray CsvNumber(double x)
-{
-    return std::isfinite(x) ? QByteArray::number(x, 'g', QLocale::FloatingPointShortest) : QByteArray();
-}
+// The most a Write… function below puts out.
+constexpr size_t MaxNumberText = 32;
 
-// As QJsonDocument writes a double: a whole number below 2^64 without an exponent.
-inline QByteArray JsonNumber(double x)
-{
-    if (!std::isfinite(x))
-        return QByteArrayLiteral("null");
-    const bool whole = std::fabs(x) < 0x1p64 && std::trunc(x) == x;
-    return QByteArray::number(x, whole ? 'f' : 'g', QLocale::FloatingPointShortest);
-}
+// Writes the number at out and returns the end: the layout of QByteArray::number(x, 'g',
+// QLocale::FloatingPointShortest) (decimal or exponent, whichever is shorter; a tie decimal),
+// without its allocation, for the million-line tables. Nothing for a number that is not
+// finite.
+char *WriteCsvNumber(char *out, double x);
+
+// As QJsonDocument writes a double: a whole number below 2^64 without an exponent, "null"
+// for one that is not finite.
+char *WriteJsonNumber(char *out, double x);
+
+QByteArray CsvNumber(double x);
+QByteArray JsonNumber(double x);
 
 } // namespace formats

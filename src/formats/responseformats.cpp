@@ -18,14 +18,40 @@ using Complex = std::complex<double>;
 const char *const JsonKeys[] = {"frequencyHz", "groupDelayS", "lossDb", "phaseDeg", "returnLossDb", "vswr"};
 constexpr int JsonArrays = 6;
 
+// Rows are written into a buffer with room for their longest, then appended: no allocation
+// per number.
+template <size_t Numbers> struct Line {
+    char text[Numbers * (MaxNumberText + 1) + 8];
+    char *end = text;
+
+    void csv(double x, char after)
+    {
+        end = WriteCsvNumber(end, x);
+        *end++ = after;
+    }
+    void put(const char *s, size_t n) { end = std::copy_n(s, n, end); }
+    void appendTo(QByteArray &out)
+    {
+        out.append(text, end - text);
+        end = text;
+    }
+};
+
 QByteArray CsvRows(const filter::Design &d, const std::vector<double> &hz)
 {
     const filter::Response r = filter::ComputeResponse(d, hz);
     QByteArray out;
-    for (size_t k = 0; k < hz.size(); ++k)
-        out += CsvNumber(hz[k]) + ',' + CsvNumber(r.lossDb[k]) + ',' + CsvNumber(r.returnLossDb[k]) + ',' +
-               CsvNumber(r.vswr[k]) + ',' + CsvNumber(r.phaseDeg[k]) + ',' + CsvNumber(r.groupDelay[k]) +
-               '\n';
+    out.reserve(qsizetype(hz.size() * 100));
+    Line<6> line;
+    for (size_t k = 0; k < hz.size(); ++k) {
+        line.csv(hz[k], ',');
+        line.csv(r.lossDb[k], ',');
+        line.csv(r.returnLossDb[k], ',');
+        line.csv(r.vswr[k], ',');
+        line.csv(r.phaseDeg[k], ',');
+        line.csv(r.groupDelay[k], '\n');
+        line.appendTo(out);
+    }
     return out;
 }
 
@@ -34,11 +60,22 @@ std::vector<QByteArray> JsonRows(const filter::Design &d, const std::vector<doub
     const filter::Response r = filter::ComputeResponse(d, hz);
     const std::vector<double> *columns[JsonArrays] = {&hz,         &r.groupDelay,   &r.lossDb,
                                                       &r.phaseDeg, &r.returnLossDb, &r.vswr};
+    static constexpr char Separator[] = ",\n        ";
+    constexpr size_t Indent = 8;
     std::vector<QByteArray> pieces;
+    Line<1> line;
     for (const std::vector<double> *column : columns) {
         QByteArray piece;
-        for (size_t k = 0; k < column->size(); ++k)
-            piece += (first + k == 0 ? "        " : ",\n        ") + JsonNumber((*column)[k]);
+        piece.reserve(qsizetype(column->size() * 32));
+        for (size_t k = 0; k < column->size(); ++k) {
+            // the first number of the array has only the indent before it
+            if (first + k == 0)
+                line.put(Separator + 2, Indent);
+            else
+                line.put(Separator, Indent + 2);
+            line.end = WriteJsonNumber(line.end, (*column)[k]);
+            line.appendTo(piece);
+        }
         pieces.push_back(piece);
     }
     return pieces;
@@ -47,15 +84,24 @@ std::vector<QByteArray> JsonRows(const filter::Design &d, const std::vector<doub
 QByteArray TouchstoneRows(const filter::Design &d, const std::vector<double> &hz)
 {
     QByteArray out;
+    Line<9> line;
     for (double f : hz) {
         const filter::SParameters s = filter::LadderSParameters(d, f, d.sourceOhms());
-        QByteArray line = CsvNumber(f);
         bool finite = true;
+        line.end = WriteCsvNumber(line.end, f);
         for (const Complex &x : {s.s11, s.s21, s.s12, s.s22}) {
             finite = finite && std::isfinite(x.real()) && std::isfinite(x.imag());
-            line += ' ' + CsvNumber(x.real()) + ' ' + CsvNumber(x.imag());
+            *line.end++ = ' ';
+            line.csv(x.real(), ' ');
+            line.end = WriteCsvNumber(line.end, x.imag());
         }
-        out += finite ? line + '\n' : "! " + CsvNumber(f) + " Hz left out: S-parameters not finite there\n";
+        if (finite) {
+            *line.end++ = '\n';
+            line.appendTo(out);
+        } else {
+            line.end = line.text;
+            out += "! " + CsvNumber(f) + " Hz left out: S-parameters not finite there\n";
+        }
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "filter/tolerance.h"
+#include "chainmatrix.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -28,56 +29,6 @@ Q_DECLARE_METATYPE(filter::DesignRequest)
 
 namespace
 {
-
-using Cx = std::complex<double>;
-
-struct Chain {
-    Cx vs; // source voltage per volt across the load
-    Cx zin;
-};
-
-// The chain matrix of the branches, each part's impedance written out on its own: nothing
-// shared with the walks under test.
-Chain chain(const filter::Design &d, double hz)
-{
-    const Cx s(0, 2 * M_PI * hz);
-    Cx a = 1, b = 0, c = 0, dd = 1;
-    for (const filter::Branch &br : d.branches()) {
-        const Cx zl = br.rL + s * br.l;
-        const Cx zc = 1.0 / (br.gC + s * br.c);
-        Cx z;
-        switch (br.part) {
-        case Part::L:
-            z = zl;
-            break;
-        case Part::C:
-            z = zc;
-            break;
-        case Part::SeriesLC:
-            z = zl + zc;
-            break;
-        case Part::ParallelLC:
-            z = zl * zc / (zl + zc);
-            break;
-        }
-        // times [1 z; 0 1] or [1 0; 1/z 1]
-        if (br.arm == Arm::Series) {
-            b = a * z + b;
-            dd = c * z + dd;
-        } else {
-            a = a + b / z;
-            c = c + dd / z;
-        }
-    }
-    const double rs = d.sourceOhms();
-    const double rl = d.loadOhms();
-    return {a + b / rl + rs * (c + dd / rl), (a * rl + b) / (c * rl + dd)};
-}
-
-double referenceLossDb(const filter::Design &d, double hz)
-{
-    return 10 * std::log10(std::norm(chain(d, hz).vs) * d.loadOhms() / (4 * d.sourceOhms()));
-}
 
 DesignRequest exampleBandPass()
 {

@@ -50,7 +50,9 @@ LadderNet netOf(const Capacitors &c, double l, double rs, double rl)
 // The loss of one set of capacitors, by the ladder walk every window uses.
 struct Response {
     walk::Plan plan;
-    Response(const Capacitors &c, double l, double rs, double rl) : plan(walk::MakePlan(netOf(c, l, rs, rl))) {}
+    Response(const Capacitors &c, double l, double rs, double rl) : plan(walk::MakePlan(netOf(c, l, rs, rl)))
+    {
+    }
     double operator()(double hz) const { return walk::ScaledLossDb(plan, 2 * Pi * hz); }
 };
 
@@ -145,58 +147,74 @@ std::pair<double, double> extremum(const std::function<double(double)> &f, doubl
     return f1 < f2 ? std::pair{x1, sign * f1} : std::pair{x2, sign * f2};
 }
 
-// The frequency where f crosses level between a and b, by bisection.
-double crossing(const std::function<double(double)> &f, double a, double b, double level)
+// The first frequency from outside, going from a towards b, where f falls below level: a scan
+// in steps of step, then bisection. b when it never does.
+double crossing(const std::function<double(double)> &f, double a, double b, double step, double level)
 {
-    const bool aboveAtA = f(a) > level;
-    for (int i = 0; i < 80; ++i) {
-        const double m = (a + b) / 2;
-        ((f(m) > level) == aboveAtA ? a : b) = m;
+    const double dir = b > a ? 1 : -1;
+    double outside = a;
+    for (double x = a + dir * step; dir * (x - b) < 0; x += dir * step) {
+        if (f(x) < level) {
+            double inside = x;
+            for (int i = 0; i < 60; ++i) {
+                const double m = (outside + inside) / 2;
+                (f(m) < level ? inside : outside) = m;
+            }
+            return (outside + inside) / 2;
+        }
+        outside = x;
     }
-    return (a + b) / 2;
+    return b;
 }
 
-// What the response must be: the loss A at both edges; a Chebyshev's N zeros of loss in the
-// band and its N − 1 peaks between them at A.
+// What the response must be: the loss A at both edges, the outermost frequencies where it
+// falls below A; a Chebyshev's N zeros of loss between them and its N − 1 peaks at A.
 struct Target {
-    double lowerHz, upperHz, centerHz, width, levelDb;
+    double lowerHz, upperHz, levelDb;
     int n;
     bool rippled;
 
-    // The ideal response's peak k (0 … N, the edges at 0 and N) on the band-pass transform.
-    double idealPeakHz(int k) const
+    double band() const { return upperHz - lowerHz; }
+
+    std::pair<double, double> edges(const std::function<double(double)> &loss) const
     {
-        const double omega = -std::cos(k * Pi / n) * width / 2;
-        return centerHz * (omega + std::sqrt(omega * omega + 1));
+        // fine enough not to step over the first dip of the ripple, about B·π²/(4N²) wide
+        const double step = band() / (8.0 * n * n);
+        return {crossing(loss, lowerHz - band() / 4, upperHz, step, levelDb),
+                crossing(loss, upperHz + band() / 4, lowerHz, step, levelDb)};
     }
 
-    // How far the response is from it: the misses in dB, the edges first.
-    std::vector<double> misses(const std::function<double(double)> &loss, std::vector<double> *zeros = nullptr) const
+    // How far the response is from it: the edges' misses in tenths of a per cent of the band,
+    // then in dB the peaks' and the zeros' (the last N, never below 0). The zeros are looked
+    // for between the ideal response's peaks on the band the edges span; zeros, when given,
+    // takes their frequencies.
+    std::vector<double> misses(const std::function<double(double)> &loss,
+                               std::vector<double> *zeros = nullptr) const
     {
-        std::vector<double> out = {loss(lowerHz) - levelDb, loss(upperHz) - levelDb};
+        const auto [low, high] = edges(loss);
+        std::vector<double> out = {1000 * (low - lowerHz) / band(), 1000 * (high - upperHz) / band()};
         if (!rippled)
             return out;
-        std::vector<double> at;
+        const double center = std::sqrt(low * high), width = (high - low) / center;
+        // peak k of the ideal response (0 … N, the edges at 0 and N) on the band-pass transform
+        const auto idealPeakHz = [&](int k) {
+            const double omega = -std::cos(k * Pi / n) * width / 2;
+            return center * (omega + std::sqrt(omega * omega + 1));
+        };
+        std::vector<double> at, depth;
         for (int k = 0; k < n; ++k) {
             const auto [hz, db] = extremum(loss, idealPeakHz(k), idealPeakHz(k + 1), false);
             at.push_back(hz);
-            out.push_back(db);
+            depth.push_back(db);
         }
         for (int k = 0; k + 1 < n; ++k)
             out.push_back(extremum(loss, at[size_t(k)], at[size_t(k) + 1], true).second - levelDb);
+        out.insert(out.end(), depth.begin(), depth.end());
         if (zeros)
             *zeros = at;
         return out;
     }
 };
-
-double sumOfSquares(const std::vector<double> &v)
-{
-    double s = 0;
-    for (double x : v)
-        s += x * x;
-    return s;
-}
 
 using Cost = std::function<double(const std::vector<double> &)>;
 
@@ -212,11 +230,9 @@ std::vector<double> minimise(size_t count, double bound, double step, Cost cost)
     opt.set_xtol_abs(1e-13);
     opt.set_maxeval(int(400 * count + 400));
     std::vector<double> x(count, 0);
-    opt.set_min_objective(
-        [](const std::vector<double> &v, std::vector<double> &, void *data) {
-            return (*static_cast<Cost *>(data))(v);
-        },
-        &cost);
+    opt.set_min_objective([](const std::vector<double> &v, std::vector<double> &,
+                             void *data) { return (*static_cast<Cost *>(data))(v); },
+                          &cost);
     double best = 0;
     try {
         opt.optimize(x, best);
@@ -226,19 +242,110 @@ std::vector<double> minimise(size_t count, double bound, double step, Cost cost)
     return x;
 }
 
+// The misses of every capacitor set near base, and their slopes by each capacitor's logarithm
+// (forward differences), kept for the last point asked: the constraints ask twice.
+struct Misses {
+    std::function<std::vector<double>(const std::vector<double> &)> of;
+    std::vector<double> x, value, slope; // slope: row per miss
+    bool any = false;
+
+    void at(const double *p, size_t count)
+    {
+        const std::vector<double> point(p, p + count);
+        if (any && point == x)
+            return;
+        x = point;
+        value = of(point);
+        slope.assign(value.size() * count, 0);
+        const double h = 1e-7;
+        for (size_t j = 0; j < count; ++j) {
+            std::vector<double> moved = point;
+            moved[j] += h;
+            const std::vector<double> v = of(moved);
+            for (size_t i = 0; i < value.size(); ++i)
+                slope[i * count + j] = (v[i] - value[i]) / h;
+        }
+        any = true;
+    }
+
+    // rows misses from the first, less offset, with their slopes, at x
+    void rows(size_t first, size_t rows, double offset, double *result, unsigned count, const double *p,
+              double *grad)
+    {
+        at(p, count);
+        for (size_t i = 0; i < rows; ++i) {
+            result[i] = value[first + i] - offset;
+            if (grad)
+                std::copy_n(&slope[(first + i) * count], count, grad + i * count);
+        }
+    }
+    size_t levels = 0; // the misses that must vanish; the zeros follow them
+};
+
+// The capacitors closest to base (in their logarithms) whose response has the edges and the
+// peaks exactly at the asked loss and keeps its zeros of loss, by SLSQP: the conditions are
+// fewer than the capacitors, and the nearest solution keeps the start's shape elsewhere.
+Capacitors equalRipple(const Capacitors &base, const Target &t,
+                       const std::function<Response(const Capacitors &)> &lossOf)
+{
+    const size_t count = base.size();
+    const auto tuned = [&](const std::vector<double> &x) {
+        Capacitors c = base;
+        for (size_t k = 0; k < c.size(); ++k)
+            c[k] *= std::exp(x[k]);
+        return c;
+    };
+    Misses m;
+    m.of = [&](const std::vector<double> &x) {
+        const Response loss = lossOf(tuned(x));
+        return t.misses(std::cref(loss));
+    };
+    m.levels = size_t(t.n) + 1;
+    nlopt::opt opt(nlopt::LD_SLSQP, unsigned(count));
+    opt.set_lower_bounds(std::vector<double>(count, -0.7));
+    opt.set_upper_bounds(std::vector<double>(count, 0.7));
+    opt.set_min_objective(
+        [](const std::vector<double> &x, std::vector<double> &grad, void *) {
+            double s = 0;
+            for (size_t k = 0; k < x.size(); ++k) {
+                s += x[k] * x[k];
+                if (!grad.empty())
+                    grad[k] = 2 * x[k];
+            }
+            return s;
+        },
+        nullptr);
+    opt.add_equality_mconstraint(
+        [](unsigned rows, double *result, unsigned n, const double *x, double *grad, void *d) {
+            static_cast<Misses *>(d)->rows(0, rows, 0, result, n, x, grad);
+        },
+        &m, std::vector<double>(m.levels, 1e-6));
+    opt.add_inequality_mconstraint(
+        [](unsigned rows, double *result, unsigned n, const double *x, double *grad, void *d) {
+            auto *misses = static_cast<Misses *>(d);
+            misses->rows(misses->levels, rows, 1e-4, result, n, x, grad);
+        },
+        &m, std::vector<double>(size_t(t.n), 0));
+    opt.set_xtol_abs(1e-12);
+    opt.set_maxeval(200);
+    std::vector<double> x(count, 0);
+    double best = 0;
+    try {
+        opt.optimize(x, best);
+    } catch (const std::exception &) {
+        // a run stopped by its own rounding keeps the best point it reached, which x holds
+    }
+    return tuned(x);
+}
+
 // How the finished response meets the target: the worst miss of a level and of an edge.
 void measure(const Target &t, const Response &loss, CoupledResult &out)
 {
-    std::vector<double> zeros;
-    const std::vector<double> misses = t.misses(std::cref(loss), &zeros);
-    for (double m : misses)
-        out.rippleErrorDb = std::max(out.rippleErrorDb, std::fabs(m));
-    const double lowIn = t.rippled ? zeros.front() : t.centerHz;
-    const double highIn = t.rippled ? zeros.back() : t.centerHz;
-    const double band = t.upperHz - t.lowerHz;
-    const double lower = crossing(std::cref(loss), t.lowerHz - band / 4, lowIn, t.levelDb);
-    const double upper = crossing(std::cref(loss), highIn, t.upperHz + band / 4, t.levelDb);
-    out.edgeErrorOfBand = std::max(std::fabs(lower - t.lowerHz), std::fabs(upper - t.upperHz)) / band;
+    const std::vector<double> misses = t.misses(std::cref(loss));
+    out.edgeErrorOfBand = std::max(std::fabs(misses[0]), std::fabs(misses[1])) / 1000;
+    out.rippleErrorDb = 0;
+    for (size_t k = 2; k < misses.size(); ++k)
+        out.rippleErrorDb = std::max(out.rippleErrorDb, std::fabs(misses[k]));
 }
 
 } // namespace
@@ -251,6 +358,11 @@ double ResonatorInductance(double sourceOhms, double centerHz)
 CoupledResult CoupledResonatorBandPass(const CoupledRequest &r)
 {
     CoupledResult out;
+    if (r.g.size() > size_t(MaxCoupledOrder)) {
+        out.error = QStringLiteral("Фильтр на связанных резонаторах рассчитывается до %1 резонаторов")
+                        .arg(MaxCoupledOrder);
+        return out;
+    }
     const double centerHz = std::sqrt(r.lowerHz * r.upperHz);
     const double width = (r.upperHz - r.lowerHz) / centerHz;
     if (!(width <= MaxCoupledFractionalBandwidth)) {
@@ -267,8 +379,8 @@ CoupledResult CoupledResonatorBandPass(const CoupledRequest &r)
         out.error = start.error;
         return out;
     }
-    const Target target{r.lowerHz, r.upperHz, centerHz, width, r.rippled ? r.rippleDb : HalfPowerDb,
-                        int(r.g.size()), r.rippled};
+    const Target target{r.lowerHz, r.upperHz, r.rippled ? r.rippleDb : HalfPowerDb, int(r.g.size()),
+                        r.rippled};
     const auto lossOf = [&](const Capacitors &c) { return Response(c, l, r.sourceOhms, r.loadOhms); };
 
     // First the centre and the width the formulas are given, so that the edges fall where
@@ -282,25 +394,14 @@ CoupledResult CoupledResonatorBandPass(const CoupledRequest &r)
         if (!nb.error.isEmpty())
             return 1e12;
         const Response loss = lossOf(nb.c);
-        const double lo = loss(r.lowerHz) - target.levelDb, hi = loss(r.upperHz) - target.levelDb;
+        const auto [low, high] = target.edges(std::cref(loss));
+        const double lo = (low - r.lowerHz) / target.band(), hi = (high - r.upperHz) / target.band();
         return lo * lo + hi * hi;
     });
     if (const NarrowBand nb = scaled(u); nb.error.isEmpty())
         c = nb.c;
-    if (r.rippled) {
-        const Capacitors base = c;
-        const auto tuned = [&](const std::vector<double> &x) {
-            Capacitors t = base;
-            for (size_t k = 0; k < t.size(); ++k)
-                t[k] *= std::exp(x[k]);
-            return t;
-        };
-        const std::vector<double> x = minimise(c.size(), 0.7, 0.002, [&](const std::vector<double> &x) {
-            const Response loss = lossOf(tuned(x));
-            return sumOfSquares(target.misses(std::cref(loss)));
-        });
-        c = tuned(x);
-    }
+    if (r.rippled)
+        c = equalRipple(c, target, lossOf);
     out.net = netOf(c, l, r.sourceOhms, r.loadOhms);
     measure(target, lossOf(c), out);
     if (out.rippleErrorDb > RippleToleranceDb || out.edgeErrorOfBand > EdgeToleranceOfBand)

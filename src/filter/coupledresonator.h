@@ -17,7 +17,7 @@ namespace filter
 
 struct CoupledRequest {
     std::vector<double> g; // the low-pass prototype g1..gN, its source 1
-    double gLoad = 1;      // gN+1: the load as a resistance after a shunt gN, a conductance after a series one
+    double gLoad = 1; // gN+1: the load as a resistance after a shunt gN, a conductance after a series one
     double lowerHz = 0, upperHz = 0;
     double sourceOhms = 50, loadOhms = 50;
     bool rippled = false; // Chebyshev: the ripple between 0 dB and rippleDb; else 3.0103 dB at the edges
@@ -37,6 +37,9 @@ struct CoupledResult {
 // Beyond this fraction of its centre a band is refused: the couplings no longer act as the
 // inverters the start is made of, and the ladder serves better.
 constexpr double MaxCoupledFractionalBandwidth = 0.5;
+
+// Above this many resonators the tuning takes seconds, and such a filter is rarely built.
+constexpr int MaxCoupledOrder = 12;
 
 // The inductor chosen when none is given: the E12 value nearest to a reactance equal to the
 // source resistance at the centre. It lies near the geometric middle of the inductors the end

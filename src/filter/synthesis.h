@@ -38,7 +38,7 @@ struct DesignRequest {
     bool inductorFirst = true; // low- and high-pass: the first part; bands: the prototype's
     Topology topology = Topology::Ladder;
     double resonatorInductance = 0; // coupled resonators: henries; 0: the program's choice
-    InputTexts texts;          // the dialog's boxes as typed; empty: the numbers are written
+    InputTexts texts;               // the dialog's boxes as typed; empty: the numbers are written
 };
 
 // Why there is no design: the inputs themselves, values that are no numbers at all (infinite

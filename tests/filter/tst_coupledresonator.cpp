@@ -1,8 +1,8 @@
 // The coupled-resonator band-pass: its exact response, evaluated by the chain matrix of its
 // parts, has the asked band edges and ripple from 1 % to 20 % bandwidth; its inductors are
 // equal and its parts positive; what it cannot build is refused with the reason.
-#include "filter/synthesis.h"
 #include "chainmatrix.h"
+#include "filter/synthesis.h"
 
 #include <QtTest>
 
@@ -77,14 +77,19 @@ void TestCoupledResonator::exactResponse_data()
     QTest::addColumn<double>("load");
     for (double fraction : {0.01, 0.05, 0.10, 0.20}) {
         const QByteArray pct = QByteArray::number(int(std::lround(100 * fraction))) + "%";
-        QTest::newRow("Chebyshev 0.5 dB N=3 " + pct) << ResponseType::Chebyshev << 3 << 0.5 << fraction << 0.0;
-        QTest::newRow("Chebyshev 0.5 dB N=5 " + pct) << ResponseType::Chebyshev << 5 << 0.5 << fraction << 0.0;
+        QTest::newRow("Chebyshev 0.5 dB N=3 " + pct)
+            << ResponseType::Chebyshev << 3 << 0.5 << fraction << 0.0;
+        QTest::newRow("Chebyshev 0.5 dB N=5 " + pct)
+            << ResponseType::Chebyshev << 5 << 0.5 << fraction << 0.0;
         QTest::newRow("Butterworth N=4 " + pct) << ResponseType::Butterworth << 4 << 0.0 << fraction << 0.0;
     }
     // an even Chebyshev between equal resistances, which its ladder cannot take, and into a
     // load four times the source: the end couplings match both
+    QTest::newRow("Chebyshev 0.5 dB N=12 20%, the most resonators")
+        << ResponseType::Chebyshev << 12 << 0.5 << 0.20 << 0.0;
     QTest::newRow("Chebyshev 0.1 dB N=4 10% equal") << ResponseType::Chebyshev << 4 << 0.1 << 0.10 << 0.0;
-    QTest::newRow("Chebyshev 1 dB N=4 5% into 200 ohms") << ResponseType::Chebyshev << 4 << 1.0 << 0.05 << 200.0;
+    QTest::newRow("Chebyshev 1 dB N=4 5% into 200 ohms")
+        << ResponseType::Chebyshev << 4 << 1.0 << 0.05 << 200.0;
     QTest::newRow("Bessel N=3 10% into 75 ohms") << ResponseType::Bessel << 3 << 0.0 << 0.10 << 75.0;
 }
 
@@ -121,8 +126,10 @@ void TestCoupledResonator::exactResponse()
     const double level = response == ResponseType::Chebyshev ? ripple : HalfPowerDb;
     const double lowEdge = edge(d, lower - width / 2, r.centerHz, level);
     const double highEdge = edge(d, upper + width / 2, r.centerHz, level);
-    QVERIFY2(std::fabs(lowEdge - lower) < 1e-3 * width, qPrintable(QString::number((lowEdge - lower) / width)));
-    QVERIFY2(std::fabs(highEdge - upper) < 1e-3 * width, qPrintable(QString::number((highEdge - upper) / width)));
+    QVERIFY2(std::fabs(lowEdge - lower) < 1e-3 * width,
+             qPrintable(QString::number((lowEdge - lower) / width)));
+    QVERIFY2(std::fabs(highEdge - upper) < 1e-3 * width,
+             qPrintable(QString::number((highEdge - upper) / width)));
     if (response != ResponseType::Chebyshev)
         return;
     // the ripple between the edges: peaks at the asked loss, zeros of loss between them
@@ -166,24 +173,27 @@ void TestCoupledResonator::refusals_data()
     QTest::addColumn<ResponseType>("response");
     QTest::addColumn<double>("inductance");
     QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("n");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("low-pass") << FilterType::LowPass << ResponseType::Butterworth << 0.0 << 0.05
+    QTest::newRow("low-pass") << FilterType::LowPass << ResponseType::Butterworth << 0.0 << 0.05 << 3
                               << "только полосовым";
-    QTest::newRow("high-pass") << FilterType::HighPass << ResponseType::Chebyshev << 0.0 << 0.05
+    QTest::newRow("high-pass") << FilterType::HighPass << ResponseType::Chebyshev << 0.0 << 0.05 << 3
                                << "только полосовым";
-    QTest::newRow("band-stop") << FilterType::BandStop << ResponseType::Butterworth << 0.0 << 0.05
+    QTest::newRow("band-stop") << FilterType::BandStop << ResponseType::Butterworth << 0.0 << 0.05 << 3
                                << "только полосовым";
-    QTest::newRow("elliptic") << FilterType::BandPass << ResponseType::Elliptic << 0.0 << 0.05
+    QTest::newRow("elliptic") << FilterType::BandPass << ResponseType::Elliptic << 0.0 << 0.05 << 3
                               << "эллиптический";
-    QTest::newRow("negative inductance") << FilterType::BandPass << ResponseType::Chebyshev << -1e-6 << 0.05
-                                         << "больше 0";
+    QTest::newRow("negative inductance")
+        << FilterType::BandPass << ResponseType::Chebyshev << -1e-6 << 0.05 << 3 << "больше 0";
     // the end capacitors cannot pass the source's power: L below Rs·w/(ω0·g1) = 6.6 nH here
-    QTest::newRow("inductance too small") << FilterType::BandPass << ResponseType::Chebyshev << 5e-9 << 0.20
-                                          << "слишком мала";
+    QTest::newRow("inductance too small")
+        << FilterType::BandPass << ResponseType::Chebyshev << 5e-9 << 0.20 << 3 << "слишком мала";
     // the couplings take more than the resonator's whole capacitance
-    QTest::newRow("inductance too large") << FilterType::BandPass << ResponseType::Chebyshev << 1e-3 << 0.05
-                                          << "слишком велика";
-    QTest::newRow("band of 60 %") << FilterType::BandPass << ResponseType::Butterworth << 0.0 << 0.6
+    QTest::newRow("inductance too large")
+        << FilterType::BandPass << ResponseType::Chebyshev << 1e-3 << 0.05 << 3 << "слишком велика";
+    QTest::newRow("13 resonators") << FilterType::BandPass << ResponseType::Chebyshev << 0.0 << 0.05 << 13
+                                   << "до 12 резонаторов";
+    QTest::newRow("band of 60 %") << FilterType::BandPass << ResponseType::Butterworth << 0.0 << 0.6 << 3
                                   << "слишком широка";
 }
 
@@ -193,8 +203,9 @@ void TestCoupledResonator::refusals()
     QFETCH(ResponseType, response);
     QFETCH(double, inductance);
     QFETCH(double, fraction);
+    QFETCH(int, n);
     QFETCH(QString, reason);
-    DesignRequest r = coupled(response, 3, 0.5, fraction);
+    DesignRequest r = coupled(response, n, 0.5, fraction);
     r.type = type;
     r.stopbandDb = 40;
     r.resonatorInductance = inductance;

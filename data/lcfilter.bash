@@ -41,6 +41,12 @@ _lcfilter()
         --type) COMPREPLY=($(compgen -W 'low high bandpass bandstop' -- "$cur")) ;;
         --response) COMPREPLY=($(compgen -W 'butterworth chebyshev bessel elliptic' -- "$cur")) ;;
         --first) COMPREPLY=($(compgen -W 'L C' -- "$cur")) ;;
+        --topology) COMPREPLY=($(compgen -W 'ladder coupled' -- "$cur")) ;;
+        --resonator-inductance)
+            # A typed number gets its unit: 1.5 -> 1.5nH 1.5uH 1.5mH.
+            local number=${cur%%[!0-9.]*}
+            [[ -n $number ]] && COMPREPLY=($(compgen -W "${number}nH ${number}uH ${number}mH" -- "$cur"))
+            ;;
         --series) COMPREPLY=($(compgen -W 'calculated E6 E12 E24 E48 E96 E192' -- "$cur")) ;;
         --scale) COMPREPLY=($(compgen -W 'lin log' -- "$cur")) ;;
         --distribution) COMPREPLY=($(compgen -W 'uniform normal' -- "$cur")) ;;
@@ -69,7 +75,7 @@ _lcfilter()
             # Options already given are not offered again (-o and --output are one).
             local options=(--type --response --ripple --stopband --order --cutoff --center --bandwidth
                 --lower --upper --resistance --load --q-inductor --q-capacitor --first --format --output -o
-                --help -h) left=() option word
+                --topology --resonator-inductance --help -h) left=() option word
             if [[ $verb == response ]]; then
                 options+=(--from --to --points --scale)
             else

@@ -155,7 +155,11 @@ QString bandSpreadWarning(const Branches &branches, const DesignInfo &info)
              worst == 0 ? QStringLiteral("индуктивности") : QStringLiteral("ёмкости"),
              NumberText(RoundDecimals(ratio[worst], decimals)), NumberText(NarrowBandRatio),
              wide ? QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних частот.")
-                  : QStringLiteral("Лучше подойдёт фильтр на связанных резонаторах."));
+             : info.type == FilterType::BandPass
+                 ? QStringLiteral(
+                       "Лучше подойдёт фильтр на связанных резонаторах: схема «Связанные резонаторы» "
+                       "(--topology coupled).")
+                 : QStringLiteral("Лучше подойдёт фильтр на связанных резонаторах."));
 }
 
 void addLosses(Branches &branches, const DesignInfo &info)

@@ -1,6 +1,7 @@
 // Designs of every kind from the plain inputs: the published examples, the classic designs
 // unchanged, the general ladder's loss against an independent chain-matrix calculation, the
 // losses, the warnings and the refusals.
+#include "chainmatrix.h"
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
@@ -9,7 +10,6 @@
 #include "filter/response.h"
 #include "filter/synthesis.h"
 #include "filter/tolerance.h"
-#include "chainmatrix.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -154,19 +154,26 @@ class tst_Synthesis : public QObject
         QTest::addColumn<double>("lowerHz");
         QTest::addColumn<double>("upperHz");
         QTest::addColumn<QString>("says");
-        QTest::newRow("narrow") << 9.5e6 << 10.5e6 << QStringLiteral("слишком узкая");
-        QTest::newRow("wide") << 1e6 << 1e9 << QStringLiteral("слишком широкая");
+        QTest::addColumn<QString>("advice"); // how the warning ends
+        // a narrow band-pass points to the coupled resonators, which stay buildable there
+        QTest::newRow("narrow") << 9.5e6 << 10.5e6
+                                << QStringLiteral("слишком узкая для этой лестничной схемы: отношение")
+                                << QStringLiteral("«Связанные резонаторы» (--topology coupled).");
+        QTest::newRow("wide") << 1e6 << 1e9 << QStringLiteral("слишком широкая")
+                              << QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних частот.");
         // centre 10 MHz, 1414 kHz wide: the spread is 100.03:1
         double lower = 0, upper = 0;
         filter::BandEdges(10e6, 1414e3, lower, upper);
         QTest::newRow("just above the bound")
-            << lower << upper << filter::NumberText(100.03) + QStringLiteral(":1 (больше 100:1)");
+            << lower << upper << filter::NumberText(100.03) + QStringLiteral(":1 (больше 100:1)")
+            << QStringLiteral("(--topology coupled).");
     }
     void bandSpreadWarning()
     {
         QFETCH(double, lowerHz);
         QFETCH(double, upperHz);
         QFETCH(QString, says);
+        QFETCH(QString, advice);
         DesignRequest r;
         r.type = FilterType::BandPass;
         r.lowerHz = lowerHz;
@@ -174,11 +181,7 @@ class tst_Synthesis : public QObject
         const filter::Design d = made(r);
         QCOMPARE(d.info().warnings.size(), 1);
         QVERIFY2(d.info().warnings[0].contains(says), qPrintable(d.info().warnings[0]));
-        const bool wide = says.contains(QStringLiteral("широкая"));
-        QCOMPARE(
-            d.info().warnings[0].endsWith(QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних "
-                                                         "частот.")),
-            wide);
+        QVERIFY2(d.info().warnings[0].endsWith(advice), qPrintable(d.info().warnings[0]));
     }
 
     void wideBandHasNoWarning()

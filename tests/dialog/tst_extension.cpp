@@ -636,6 +636,24 @@ class tst_Extension : public QObject
 
     // The classic choice made before a band or a newer response was chosen comes back after a
     // restart when the extension folds, as it does within a session.
+    // The band-pass's topology and the resonators' inductance come back as they were left.
+    void coupledResonatorsRoundTrip()
+    {
+        frmDialog *d = OpenExtended();
+        Ctl<QRadioButton>(d, "optPolos")->click();
+        Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(1);
+        Ctl<QLineEdit>(d, "txtLrez")->setText(QStringLiteral("2,2"));
+        CloseDialog();
+        const Stored stored = ReadStored();
+        QCOMPARE(stored.value("Shema"), QStringLiteral("1"));
+        QCOMPARE(stored.value("L_rez"), QStringLiteral("2,2"));
+        d = DialogRef::get();
+        QCOMPARE(Ctl<QComboBox>(d, "comboShema")->currentIndex(), 1);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtLrez")->text(), QStringLiteral("2,2"));
+        QCOMPARE(d->Request().topology, filter::Topology::Coupled);
+        QCOMPARE(d->Request().resonatorInductance, 2.2e-6);
+    }
+
     void classicChoiceSurvivesARestart()
     {
         frmDialog *d = OpenExtended();

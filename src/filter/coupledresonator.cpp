@@ -180,8 +180,14 @@ struct Target {
     {
         // fine enough not to step over the first dip of the ripple, about B·π²/(4N²) wide
         const double step = band() / (8.0 * n * n);
-        return {crossing(loss, lowerHz - band() / 4, upperHz, step, levelDb),
-                crossing(loss, upperHz + band() / 4, lowerHz, step, levelDb)};
+        // from where the loss is above A: a quarter of the band outside, or further out
+        double below = lowerHz - band() / 4, above = upperHz + band() / 4;
+        for (int k = 0; k < 16 && loss(below) < levelDb; ++k)
+            below *= 0.8;
+        for (int k = 0; k < 16 && loss(above) < levelDb; ++k)
+            above *= 1.25;
+        return {crossing(loss, below, upperHz, std::max(step, (lowerHz - below) / 4000), levelDb),
+                crossing(loss, above, lowerHz, std::max(step, (above - upperHz) / 4000), levelDb)};
     }
 
     // How far the response is from it: the edges' misses in tenths of a per cent of the band,
@@ -404,14 +410,19 @@ CoupledResult CoupledResonatorBandPass(const CoupledRequest &r)
         c = equalRipple(c, target, lossOf);
     out.net = netOf(c, l, r.sourceOhms, r.loadOhms);
     measure(target, lossOf(c), out);
-    if (out.rippleErrorDb > RippleToleranceDb || out.edgeErrorOfBand > EdgeToleranceOfBand)
-        out.warnings << QStringLiteral("Подстройка резонаторов не достигла заданной точности: отклонение "
-                                       "затухания до %1 дБ (допуск %2 дБ), краёв полосы до %3 % ширины "
-                                       "полосы (допуск %4 %)")
-                            .arg(QString::number(out.rippleErrorDb, 'g', 2))
-                            .arg(RippleToleranceDb)
-                            .arg(QString::number(100 * out.edgeErrorOfBand, 'g', 2))
-                            .arg(100 * EdgeToleranceOfBand);
+    QStringList misses;
+    if (out.rippleErrorDb > RippleToleranceDb)
+        misses << QStringLiteral(
+                      "затухание на краях и в пульсациях отличается от заданного до %1 дБ (допуск %2 дБ)")
+                      .arg(QString::number(out.rippleErrorDb, 'g', 2))
+                      .arg(RippleToleranceDb);
+    if (out.edgeErrorOfBand > EdgeToleranceOfBand)
+        misses << QStringLiteral("края полосы смещены до %1 % её ширины (допуск %2 %)")
+                      .arg(QString::number(100 * out.edgeErrorOfBand, 'g', 2))
+                      .arg(100 * EdgeToleranceOfBand);
+    if (!misses.isEmpty())
+        out.warnings << QStringLiteral("Подстройка резонаторов не достигла заданной точности: ") +
+                            misses.join(QStringLiteral("; "));
     return out;
 }
 

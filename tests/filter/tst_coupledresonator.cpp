@@ -62,6 +62,7 @@ class TestCoupledResonator : public QObject
   private slots:
     void exactResponse_data();
     void exactResponse();
+    void shortfallIsReported();
     void inductance_data();
     void inductance();
     void refusals_data();
@@ -142,6 +143,40 @@ void TestCoupledResonator::exactResponse()
     }
     QVERIFY2(std::fabs(most - ripple) < 0.01, qPrintable(QString::number(most - ripple)));
     QVERIFY2(least < 0.01, qPrintable(QString::number(least)));
+}
+
+// Where the tuning falls short (eight resonators over 40 % of the centre) the design still
+// comes, and its note never makes the miss smaller than the chain matrix measures it: the
+// peaks' distance from the asked loss and the dips' from 0 dB (a peak that went missing the
+// note counts as well, so it may say more).
+void TestCoupledResonator::shortfallIsReported()
+{
+    const double ripple = 0.5;
+    const DesignRequest r = coupled(ResponseType::Chebyshev, 8, ripple, 0.4);
+    const filter::DesignOutcome o = filter::MakeDesign(r);
+    QVERIFY2(o.design, qPrintable(o.error));
+    const QStringList warnings = o.design->info().warnings;
+    QCOMPARE(warnings.size(), 1);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("отличается от заданного до ([0-9.]+) дБ")).match(warnings[0]);
+    QVERIFY2(said.hasMatch(), qPrintable(warnings[0]));
+    double lower = 0, upper = 0;
+    filter::BandEdges(r.centerHz, r.bandwidthHz, lower, upper);
+    const double low = edge(*o.design, lower / 4, r.centerHz, ripple);
+    const double high = edge(*o.design, upper * 4, r.centerHz, ripple);
+    std::vector<double> db;
+    for (int k = 0; k <= 40000; ++k)
+        db.push_back(referenceLossDb(*o.design, low + (high - low) * k / 40000));
+    double miss = 0;
+    for (size_t k = 1; k + 1 < db.size(); ++k) {
+        if (db[k] >= db[k - 1] && db[k] >= db[k + 1])
+            miss = std::max(miss, std::fabs(db[k] - ripple));
+        if (db[k] <= db[k - 1] && db[k] <= db[k + 1])
+            miss = std::max(miss, db[k]);
+    }
+    QVERIFY(miss > 0.01);
+    QVERIFY2(said.captured(1).toDouble() >= miss - 0.005,
+             qPrintable(QString::number(miss) + QStringLiteral(" / ") + warnings[0]));
 }
 
 void TestCoupledResonator::inductance_data()

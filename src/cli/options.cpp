@@ -40,6 +40,7 @@ struct Given {
     QString center, bandwidth, lower, upper, stopband, load, qInductor, qCapacitor;
     QString from, to, points, scale;
     QString stopFreq, stopLower, stopUpper, stopLoss, passLoss; // with --order auto
+    QString topology, inductance;                               // band-pass: coupled resonators
     MaskTexts mask() const { return {stopFreq, stopLower, stopUpper, stopLoss, passLoss}; }
     bool autoOrder() const { return order.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0; }
 };
@@ -124,7 +125,8 @@ const Options CommonOptions = {
     {"--lower", &Given::lower}, {"--upper", &Given::upper},          {"--stopband", &Given::stopband},
     {"--load", &Given::load},   {"--q-inductor", &Given::qInductor}, {"--q-capacitor", &Given::qCapacitor},
     {"--stop-freq", &Given::stopFreq}, {"--stop-lower", &Given::stopLower}, {"--stop-upper", &Given::stopUpper},
-    {"--stop-loss", &Given::stopLoss}, {"--pass-loss", &Given::passLoss}};
+    {"--stop-loss", &Given::stopLoss}, {"--pass-loss", &Given::passLoss},
+    {"--topology", &Given::topology}, {"--resonator-inductance", &Given::inductance}};
 const Options ResponseOnly = {
     {"--from", &Given::from}, {"--to", &Given::to}, {"--points", &Given::points}, {"--scale", &Given::scale}};
 const Options DesignOnly = {{"--series", &Given::series}};
@@ -298,6 +300,41 @@ std::optional<UsageError> ReadPositives(const Given &given, Request &r)
     return std::nullopt;
 }
 
+// The band-pass's topology and its resonators' inductance ("820nH", "1.5uH", "2e-6"); the core
+// says which designs the coupled resonators cannot be.
+std::optional<UsageError> ReadTopology(const Given &given, Request &r)
+{
+    filter::DesignRequest &req = r.design;
+    if (!given.topology.isNull()) {
+        const char *const names[] = {"ladder", "coupled"};
+        const int index = IndexOf(given.topology, names);
+        if (index < 0)
+            return invalid(QStringLiteral("--topology"), QStringLiteral("ladder или coupled"),
+                           given.topology);
+        req.topology = filter::Topology(index);
+    }
+    if (given.inductance.isNull())
+        return std::nullopt;
+    if (req.topology != filter::Topology::Coupled)
+        return UsageError{QStringLiteral("--resonator-inductance: только с --topology coupled")};
+    static const QRegularExpression henries(QStringLiteral(R"(^\s*(.*?)\s*([pnuµm]?)H?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = henries.match(given.inductance);
+    const auto value = m.hasMatch() ? DecimalNumber(m.captured(1)) : std::nullopt;
+    const QString prefix = m.captured(2).toLower();
+    const double scale = prefix == u"p"                     ? 1e-12
+                         : prefix == u"n"                   ? 1e-9
+                         : prefix == u"u" || prefix == u"µ" ? 1e-6
+                         : prefix == u"m"                   ? 1e-3
+                                                            : 1;
+    if (!value || !(*value > 0) || !std::isfinite(*value * scale))
+        return invalid(QStringLiteral("--resonator-inductance"),
+                       QStringLiteral("индуктивность больше 0 в генри, можно с приставкой (820nH, 1.5uH)"),
+                       given.inductance);
+    req.resonatorInductance = *value * scale;
+    return std::nullopt;
+}
+
 // The order from the mask, once the band and the ripple are read.
 std::optional<UsageError> ReadMask(const Given &given, Request &r)
 {
@@ -448,8 +485,8 @@ Parsed ParseDesignOptions(const QStringList &args, Verb verb)
     Request r;
     r.verb = verb;
     for (const Step step :
-         {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadMask, ReadFirst, ReadOutput, ReadSweep,
-          Finish})
+         {ReadKind, ReadRippleOrderCutoff, ReadBand, ReadPositives, ReadTopology, ReadMask, ReadFirst, ReadOutput,
+          ReadSweep, Finish})
         if (const auto error = step(given, r))
             return *error;
     return r;

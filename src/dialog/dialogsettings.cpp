@@ -66,6 +66,8 @@ const ExtensionKey StopKey{"Zatuhanie", "40"};
 const ExtensionKey LoadKey{"Rnagr", ""};
 const ExtensionKey QlKey{"Q_L", ""};
 const ExtensionKey QcKey{"Q_C", ""};
+const ExtensionKey TopologyKey{"Shema", "0"}; // 1 coupled resonators
+const ExtensionKey InductanceKey{"L_rez", ""};
 
 // The dialog is going when this shows, so the box has no parent; the program ends once the
 // user has closed it.
@@ -156,12 +158,14 @@ void frmDialog::RestoreExtension(const SettingsStore &store)
     // The texts come back as they were typed, as the classic boxes' do.
     const std::pair<QLineEdit *, const ExtensionKey *> boxes[] = {
         {txtFcentr, &CentreKey}, {txtShirina, &WidthKey}, {txtZat, &StopKey},
-        {txtRnagr, &LoadKey},    {txtQL, &QlKey},         {txtQC, &QcKey}};
+        {txtRnagr, &LoadKey},    {txtQL, &QlKey},         {txtQC, &QcKey},
+        {txtLrez, &InductanceKey}};
     for (const auto &[box, key] : boxes) {
         box->setMaxLength(int(SettingsStore::MaxFileBytes));
         box->setText(read(*key));
     }
     comboxPolosa->setCurrentIndex(UnitIndex(read(BandUnitKey), comboxPolosa->count()));
+    comboShema->setCurrentIndex(ChoiceIndex(read(TopologyKey), comboShema->count()));
     if (!StoredTrue(read(ExtOpenKey)))
         return;
     SetExtensionOpen(true);
@@ -187,7 +191,9 @@ void frmDialog::SaveExtension(SettingsStore &store)
         {&StopKey, txtZat->text()},
         {&LoadKey, txtRnagr->text()},
         {&QlKey, txtQL->text()},
-        {&QcKey, txtQC->text()}};
+        {&QcKey, txtQC->text()},
+        {&TopologyKey, QString::number(comboShema->currentIndex())},
+        {&InductanceKey, txtLrez->text()}};
     bool used = false;
     for (const auto &[key, value] : values) {
         const QString defaultText = QString::fromLatin1(key->defaultText);

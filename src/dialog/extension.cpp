@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr int ClassicHeight = 3000;  // twips
-constexpr int ExtendedHeight = 4965; // the extension's rows end with its second frame
+constexpr int ExtendedHeight = 5325; // the extension's rows end with the topology's
 constexpr int ExtensionTop = 2925;   // below the classic controls' last row
 
 const QString OpenCaption = QStringLiteral("&Ещё ◂");
@@ -138,9 +138,25 @@ void frmDialog::CreateExtension()
     txtQC->setToolTip(QStringLiteral("Добротность конденсаторов на частоте среза или в центре полосы; "
                                      "пусто — идеальные"));
 
+    // The band-pass as the band transform's ladder or as coupled resonators of one inductance,
+    // in µH (empty: the program's choice).
+    labShema = label(QStringLiteral("Схема"), {120, 4935, 615, 255});
+    comboShema = new QComboBox(Extension);
+    comboShema->setGeometry(at(840, 4920, 2280, 315));
+    comboShema->addItems({QStringLiteral("Лестница"), QStringLiteral("Связанные резонаторы")});
+    comboShema->setAccessibleName(QStringLiteral("Схема полосового фильтра"));
+    labShema->setBuddy(comboShema);
+    labLrez = label(QStringLiteral("L"), {3240, 4935, 135, 255});
+    txtLrez = text(labLrez, 3390, 4920, 735, QStringLiteral("Индуктивность резонаторов, мкГн, пусто — своя"));
+    labLrez2 = label(QStringLiteral("мкГн"), {4230, 4935, 495, 255});
+    comboShema->setToolTip(QStringLiteral("Связанные резонаторы с равными индуктивностями можно собрать и "
+                                          "при узкой полосе"));
+    txtLrez->setToolTip(QStringLiteral("Индуктивность каждого резонатора в микрогенри; пусто — ближайшая "
+                                       "из ряда E12 к R/ω0"));
+
     for (QWidget *control :
          std::initializer_list<QWidget *>{optPolos, optRezh, optBes, optEll, txtFcentr, comboxPolosa,
-                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC}) {
+                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC, comboShema, txtLrez}) {
         m_extensionFocus.emplace_back(control, control->focusPolicy());
         control->setFocusPolicy(Qt::NoFocus);
     }
@@ -190,7 +206,8 @@ void frmDialog::ConnectExtension()
         });
 
     connect(ExtButton, &QPushButton::clicked, this, [this] { SetExtensionOpen(!m_extensionOpen); });
-    for (QLineEdit *box : {txtFcentr, txtShirina, txtZat, txtRnagr, txtQL, txtQC})
+    connect(comboShema, &QComboBox::currentIndexChanged, this, &frmDialog::ExtensionChoiceChanged);
+    for (QLineEdit *box : {txtFcentr, txtShirina, txtZat, txtRnagr, txtQL, txtQC, txtLrez})
         connect(box, &QLineEdit::textChanged, this, [this] {
             // Only while open: closed, the classic dialog has nothing more to check.
             if (!m_extensionOpen)
@@ -246,6 +263,10 @@ void frmDialog::ApplyExtensionCoupling()
         w->setEnabled(band);
     for (QWidget *w : std::initializer_list<QWidget *>{labZat, txtZat, labZat2})
         w->setEnabled(elliptic);
+    for (QWidget *w : std::initializer_list<QWidget *>{labShema, comboShema})
+        w->setEnabled(type == filter::FilterType::BandPass && !elliptic);
+    for (QWidget *w : std::initializer_list<QWidget *>{labLrez, txtLrez, labLrez2})
+        w->setEnabled(Coupled());
     FirstElementRule();
 }
 
@@ -265,6 +286,12 @@ filter::ResponseType frmDialog::ChosenResponse() const
     if (m_extensionOpen && optEll->isChecked())
         return filter::ResponseType::Elliptic;
     return optBat->isChecked() ? filter::ResponseType::Butterworth : filter::ResponseType::Chebyshev;
+}
+
+bool frmDialog::Coupled() const
+{
+    return ChosenType() == filter::FilterType::BandPass &&
+           ChosenResponse() != filter::ResponseType::Elliptic && comboShema->currentIndex() == 1;
 }
 
 bool frmDialog::ClassicChoice() const
@@ -289,7 +316,8 @@ bool frmDialog::ExtensionValid() const
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
     return (!band || (Positive(txtFcentr) && Positive(txtShirina))) && (!elliptic || Positive(txtZat)) &&
-           EmptyOrPositive(txtRnagr) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC);
+           EmptyOrPositive(txtRnagr) && EmptyOrPositive(txtQL) && EmptyOrPositive(txtQC) &&
+           (!Coupled() || EmptyOrPositive(txtLrez));
 }
 
 void frmDialog::ExplainExtension()
@@ -300,8 +328,9 @@ void frmDialog::ExplainExtension()
     const bool band = type == filter::FilterType::BandPass || type == filter::FilterType::BandStop;
     const bool elliptic = response == filter::ResponseType::Elliptic;
     // A box the choice does not read has nothing wrong with it.
-    const std::pair<QLineEdit *, bool> boxes[] = {{txtFcentr, band}, {txtShirina, band}, {txtZat, elliptic},
-                                                  {txtRnagr, true},      {txtQL, true},     {txtQC, true}};
+    const std::pair<QLineEdit *, bool> boxes[] = {{txtFcentr, band},   {txtShirina, band}, {txtZat, elliptic},
+                                                  {txtRnagr, true},    {txtQL, true},      {txtQC, true},
+                                                  {txtLrez, Coupled()}};
     for (const auto &[box, read] : boxes) {
         const NumberRule rule = box == txtFcentr || box == txtShirina || box == txtZat
                                     ? NumberRule::Positive
@@ -335,6 +364,10 @@ filter::DesignRequest frmDialog::Request() const
     r.loadOhms = NumberOr0(txtRnagr);
     r.qInductor = NumberOr0(txtQL);
     r.qCapacitor = NumberOr0(txtQC);
+    if (Coupled()) {
+        r.topology = filter::Topology::Coupled;
+        r.resonatorInductance = NumberOr0(txtLrez) * 1e-6;
+    }
     return r;
 }
 

@@ -122,7 +122,12 @@ frmDialog::frmDialog(model::DesignModel &model)
                   {labQL, "labQL"},
                   {labQC, "labQC"},
                   {txtQL, "txtQL"},
-                  {txtQC, "txtQC"}});
+                  {txtQC, "txtQC"},
+                  {labShema, "labShema"},
+                  {comboShema, "comboShema"},
+                  {labLrez, "labLrez"},
+                  {txtLrez, "txtLrez"},
+                  {labLrez2, "labLrez2"}});
 }
 
 void frmDialog::CreateControls()

@@ -102,7 +102,8 @@ class frmDialog : public Form
     QLabel *labPuls1 = nullptr, *labPuls2 = nullptr, *LabelOut = nullptr;
 
     // The extension below the classic controls (extension.cpp): the band types, the Bessel
-    // and elliptic responses, the band, the stop-band loss, the load and the parts' Q.
+    // and elliptic responses, the band, the stop-band loss, the load, the parts' Q and the
+    // band-pass's topology.
     // ExtButton opens and closes it; closed, the dialog is the classic one.
     QPushButton *ExtButton = nullptr;
     QWidget *Extension = nullptr;
@@ -118,6 +119,9 @@ class frmDialog : public Form
     QLineEdit *txtRnagr = nullptr;
     QLabel *labQ = nullptr, *labQL = nullptr, *labQC = nullptr;
     QLineEdit *txtQL = nullptr, *txtQC = nullptr;
+    QLabel *labShema = nullptr, *labLrez = nullptr, *labLrez2 = nullptr; // the band-pass's topology
+    QComboBox *comboShema = nullptr;
+    QLineEdit *txtLrez = nullptr;
 
     void CreateControls();
     // extension.cpp
@@ -127,6 +131,7 @@ class frmDialog : public Form
     void ExtensionChoiceChanged();
     void ApplyExtensionCoupling();
     bool ExtensionValid() const;
+    bool Coupled() const; // a band-pass of coupled resonators is chosen
     void ExplainInputs(bool band);
     void ExplainExtension();
     void RestoreExtension(const SettingsStore &store);

@@ -1,5 +1,6 @@
 #include "synthesis.h"
 
+#include "coupledresonator.h"
 #include "elliptic.h"
 #include "numbers.h"
 #include "prototype.h"
@@ -226,7 +227,11 @@ QString bandSpreadWarning(const Branches &branches, const DesignInfo &info)
              worst == 0 ? QStringLiteral("индуктивности") : QStringLiteral("ёмкости"),
              NumberText(RoundDecimals(ratio[worst], decimals)), NumberText(NarrowBandRatio),
              wide ? QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних частот.")
-                  : QStringLiteral("Лучше подойдёт фильтр на связанных резонаторах."));
+             : info.type == FilterType::BandPass
+                 ? QStringLiteral(
+                       "Лучше подойдёт фильтр на связанных резонаторах: схема «Связанные резонаторы» "
+                       "(--topology coupled).")
+                 : QStringLiteral("Лучше подойдёт фильтр на связанных резонаторах."));
 }
 
 void addLosses(Branches &branches, const DesignInfo &info)
@@ -582,6 +587,57 @@ DesignOutcome generalOutcome(const DesignRequest &r)
     return checked(Design::FromLadder(in, info, net));
 }
 
+// The coupled resonators from the response's equal-load prototype: its end couplings match
+// any load, the even Chebyshev's included, so the load asked for costs nothing at the centre.
+DesignOutcome coupledOutcome(const DesignRequest &r)
+{
+    if (r.type != FilterType::BandPass)
+        return refuse(QStringLiteral("Фильтр на связанных резонаторах бывает только полосовым"));
+    if (r.response == ResponseType::Elliptic)
+        return refuse(QStringLiteral("Фильтр на связанных резонаторах рассчитывается с характеристиками "
+                                     "Батерворта, Чебышева и Бесселя; эллиптический — только лестницей"));
+    if (!(std::isfinite(r.resonatorInductance) && r.resonatorInductance >= 0))
+        return refuse(QStringLiteral("Индуктивность резонаторов должна быть больше 0"));
+    if (r.response == ResponseType::Chebyshev && !(r.rippleDb < 100))
+        return refuse(QStringLiteral("Неравномерность в полосе пропускания должна быть меньше 100 дБ"));
+    DesignRequest own = r;
+    own.loadOhms = 0;
+    const Prototyped p = prototyped(own);
+    if (!p.error.isEmpty())
+        return refuse(p.error);
+    DesignInfo info;
+    info.type = r.type;
+    info.response = r.response;
+    info.n = r.n;
+    info.rippleDb = r.response == ResponseType::Chebyshev ? r.rippleDb : 0;
+    info.qInductor = r.qInductor;
+    info.qCapacitor = r.qCapacitor;
+    info.ownLoad = equalLoad(r);
+    bandOf(r, info);
+
+    CoupledRequest c;
+    for (const Branch &b : p.branches)
+        c.g.push_back(b.arm == Arm::Series ? b.l : b.c);
+    c.gLoad = p.branches.back().arm == Arm::Shunt ? p.loadRatio : 1 / p.loadRatio;
+    c.lowerHz = info.lowerHz;
+    c.upperHz = info.upperHz;
+    c.sourceOhms = r.sourceOhms;
+    c.loadOhms = r.loadOhms > 0 ? r.loadOhms : r.sourceOhms;
+    c.rippled = r.response == ResponseType::Chebyshev;
+    c.rippleDb = r.rippleDb;
+    c.inductance = r.resonatorInductance;
+    CoupledResult made = CoupledResonatorBandPass(c);
+    if (!made.error.isEmpty())
+        return refuse(made.error);
+    info.warnings << made.warnings;
+    addLosses(made.net.branches, info);
+    DesignInputs in = mappedInputs(r);
+    in.f = info.centerHz;
+    in.unit = 2;
+    in.inductorFirst = false;
+    return checked(Design::FromLadder(in, info, made.net));
+}
+
 } // namespace
 
 void BandEdges(double centerHz, double bandwidthHz, double &lowerHz, double &upperHz)
@@ -640,7 +696,11 @@ DesignOutcome MakeDesign(const DesignRequest &r)
     const QString wrong = checkInputs(r);
     if (!wrong.isEmpty())
         return refuse(wrong);
-    std::optional<DesignOutcome> made = classicOutcome(r);
+    std::optional<DesignOutcome> made;
+    if (r.topology == Topology::Coupled)
+        made = coupledOutcome(r);
+    else
+        made = classicOutcome(r);
     if (!made)
         made = generalOutcome(r);
     if (made->design)

@@ -15,6 +15,10 @@
 namespace filter
 {
 
+// A band-pass as one ladder of resonators from the band transform, or as resonators of equal
+// inductors coupled by capacitors (coupledresonator.h), which stays buildable in a narrow band.
+enum class Topology { Ladder, Coupled };
+
 struct DesignRequest {
     FilterType type = FilterType::LowPass;
     ResponseType response = ResponseType::Butterworth;
@@ -32,7 +36,9 @@ struct DesignRequest {
     double qInductor = 0; // at the cut-off or the band's centre; 0: ideal
     double qCapacitor = 0;
     bool inductorFirst = true; // low- and high-pass: the first part; bands: the prototype's
-    InputTexts texts;          // the dialog's boxes as typed; empty: the numbers are written
+    Topology topology = Topology::Ladder;
+    double resonatorInductance = 0; // coupled resonators: henries; 0: the program's choice
+    InputTexts texts;               // the dialog's boxes as typed; empty: the numbers are written
 };
 
 // Why there is no design: the inputs themselves, values that are no numbers at all (infinite

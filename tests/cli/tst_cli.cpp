@@ -173,6 +173,8 @@ class tst_Cli : public QObject
     void ellipticBandsReportBothStopEdges_data();
     void ellipticBandsReportBothStopEdges();
     void refusedByTheCalculation();
+    void coupledResonators_data();
+    void coupledResonators();
     void responseCsvIsTheCoreResponse();
     void responseStaysFiniteDeepInTheStopBand();
     void touchstoneIsTheLadderAlone();
@@ -684,6 +686,16 @@ void tst_Cli::newOptionsRefused_data()
     row("logarithmic from 0 Hz", response, {"--from", "0Hz", "--to", "1kHz", "--scale", "log"}, "--from");
     row("from 0 in no unit", response, {"--from", "0THz", "--to", "1kHz"}, "--from");
     row("ripple in response", response, {"--response", "bessel", "--ripple", "1"}, "--ripple");
+    const QStringList band{"--type", "bandpass", "--center", "10MHz", "--bandwidth", "500kHz"};
+    row("topology", design, band + QStringList{"--topology", "star"}, "--topology");
+    row("resonator inductance of a ladder", design, band + QStringList{"--resonator-inductance", "1uH"},
+        "--resonator-inductance");
+    row("resonator inductance 0", design,
+        band + QStringList{"--topology", "coupled", "--resonator-inductance", "0nH"},
+        "--resonator-inductance");
+    row("resonator inductance in farads", design,
+        band + QStringList{"--topology", "coupled", "--resonator-inductance", "1uF"},
+        "--resonator-inductance");
 }
 
 // An option of the other command is named as such, not as unknown.
@@ -957,6 +969,55 @@ void tst_Cli::refusedByTheCalculation()
     const Result bessel = run({"design", "--response", "bessel", "--order", "30"});
     QCOMPARE(bessel.status, 2);
     QVERIFY(bessel.err.contains("Бессел"));
+}
+
+void tst_Cli::coupledResonators_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason"); // empty: designed
+    QTest::addColumn<double>("inductance");
+    const QStringList band{"design",      "--type",  "bandpass",   "--center",   "10MHz",
+                           "--bandwidth", "200kHz",  "--response", "chebyshev",  "--ripple",
+                           "0.5",         "--order", "3",          "--topology", "coupled"};
+    QTest::newRow("chosen inductance") << band << QString() << 0.82e-6;
+    QTest::newRow("1.5 uH") << band + QStringList{"--resonator-inductance", "1.5uH"} << QString() << 1.5e-6;
+    QTest::newRow("in henries") << band + QStringList{"--resonator-inductance=3.3e-7"} << QString() << 3.3e-7;
+    QTest::newRow("too small") << band + QStringList{"--resonator-inductance", "1pH"} << "слишком мала"
+                               << 0.0;
+    QTest::newRow("too large") << band + QStringList{"--resonator-inductance", "1H"} << "слишком велика"
+                               << 0.0;
+    QTest::newRow("low-pass") << QStringList{"design", "--topology", "coupled"} << "только полосовым" << 0.0;
+    QTest::newRow("elliptic") << QStringList{"design",   "--type",      "bandpass", "--center",
+                                             "1MHz",     "--bandwidth", "10kHz",    "--response",
+                                             "elliptic", "--stopband",  "40",       "--topology",
+                                             "coupled"}
+                              << "эллиптический" << 0.0;
+}
+
+// Equal inductors, series capacitors between them; refused with the core's reason.
+void tst_Cli::coupledResonators()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    QFETCH(double, inductance);
+    if (!reason.isEmpty()) {
+        const QString message = refusedMessage(args);
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        return;
+    }
+    const Result r = run(args + QStringList{"--format", "json"});
+    QCOMPARE(r.status, 0);
+    const QJsonArray branches =
+        QJsonDocument::fromJson(r.out).object().value(QStringLiteral("branches")).toArray();
+    QCOMPARE(branches.size(), 7);
+    for (int b = 0; b < branches.size(); ++b) {
+        const QJsonObject o = branches[b].toObject();
+        QCOMPARE(o.value(QStringLiteral("kind")).toString(),
+                 b % 2 ? QStringLiteral("parallelLC") : QStringLiteral("capacitor"));
+        if (b % 2)
+            QCOMPARE(o.value(QStringLiteral("inductor")).toObject().value(QStringLiteral("value")).toDouble(),
+                     inductance);
+    }
 }
 
 void tst_Cli::responseCsvIsTheCoreResponse()

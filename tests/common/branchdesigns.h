@@ -1,7 +1,7 @@
 #pragma once
 // The designs that are not classic, as the core makes them, for the values window's tests
 // and its screenshot tool: one of each kind of branch, lossy parts, both elliptic forms and
-// the elliptic bands.
+// the elliptic bands and the coupled resonators.
 #include "filter/synthesis.h"
 
 #include <QString>
@@ -59,6 +59,11 @@ inline std::vector<BranchDesign> BranchDesigns()
     filter::DesignRequest narrow = bandPass;
     narrow.n = 3;
     narrow.bandwidthHz = 50e3;
+    filter::DesignRequest coupled = narrow;
+    coupled.topology = filter::Topology::Coupled;
+    coupled.response = ResponseType::Chebyshev;
+    coupled.rippleDb = 0.5;
+    coupled.bandwidthHz = 200e3;
     filter::DesignRequest ellipticEven = elliptic;
     ellipticEven.n = 6;
     filter::DesignRequest ellipticBandPass = elliptic;
@@ -86,6 +91,9 @@ inline std::vector<BranchDesign> BranchDesigns()
          args("--type bandpass --order 3 " + band + " --q-inductor 80 --q-capacitor 400")},
         {"lossy elliptic N=5", lossyElliptic, args(ell + "5 --q-inductor 100 --q-capacitor 500")},
         {"narrow band-pass N=3", narrow, args("--type bandpass --order 3 --center 10MHz --bandwidth 50kHz")},
+        {"coupled resonators N=3", coupled,
+         args("--type bandpass --response chebyshev --ripple 0.5 --order 3 --center 10MHz --bandwidth 200kHz "
+              "--topology coupled")},
         {"elliptic N=6 modified even", ellipticEven, args(ell + "6")},
         {"elliptic band-pass N=5", ellipticBandPass, args("--type bandpass " + ell + "5 " + band)},
         {"elliptic band-stop N=4 capacitor first", ellipticBandStop,

@@ -1,7 +1,7 @@
 // The main dialog with its extension open, and the graph of one design entered there, for a
 // screenshot under Xvfb. Not a test: run it by hand with the design's name (bandpass5,
-// bandstop4, elliptic7, ellipticbandpass5 with the values window too, or none) and the
-// seconds to stay open.
+// bandstop4, coupled3, elliptic7, ellipticbandpass5 with the values window too, or none) and
+// the seconds to stay open.
 #include "../common/wiredwindows.h"
 #include "controls.h"
 #include "dialog/frmdialog.h"
@@ -33,6 +33,16 @@ int main(int argc, char **argv)
         Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
         Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("2"));
         Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
+    } else if (kind == u"coupled3") {
+        Ctl<QRadioButton>(d, "optPolos")->click();
+        Ctl<QRadioButton>(d, "optCheb")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtN")->setText(QStringLiteral("3"));
+        Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
+        Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("0,2"));
+        Ctl<QComboBox>(d, "comboxPolosa")->setCurrentIndex(0);
+        Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(1);
+        Ctl<QLineEdit>(d, "txtLrez")->setText(QStringLiteral("1,5"));
     } else if (kind == u"elliptic7") {
         Ctl<QRadioButton>(d, "optNiz")->click();
         Ctl<QRadioButton>(d, "optEll")->click();

@@ -62,6 +62,8 @@ struct Entry {
     const char *response;
     QString ripple, order, cutoff, resistance, centre, width, stop, load, qL, qC;
     bool capacitorFirst = false;
+    int topology = 0; // the band-pass's: 0 ladder, 1 coupled resonators
+    QString inductance; // of the resonators, µH
 };
 
 void Enter(frmDialog *d, const Entry &e)
@@ -82,6 +84,8 @@ void Enter(frmDialog *d, const Entry &e)
     Ctl<QLineEdit>(d, "txtQC")->setText(e.qC);
     if (e.capacitorFirst) // once the texts have freed it
         Ctl<QRadioButton>(d, "optCap")->click();
+    Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(e.topology);
+    Ctl<QLineEdit>(d, "txtLrez")->setText(e.inductance);
 }
 
 // Answers the message box a click brings up; the text it showed, or empty.
@@ -142,7 +146,7 @@ class tst_Extension : public QObject
         Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(d->ExtensionOpen());
         QVERIFY(Ctl<QWidget>(d, "Extension")->isVisible() || !d->isVisible());
-        QCOMPARE(d->size(), QSize(351, 331));
+        QCOMPARE(d->size(), QSize(351, 355));
         QCOMPARE(Ctl<QPushButton>(d, "ExtButton")->text(), QStringLiteral("&Ещё ◂"));
         QCOMPARE(ClassicGeometry(d), before);
         // Nothing of the extension lies over a classic control.
@@ -164,7 +168,8 @@ class tst_Extension : public QObject
             Ctl<QLineEdit>(d, "txtFcentr"),   Ctl<QComboBox>(d, "comboxPolosa"),
             Ctl<QLineEdit>(d, "txtShirina"),  Ctl<QLineEdit>(d, "txtZat"),
             Ctl<QLineEdit>(d, "txtRnagr"),    Ctl<QLineEdit>(d, "txtQL"),
-            Ctl<QLineEdit>(d, "txtQC")};
+            Ctl<QLineEdit>(d, "txtQC"),       Ctl<QComboBox>(d, "comboShema"),
+            Ctl<QLineEdit>(d, "txtLrez")};
         QList<QWidget *> chain;
         for (QWidget *w = Ctl<QPushButton>(d, "WievACHButton")->nextInFocusChain();
              w != Ctl<QRadioButton>(d, "optNiz"); w = w->nextInFocusChain())
@@ -203,8 +208,25 @@ class tst_Extension : public QObject
         r.bandwidthHz = 2e6;
         QTest::newRow("band-pass Chebyshev N=5") << e << r;
 
+        e.order = "3";
+        e.width = "0,2";
+        e.topology = 1;
+        r.n = 3;
+        r.bandwidthHz = 0.2e6;
+        r.topology = filter::Topology::Coupled;
+        QTest::newRow("band-pass Chebyshev N=3 of coupled resonators, their inductance chosen") << e << r;
+
+        e.inductance = "1,5";
+        r.resonatorInductance = 1.5e-6;
+        QTest::newRow("band-pass Chebyshev N=3 of coupled resonators of 1.5 µH") << e << r;
+
+        // a band-stop is a ladder whatever the list says
         e.type = "optRezh";
         e.order = "4";
+        e.width = "2";
+        r.bandwidthHz = 2e6;
+        r.topology = filter::Topology::Ladder;
+        r.resonatorInductance = 0;
         r.type = F::BandStop;
         r.n = 4;
         QTest::newRow("band-stop Chebyshev N=4, its own load") << e << r;
@@ -470,6 +492,15 @@ class tst_Extension : public QObject
         QTest::newRow("Q of capacitors 1e3") << "band"
                                              << "qC"
                                              << "1e3" << true;
+        QTest::newRow("coupled resonators: inductance empty") << "coupled"
+                                                              << "inductance"
+                                                              << "" << true;
+        QTest::newRow("coupled resonators: inductance 0") << "coupled"
+                                                          << "inductance"
+                                                          << "0" << false;
+        QTest::newRow("ladder band: the inductance does not count") << "band"
+                                                                    << "inductance"
+                                                                    << "abc" << true;
         QTest::newRow("closed: nothing of it counts") << "closed"
                                                       << "qC"
                                                       << "x" << true;
@@ -485,8 +516,10 @@ class tst_Extension : public QObject
         Ctl<QLineEdit>(d, "txtFcentr")->setText(QStringLiteral("10"));
         Ctl<QLineEdit>(d, "txtShirina")->setText(QStringLiteral("1"));
         Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("50"));
-        if (choice == u"band")
+        if (choice == u"band" || choice == u"coupled")
             Ctl<QRadioButton>(d, "optPolos")->click();
+        if (choice == u"coupled")
+            Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(1);
         else if (choice == u"elliptic")
             Ctl<QRadioButton>(d, "optEll")->click();
         else if (choice == u"bessel")
@@ -496,7 +529,7 @@ class tst_Extension : public QObject
             {"centre", Ctl<QLineEdit>(d, "txtFcentr")}, {"width", Ctl<QLineEdit>(d, "txtShirina")},
             {"cutoff", Ctl<QLineEdit>(d, "txtFgran")},  {"stop", Ctl<QLineEdit>(d, "txtZat")},
             {"load", Ctl<QLineEdit>(d, "txtRnagr")},    {"qL", Ctl<QLineEdit>(d, "txtQL")},
-            {"qC", Ctl<QLineEdit>(d, "txtQC")}};
+            {"qC", Ctl<QLineEdit>(d, "txtQC")},         {"inductance", Ctl<QLineEdit>(d, "txtLrez")}};
         const QString ownTip = boxes.at(box)->toolTip();
         boxes.at(box)->setText(text);
         if (choice == u"closed")
@@ -523,6 +556,12 @@ class tst_Extension : public QObject
         QVERIFY(Ctl<QLineEdit>(d, "txtFcentr")->isEnabled() && Ctl<QLineEdit>(d, "txtShirina")->isEnabled());
         QVERIFY(Ctl<QRadioButton>(d, "optEll")->isEnabled());
         QVERIFY(!Ctl<QLineEdit>(d, "txtZat")->isEnabled());
+        // A band-pass chooses its topology; the resonators' inductance once they are coupled.
+        QVERIFY(Ctl<QComboBox>(d, "comboShema")->isEnabled() && !Ctl<QLineEdit>(d, "txtLrez")->isEnabled());
+        Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(1);
+        QVERIFY(Ctl<QLineEdit>(d, "txtLrez")->isEnabled());
+        Ctl<QRadioButton>(d, "optRezh")->click();
+        QVERIFY(!Ctl<QComboBox>(d, "comboShema")->isEnabled() && !Ctl<QLineEdit>(d, "txtLrez")->isEnabled());
         // Back to low-pass: the band gives way.
         Ctl<QRadioButton>(d, "optNiz")->click();
         QVERIFY(!Ctl<QRadioButton>(d, "optPolos")->isChecked());
@@ -614,6 +653,24 @@ class tst_Extension : public QObject
 
     // The classic choice made before a band or a newer response was chosen comes back after a
     // restart when the extension folds, as it does within a session.
+    // The band-pass's topology and the resonators' inductance come back as they were left.
+    void coupledResonatorsRoundTrip()
+    {
+        frmDialog *d = OpenExtended();
+        Ctl<QRadioButton>(d, "optPolos")->click();
+        Ctl<QComboBox>(d, "comboShema")->setCurrentIndex(1);
+        Ctl<QLineEdit>(d, "txtLrez")->setText(QStringLiteral("2,2"));
+        CloseDialog();
+        const Stored stored = ReadStored();
+        QCOMPARE(stored.value("Shema"), QStringLiteral("1"));
+        QCOMPARE(stored.value("L_rez"), QStringLiteral("2,2"));
+        d = DialogRef::get();
+        QCOMPARE(Ctl<QComboBox>(d, "comboShema")->currentIndex(), 1);
+        QCOMPARE(Ctl<QLineEdit>(d, "txtLrez")->text(), QStringLiteral("2,2"));
+        QCOMPARE(d->Request().topology, filter::Topology::Coupled);
+        QCOMPARE(d->Request().resonatorInductance, 2.2e-6);
+    }
+
     void classicChoiceSurvivesARestart()
     {
         frmDialog *d = OpenExtended();

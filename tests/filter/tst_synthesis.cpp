@@ -1,6 +1,7 @@
 // Designs of every kind from the plain inputs: the published examples, the classic designs
 // unchanged, the general ladder's loss against an independent chain-matrix calculation, the
 // losses, the warnings and the refusals.
+#include "chainmatrix.h"
 #include "filter/attencurve.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
@@ -30,56 +31,6 @@ Q_DECLARE_METATYPE(LossTable)
 
 namespace
 {
-
-using Cx = std::complex<double>;
-
-struct Chain {
-    Cx vs; // source voltage per volt across the load
-    Cx zin;
-};
-
-// The chain matrix of the branches, each part's impedance written out on its own: nothing
-// shared with the walks under test.
-Chain chain(const filter::Design &d, double hz)
-{
-    const Cx s(0, 2 * M_PI * hz);
-    Cx a = 1, b = 0, c = 0, dd = 1;
-    for (const filter::Branch &br : d.branches()) {
-        const Cx zl = br.rL + s * br.l;
-        const Cx zc = 1.0 / (br.gC + s * br.c);
-        Cx z;
-        switch (br.part) {
-        case Part::L:
-            z = zl;
-            break;
-        case Part::C:
-            z = zc;
-            break;
-        case Part::SeriesLC:
-            z = zl + zc;
-            break;
-        case Part::ParallelLC:
-            z = zl * zc / (zl + zc);
-            break;
-        }
-        // times [1 z; 0 1] or [1 0; 1/z 1]
-        if (br.arm == Arm::Series) {
-            b = a * z + b;
-            dd = c * z + dd;
-        } else {
-            a = a + b / z;
-            c = c + dd / z;
-        }
-    }
-    const double rs = d.sourceOhms();
-    const double rl = d.loadOhms();
-    return {a + b / rl + rs * (c + dd / rl), (a * rl + b) / (c * rl + dd)};
-}
-
-double referenceLossDb(const filter::Design &d, double hz)
-{
-    return 10 * std::log10(std::norm(chain(d, hz).vs) * d.loadOhms() / (4 * d.sourceOhms()));
-}
 
 DesignRequest exampleBandPass()
 {
@@ -205,19 +156,26 @@ class tst_Synthesis : public QObject
         QTest::addColumn<double>("lowerHz");
         QTest::addColumn<double>("upperHz");
         QTest::addColumn<QString>("says");
-        QTest::newRow("narrow") << 9.5e6 << 10.5e6 << QStringLiteral("слишком узкая");
-        QTest::newRow("wide") << 1e6 << 1e9 << QStringLiteral("слишком широкая");
+        QTest::addColumn<QString>("advice"); // how the warning ends
+        // a narrow band-pass points to the coupled resonators, which stay buildable there
+        QTest::newRow("narrow") << 9.5e6 << 10.5e6
+                                << QStringLiteral("слишком узкая для этой лестничной схемы: отношение")
+                                << QStringLiteral("«Связанные резонаторы» (--topology coupled).");
+        QTest::newRow("wide") << 1e6 << 1e9 << QStringLiteral("слишком широкая")
+                              << QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних частот.");
         // centre 10 MHz, 1414 kHz wide: the spread is 100.03:1
         double lower = 0, upper = 0;
         filter::BandEdges(10e6, 1414e3, lower, upper);
         QTest::newRow("just above the bound")
-            << lower << upper << filter::NumberText(100.03) + QStringLiteral(":1 (больше 100:1)");
+            << lower << upper << filter::NumberText(100.03) + QStringLiteral(":1 (больше 100:1)")
+            << QStringLiteral("(--topology coupled).");
     }
     void bandSpreadWarning()
     {
         QFETCH(double, lowerHz);
         QFETCH(double, upperHz);
         QFETCH(QString, says);
+        QFETCH(QString, advice);
         DesignRequest r;
         r.type = FilterType::BandPass;
         r.lowerHz = lowerHz;
@@ -225,11 +183,7 @@ class tst_Synthesis : public QObject
         const filter::Design d = made(r);
         QCOMPARE(d.info().warnings.size(), 1);
         QVERIFY2(d.info().warnings[0].contains(says), qPrintable(d.info().warnings[0]));
-        const bool wide = says.contains(QStringLiteral("широкая"));
-        QCOMPARE(
-            d.info().warnings[0].endsWith(QStringLiteral("Лучше подойдут отдельные фильтры нижних и верхних "
-                                                         "частот.")),
-            wide);
+        QVERIFY2(d.info().warnings[0].endsWith(advice), qPrintable(d.info().warnings[0]));
     }
 
     void wideBandHasNoWarning()

@@ -222,7 +222,9 @@ class tst_BranchDrawing : public QObject
         QStringList notes = formats::DesignNotes(d);
         // wrapped at blanks to fit the window
         QCOMPARE(par->notes().join(u' '), (notes + par->notes().mid(par->notes().size() - 1)).join(u' '));
-        const bool narrow = request.type == filter::FilterType::BandPass && request.bandwidthHz < 1e6;
+        // a narrow band warns of its ladder's spread; coupled resonators have none to warn of
+        const bool narrow = request.type == filter::FilterType::BandPass && request.bandwidthHz < 1e6 &&
+                            request.topology == filter::Topology::Ladder;
         QCOMPARE(notes.filter(QStringLiteral("Внимание: ")).size(), narrow ? 1 : 0);
         const bool evenElliptic = request.response == filter::ResponseType::Elliptic && request.n % 2 == 0;
         QCOMPARE(notes.filter(QStringLiteral("изменённой форме")).size(), evenElliptic ? 1 : 0);

@@ -1188,9 +1188,9 @@ void tst_Cli::unknownCommand_data()
     QTest::newRow("British optimise") << "optimise"
                                       << "может быть, optimize?";
     QTest::newRow("nothing like one") << "plot"
-                                      << "команды: design, response, order, yield, optimize";
+                                      << "команды: design, response, order, yield, optimize, diagnose";
     QTest::newRow("empty") << ""
-                           << "команды: design, response, order, yield, optimize";
+                           << "команды: design, response, order, yield, optimize, diagnose";
 }
 
 void tst_Cli::unknownCommand()

@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr int ClassicHeight = 3000;  // twips
-constexpr int ExtendedHeight = 4965; // the extension's rows end with its second frame
+constexpr int ExtendedHeight = 5325; // the extension's rows end with the order button's
 constexpr int ExtensionTop = 2925;   // below the classic controls' last row
 
 const QString OpenCaption = QStringLiteral("&Ещё ◂");
@@ -138,9 +138,11 @@ void frmDialog::CreateExtension()
     txtQC->setToolTip(QStringLiteral("Добротность конденсаторов на частоте среза или в центре полосы; "
                                      "пусто — идеальные"));
 
+    CreateOrderButton(at);
+
     for (QWidget *control :
          std::initializer_list<QWidget *>{optPolos, optRezh, optBes, optEll, txtFcentr, comboxPolosa,
-                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC}) {
+                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC, OrderButton}) {
         m_extensionFocus.emplace_back(control, control->focusPolicy());
         control->setFocusPolicy(Qt::NoFocus);
     }

@@ -12,10 +12,12 @@ struct DialogInputs;
 } // namespace model
 
 #include "filter/design.h"
+#include "filter/order.h"
 #include "filter/synthesis.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -118,6 +120,8 @@ class frmDialog : public Form
     QLineEdit *txtRnagr = nullptr;
     QLabel *labQ = nullptr, *labQL = nullptr, *labQC = nullptr;
     QLineEdit *txtQL = nullptr, *txtQC = nullptr;
+    // Opens the order window on the dialog's pass band (orderchoice.cpp).
+    QPushButton *OrderButton = nullptr;
 
     void CreateControls();
     // extension.cpp
@@ -131,6 +135,10 @@ class frmDialog : public Form
     void ExplainExtension();
     void RestoreExtension(const SettingsStore &store);
     void SaveExtension(SettingsStore &store);
+    // orderchoice.cpp
+    void CreateOrderButton(const std::function<QRect(int, int, int, int)> &at);
+    void OpenOrderWindow();
+    void ApplyOrder(const filter::OrderChoice &choice, const filter::Mask &mask);
 
     void SetTabOrder();
     void SetAccessibleNames();

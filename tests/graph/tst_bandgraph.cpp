@@ -130,7 +130,7 @@ class tst_BandGraph : public QObject
         QCOMPARE(range->height(), 200);
         Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), d->height());
-        QCOMPARE(range->height(), 331);
+        QCOMPARE(range->height(), 355); // the extended dialog with its order button
         Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), 200);
     }

@@ -50,6 +50,7 @@ OrderWindow::OrderWindow(const OrderWindowStart &start, QWidget *parent)
     CreateControls();
     FillStopTexts();
     Recompute();
+    adjustSize();
 }
 
 QString OrderWindow::FrequencyText(double hz) const
@@ -106,7 +107,6 @@ void OrderWindow::CreateControls()
     tblOrders->setSelectionMode(QAbstractItemView::SingleSelection);
     tblOrders->setTabKeyNavigation(false); // Tab leaves the table for the buttons
     tblOrders->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tblOrders->horizontalHeader()->setStretchLastSection(true);
     connect(tblOrders, &QTableWidget::itemSelectionChanged, this, &OrderWindow::RowChosen);
 
     labMessage = new QLabel(this);
@@ -226,6 +226,11 @@ void OrderWindow::ShowTable()
             tblOrders->setItem(row, col, item);
         }
     }
+    // the whole table in view: the window grows with it, never a scroll bar
+    const QHeaderView *across = tblOrders->horizontalHeader();
+    const int frame = 2 * tblOrders->frameWidth();
+    tblOrders->setMinimumSize(across->length() + frame,
+                              across->height() + tblOrders->verticalHeader()->length() + frame);
     // the recommendation chosen, or the first row the dialog can take
     int chosen = -1;
     for (int row = 0; row < int(m_table.choices.size()); ++row) {

@@ -142,7 +142,6 @@ class DesignModel : public QObject
   signals:
     void designChanged(filter::DesignPtr design);
     void seriesChanged(filter::Series series);
-    void maskChanged();
     void graphRangeChanged();
     void inputsValidChanged(bool valid);
     void graphOpenChanged(bool open);
@@ -161,6 +160,8 @@ class DesignModel : public QObject
     // A calculation from the main dialog's inputs, into this model.
     void recalculationRequested();
     void placementRequested(model::Placement which);
+    // A mask applied or taken away.
+    void maskChanged();
 
   private:
     filter::DesignPtr m_design;

@@ -419,8 +419,9 @@ void ChartView::drawForeground(QPainter *painter, const QRectF &rect)
         const QRectF r =
             QRectF(c->mapToPosition(QPointF(x0, y1), first), c->mapToPosition(QPointF(x1, y0), first))
                 .normalized();
-        painter->fillRect(c->mapRectToScene(r), QColor(200, 40, 40, 45));
-        painter->setPen(QPen(QColor(170, 30, 30), 1, Qt::DashLine));
+        painter->fillRect(c->mapRectToScene(r),
+                          m.ofOrder ? QColor(160, 0, 200, 40) : QColor(200, 40, 40, 45));
+        painter->setPen(QPen(m.ofOrder ? QColor(130, 0, 170) : QColor(170, 30, 30), 1, Qt::DashLine));
         painter->drawRect(c->mapRectToScene(r));
     }
     painter->setPen(QPen(QColor(30, 30, 30), 1));

@@ -39,9 +39,11 @@ class ChartView : public QChartView
     std::function<void(const QPoint &global)> onMenu;
 
     // Shaded where a curve of the left axis breaks a limit: from..to Hz, lo..hi on that axis
-    // (infinite ends reach the edge of the plot).
+    // (infinite ends reach the edge of the plot). The mask an order was chosen for has its
+    // own colour beside the yield's limits.
     struct Mask {
         double fromHz, toHz, lo, hi;
+        bool ofOrder = false;
     };
     void SetMasks(std::vector<Mask> masks);
     // The y of a value of the left axis in view coordinates, for tests.

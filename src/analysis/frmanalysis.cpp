@@ -52,6 +52,10 @@ frmAnalysis::frmAnalysis(model::DesignModel &model) : m_model(model)
     connect(&m_poll, &QTimer::timeout, this, [this] { PollTolerance(); });
     connect(&m_model, &model::DesignModel::designChanged, this, [this] { FollowDesign(); });
     connect(&m_model, &model::DesignModel::seriesChanged, this, [this] { FollowSeries(); });
+    connect(&m_model, &model::DesignModel::maskChanged, this, [this] {
+        if (m_opened)
+            ShowCriteria();
+    });
     NameControls({{Tabs, "Tabs"},
                   {LabelDesign, "LabelDesign"},
                   {LabelMessage, "LabelMessage"},

@@ -6,7 +6,9 @@
 #include "filter/criteria.h"
 #include "filter/eseries.h"
 #include "filter/numbers.h"
+#include "filter/order.h"
 #include "formats/analysiscsv.h"
+#include "model/designmodel.h"
 #include "platform/threadhandover.h"
 #include "windowtext.h"
 
@@ -514,8 +516,9 @@ void frmAnalysis::ShowSensitivity()
     SensitivityChart->show();
 }
 
-// The limits the yield is judged by, read from the inputs as they stand: as shaded masks on
-// the attenuation and tolerance charts, and in words beside the inputs.
+// The limits the yield is judged by, read from the inputs as they stand, as shaded masks on the
+// attenuation and tolerance charts and in words beside the inputs; with them the mask an order
+// was chosen for, in its own colour.
 void frmAnalysis::ShowCriteria()
 {
     std::vector<analysis::ChartView::Mask> masks;
@@ -544,6 +547,10 @@ void frmAnalysis::ShowCriteria()
         words << QStringLiteral("Полоса задерживания не проверяется.") +
                      (problem.isEmpty() ? QString() : u' ' + problem + u'.');
     }
+    const auto &ordered = m_model.mask();
+    if (m_design && ordered && m_design->info().type == ordered->type)
+        for (const filter::MaskBox &b : filter::MaskBoxes(*ordered))
+            masks.push_back({b.fromHz, b.toHz, b.loDb, b.hiDb, true});
     LabelCriteria->setText(words.join(u'\n'));
     for (int v : {Attenuation, Tolerance})
         Chart(v)->SetMasks(masks);

@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr int ClassicHeight = 3000;  // twips
-constexpr int ExtendedHeight = 5325; // the extension's rows end with the topology's
+constexpr int ExtendedHeight = 5685; // the extension's rows end with the order button's
 constexpr int ExtensionTop = 2925;   // below the classic controls' last row
 
 const QString OpenCaption = QStringLiteral("&Ещё ◂");
@@ -154,9 +154,11 @@ void frmDialog::CreateExtension()
     txtLrez->setToolTip(QStringLiteral("Индуктивность каждого резонатора в микрогенри; пусто — ближайшая "
                                        "из ряда E12 к R/ω0"));
 
+    CreateOrderButton(at);
+
     for (QWidget *control :
          std::initializer_list<QWidget *>{optPolos, optRezh, optBes, optEll, txtFcentr, comboxPolosa,
-                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC, comboShema, txtLrez}) {
+                                          txtShirina, txtZat, txtRnagr, txtQL, txtQC, comboShema, txtLrez, OrderButton}) {
         m_extensionFocus.emplace_back(control, control->focusPolicy());
         control->setFocusPolicy(Qt::NoFocus);
     }

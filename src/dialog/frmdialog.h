@@ -12,10 +12,12 @@ struct DialogInputs;
 } // namespace model
 
 #include "filter/design.h"
+#include "filter/order.h"
 #include "filter/synthesis.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,8 @@ class frmDialog : public Form
     QLabel *labShema = nullptr, *labLrez = nullptr, *labLrez2 = nullptr; // the band-pass's topology
     QComboBox *comboShema = nullptr;
     QLineEdit *txtLrez = nullptr;
+    // Opens the order window on the dialog's pass band (orderchoice.cpp).
+    QPushButton *OrderButton = nullptr;
 
     void CreateControls();
     // extension.cpp
@@ -136,6 +140,10 @@ class frmDialog : public Form
     void ExplainExtension();
     void RestoreExtension(const SettingsStore &store);
     void SaveExtension(SettingsStore &store);
+    // orderchoice.cpp
+    void CreateOrderButton(const std::function<QRect(int, int, int, int)> &at);
+    void OpenOrderWindow();
+    void ApplyOrder(const filter::OrderChoice &choice, const filter::Mask &mask);
 
     void SetTabOrder();
     void SetAccessibleNames();

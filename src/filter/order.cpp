@@ -157,6 +157,24 @@ OrderChoice Elliptic(const Mask &m, double edge)
 
 } // namespace
 
+std::vector<MaskBox> MaskBoxes(const Mask &m)
+{
+    const double inf = INFINITY;
+    const auto pass = [&](double from, double to) { return MaskBox{from, to, m.passLossDb, inf}; };
+    const auto stop = [&](double from, double to) { return MaskBox{from, to, -inf, m.stopLossDb}; };
+    switch (m.type) {
+    case FilterType::LowPass:
+        return {pass(0, m.passHz), stop(m.stopHz, inf)};
+    case FilterType::HighPass:
+        return {pass(m.passHz, inf), stop(0, m.stopHz)};
+    case FilterType::BandPass:
+        return {pass(m.passLowerHz, m.passUpperHz), stop(0, m.stopLowerHz), stop(m.stopUpperHz, inf)};
+    case FilterType::BandStop:
+        break;
+    }
+    return {pass(0, m.passLowerHz), pass(m.passUpperHz, inf), stop(m.stopLowerHz, m.stopUpperHz)};
+}
+
 std::optional<double> PrototypeStopEdge(const Mask &m, QString *why)
 {
     QString ignored;

@@ -25,6 +25,14 @@ struct Mask {
     double stopUpperHz = 0;
 };
 
+// Where a response breaks the mask: a box of frequencies fromHz..toHz (0 and infinity for
+// open ends) and losses loDb..hiDb (−infinity and infinity). The pass band's boxes lie above
+// the allowed loss, the stop band's below the required one.
+struct MaskBox {
+    double fromHz, toHz, loDb, hiDb;
+};
+std::vector<MaskBox> MaskBoxes(const Mask &mask);
+
 // The low-pass prototype's stop edge for a pass edge at 1 (above 1), by the reactance
 // transformation; a band's stricter side decides (its geometric centre is that of the pass
 // edges). Nothing, with the reason in Russian, for a mask no filter meets.

@@ -136,7 +136,8 @@ frmGraf::frmGraf(model::DesignModel &model)
             [this] { m_model.requestAnalysis(); });
     connect(Text_F, &QLineEdit::returnPressed, this, &frmGraf::Text_F_Enter);
     connect(ComboK, &QComboBox::currentIndexChanged, this, &frmGraf::ComboK_Click);
-    connect(&m_model, &model::DesignModel::seriesChanged, this, &frmGraf::SeriesChosen);
+    connect(&m_model, &model::DesignModel::seriesChanged, this, &frmGraf::RedrawShown);
+    connect(&m_model, &model::DesignModel::maskChanged, this, &frmGraf::RedrawShown);
     connect(&m_model, &model::DesignModel::inputsValidChanged, this, &frmGraf::SetRefreshEnabled);
     NameControls({{Label1, "Label1"},
                   {Label2, "Label2"},
@@ -294,9 +295,9 @@ void frmGraf::ShowMessage(const QString &text)
     m_canvas.print(text);
 }
 
-void frmGraf::SeriesChosen()
+void frmGraf::RedrawShown()
 {
-    // A plot on the screen follows the series at once; one still to come reads it then.
+    // A plot on the screen follows the series and the mask at once; one still to come reads them then.
     if (m_state.plotted && m_model.dialogOpen())
         DrawCurve();
 }
@@ -347,6 +348,9 @@ void frmGraf::DrawCurve()
                     filter::AttenDbBlock(d, w, db, size_t(count));
                 };
             };
+            const auto &mask = m_model.mask();
+            if (mask && design && design->info().type == mask->type)
+                graph::DrawMask(m_canvas, span, filter::MaskBoxes(*mask));
             if (const auto standard = StandardNow(m_model))
                 graph::DrawCurveColumns(m_canvas, span, curveOf(*standard), graph::StandardCurveColour);
             if (design)

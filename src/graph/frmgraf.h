@@ -81,7 +81,7 @@ class frmGraf : public Form
     void ComboK_Click();
     void MouseAt(Qt::MouseButtons buttons, QPointF at);
     void ShowMessage(const QString &text);
-    void SeriesChosen();
+    void RedrawShown();
     void FitCanvas();
     int16_t FontSize() const;
 

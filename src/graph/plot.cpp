@@ -1,6 +1,8 @@
 #include "plot.h"
 
+#include "filter/ladder.h"
 #include "filter/numbers.h"
+#include "filter/order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,57 @@ class BandCurve
 };
 
 } // namespace
+
+namespace
+{
+
+// Four pixels on, three off, counted from the image's edge so that edges meet in step.
+bool DashAt(int along)
+{
+    return along % 7 < 4;
+}
+
+void DashedRow(Canvas &canvas, int y, int x0, int x1)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (DashAt(x))
+            canvas.point(x, y);
+}
+
+void DashedColumn(Canvas &canvas, int x, int y0, int y1)
+{
+    for (int y = y0; y <= y1; ++y)
+        if (DashAt(y))
+            canvas.point(x, y);
+}
+
+} // namespace
+
+void DrawMask(Canvas &canvas, const CurveSpan &span, const std::vector<filter::MaskBox> &boxes)
+{
+    if (!(span.dw > 0))
+        return;
+    Canvas::Pass pass(canvas);
+    canvas.setForeColor(MaskColour);
+    const double bottom = span.plotHeight + TopY;
+    const auto column = [&](double hz) { return AxisX + (2 * filter::Pi * hz - span.wFrom) / span.dw; };
+    const auto row = [&](double db) { return ColumnRow(db, span.plotHeight, span.depth); };
+    const auto onPlot = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    for (const filter::MaskBox &b : boxes) {
+        const double x0 = std::max(column(b.fromHz), double(AxisX));
+        const double x1 = std::min(column(b.toHz), double(span.rightX));
+        const double y0 = std::max(row(b.loDb), double(TopY));
+        const double y1 = std::min(row(b.hiDb), bottom);
+        if (!(x1 >= x0) || !(y1 >= y0))
+            continue;
+        for (double db : {b.loDb, b.hiDb})
+            if (onPlot(row(db), TopY, bottom))
+                DashedRow(canvas, int(row(db)), int(std::ceil(x0)), int(std::floor(x1)));
+        for (double hz : {b.fromHz, b.toHz})
+            if (hz > 0 && onPlot(std::nearbyint(column(hz)), AxisX, span.rightX))
+                DashedColumn(canvas, int(std::nearbyint(column(hz))), int(y0), int(y1));
+    }
+}
 
 int DrawCurveColumns(Canvas &canvas, const CurveSpan &span, const AttenuationBlock &attenDb,
                      const QColor &colour, int block)

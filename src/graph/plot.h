@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
+
+namespace filter
+{
+struct MaskBox;
+}
 
 namespace graph
 {
@@ -57,6 +63,13 @@ const QColor CurveRed(255, 0, 0);
 const QColor StandardCurveColour(0, 128, 0); // the standard-value ladder's curve
 constexpr int CurveBlock = 64;               // columns per kernel call; at most MaxCurveBlock
 constexpr int MaxCurveBlock = 256;
+
+const QColor MaskColour(160, 0, 200);
+
+// The mask's boxes as dashed edges over the span's columns and rows, cut to the plot: only
+// their finite edges, so that an open end leaves the axes as they are. Drawn before the
+// curves, which stay whole over it.
+void DrawMask(Canvas &canvas, const CurveSpan &span, const std::vector<filter::MaskBox> &boxes);
 
 // A curve in the given colour. Low-pass: from the first column until it reaches the bottom
 // line, where it ends; the columns are computed a block at a time, so the computing stops at

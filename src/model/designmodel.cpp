@@ -37,6 +37,12 @@ void DesignModel::setSeries(filter::Series s)
     emit seriesChanged(s);
 }
 
+void DesignModel::setMask(std::optional<filter::Mask> mask)
+{
+    m_mask = std::move(mask);
+    emit maskChanged();
+}
+
 void DesignModel::setGraphRange(std::optional<FrequencyRange> range, bool automatic)
 {
     if (m_graphRange == range && m_graphRangeAutomatic == automatic)

@@ -5,6 +5,7 @@
 // other's controls.
 #include "filter/design.h"
 #include "filter/eseries.h"
+#include "filter/order.h"
 
 #include <QObject>
 #include <QString>
@@ -92,6 +93,11 @@ class DesignModel : public QObject
     std::optional<double> graphDepth() const { return m_graphDepth; }
     void setGraphDepth(std::optional<double> depth) { m_graphDepth = depth; }
 
+    // The mask the user chose an order for, which the graph and the analysis window draw over
+    // a design of its type; nothing until one is applied.
+    const std::optional<filter::Mask> &mask() const { return m_mask; }
+    void setMask(std::optional<filter::Mask> mask);
+
     // The design inputs allow a calculation: the main dialog's check, told on every check.
     bool inputsValid() const { return m_inputsValid; }
     void setInputsValid(bool valid);
@@ -154,11 +160,14 @@ class DesignModel : public QObject
     // A calculation from the main dialog's inputs, into this model.
     void recalculationRequested();
     void placementRequested(model::Placement which);
+    // A mask applied or taken away.
+    void maskChanged();
 
   private:
     filter::DesignPtr m_design;
     QString m_refusal;
     filter::Series m_series = filter::Series::Calculated;
+    std::optional<filter::Mask> m_mask;
     std::optional<FrequencyRange> m_graphRange;
     bool m_graphRangeAutomatic = true;
     bool m_inputsValid = true;

@@ -298,6 +298,33 @@ class tst_chartview : public QObject
 
     // Each quantity keeps its colour; the standard twin has the same hue, darker and dashed; the
     // legend shows each series' own line.
+    // The mask an order was chosen for is shaded in its own purple beside the yield's red.
+    void orderMaskHasItsOwnColour()
+    {
+        analysis::ChartView &chart = shown(analysis::AttenuationView(designs()), 150, 30000, false);
+        chart.SetMasks({{1000, 5000, 5, 15}, {15000, 25000, 5, 15, true}});
+        settle();
+        const QImage image = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        struct Tints {
+            int purple = 0, red = 0, all = 0;
+        };
+        const auto tints = [&](double fromHz, double toHz) {
+            Tints t;
+            for (int x = chart.ColumnOf(fromHz) + 3; x <= chart.ColumnOf(toHz) - 3; ++x)
+                for (int y = chart.RowOf(15) + 3; y <= chart.RowOf(5) - 3; ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    t.purple += c.red() > c.green() + 15 && c.blue() > c.green() + 15;
+                    t.red += c.red() > c.green() + 15 && std::abs(c.blue() - c.green()) < 6;
+                    ++t.all;
+                }
+            return t;
+        };
+        const Tints yield = tints(1000, 5000), order = tints(15000, 25000);
+        QVERIFY(yield.all > 100 && order.all > 100);
+        QVERIFY(yield.red > yield.all * 8 / 10 && yield.purple == 0);
+        QVERIFY(order.purple > order.all * 8 / 10 && order.red == 0);
+    }
+
     void colours()
     {
         const auto all = designs();

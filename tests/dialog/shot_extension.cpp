@@ -1,10 +1,12 @@
 // The main dialog with its extension open, and the graph of one design entered there, for a
 // screenshot under Xvfb. Not a test: run it by hand with the design's name (bandpass5,
-// bandstop4, coupled3, elliptic7, ellipticbandpass5 with the values window too, or none) and
-// the seconds to stay open.
+// bandstop4, coupled3, elliptic7, ellipticbandpass5 with the values window too, order: the
+// order window of a 10 MHz low-pass mask, mask: its recommendation applied and drawn, or
+// none) and the seconds to stay open.
 #include "../common/wiredwindows.h"
 #include "controls.h"
 #include "dialog/frmdialog.h"
+#include "dialog/orderwindow.h"
 #include "graph/frmgraf.h"
 #include "graph/frmpargraf.h"
 #include "shotapplication.h"
@@ -51,8 +53,21 @@ int main(int argc, char **argv)
         Ctl<QLineEdit>(d, "txtZat")->setText(QStringLiteral("60"));
         Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("10"));
         Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(0);
+    } else if (kind == u"order" || kind == u"mask") {
+        Ctl<QRadioButton>(d, "optNiz")->click();
+        Ctl<QLineEdit>(d, "txtPuls")->setText(QStringLiteral("0,5"));
+        Ctl<QLineEdit>(d, "txtFgran")->setText(QStringLiteral("10"));
+        Ctl<QComboBox>(d, "comboxK")->setCurrentIndex(0);
+        QTimer::singleShot(100, d, [d, kind] {
+            Ctl<QPushButton>(d, "OrderButton")->click();
+            auto *w = d->findChild<dialog::OrderWindow *>();
+            Ctl<QLineEdit>(w, "txtStopF")->setText(QStringLiteral("14"));
+            Ctl<QLineEdit>(w, "txtStopLoss")->setText(QStringLiteral("40"));
+            if (kind == u"mask")
+                Ctl<QPushButton>(w, "ApplyButton")->click();
+        });
     }
-    if (kind != u"none") {
+    if (kind != u"none" && kind != u"order") {
         QTimer::singleShot(300, d, [d] { Ctl<QPushButton>(d, "SetACHButton")->click(); });
         QTimer::singleShot(600, d, [d] { Ctl<QPushButton>(d, "WievACHButton")->click(); });
         // the values window too, for the elliptic band's ladder

@@ -146,7 +146,7 @@ class tst_Extension : public QObject
         Ctl<QPushButton>(d, "ExtButton")->click();
         QVERIFY(d->ExtensionOpen());
         QVERIFY(Ctl<QWidget>(d, "Extension")->isVisible() || !d->isVisible());
-        QCOMPARE(d->size(), QSize(351, 355));
+        QCOMPARE(d->size(), QSize(351, 379)); // its last rows the topology and the order button
         QCOMPARE(Ctl<QPushButton>(d, "ExtButton")->text(), QStringLiteral("&Ещё ◂"));
         QCOMPARE(ClassicGeometry(d), before);
         // Nothing of the extension lies over a classic control.
@@ -169,7 +169,7 @@ class tst_Extension : public QObject
             Ctl<QLineEdit>(d, "txtShirina"),  Ctl<QLineEdit>(d, "txtZat"),
             Ctl<QLineEdit>(d, "txtRnagr"),    Ctl<QLineEdit>(d, "txtQL"),
             Ctl<QLineEdit>(d, "txtQC"),       Ctl<QComboBox>(d, "comboShema"),
-            Ctl<QLineEdit>(d, "txtLrez")};
+            Ctl<QLineEdit>(d, "txtLrez"),     Ctl<QPushButton>(d, "OrderButton")};
         QList<QWidget *> chain;
         for (QWidget *w = Ctl<QPushButton>(d, "WievACHButton")->nextInFocusChain();
              w != Ctl<QRadioButton>(d, "optNiz"); w = w->nextInFocusChain())

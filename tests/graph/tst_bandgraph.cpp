@@ -130,7 +130,7 @@ class tst_BandGraph : public QObject
         QCOMPARE(range->height(), 200);
         Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), d->height());
-        QCOMPARE(range->height(), 355);
+        QCOMPARE(range->height(), 379); // the extended dialog with its topology and order rows
         Ctl<QPushButton>(d, "ExtButton")->click();
         QTRY_COMPARE(range->height(), 200);
     }

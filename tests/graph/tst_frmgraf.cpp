@@ -96,6 +96,7 @@ class tst_FrmGraf : public QObject
     void cleanup()
     {
         TestModel().setSeries(filter::Series::Calculated);
+        TestModel().setMask(std::nullopt);
         CloseAll();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
@@ -277,6 +278,50 @@ class tst_FrmGraf : public QObject
                  QStringLiteral("-1 дБ")); // 1.0001 dB of ripple at the cut-off
         QCOMPARE(g->LineY1(), 25);
         QCOMPARE(g->LineY2(), 399);
+    }
+
+    // The mask an order was chosen for, in its own colour under the curve: the pass band's
+    // ceiling to its edge and that edge down to the bottom, the stop band's floor from its
+    // edge on and that edge up to 0 dB; nothing without a mask or with one of another type.
+    void maskIsDrawnInItsColour()
+    {
+        frmGraf *g = viewAt(QSize(600, 400));
+        const QRgb mask = graph::MaskColour.rgb() & 0xFFFFFF;
+        const int bottom = TestModel().plotState().plotHeight + graph::TopY;
+        const auto count = [&](int x0, int x1, int y0, int y1) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y)
+                    n += at(g, x, y) == mask;
+            return n;
+        };
+        const auto everywhere = [&] { return count(0, 599, 0, 399); };
+        QCOMPARE(everywhere(), 0);
+        // 1 dB to 50 kHz, 30 dB from 80 kHz, over 0.5 to 100 kHz and 40 dB
+        filter::Mask m;
+        m.passLossDb = 1;
+        m.stopLossDb = 30;
+        m.passHz = 50e3;
+        m.stopHz = 80e3;
+        TestModel().setMask(m);
+        const auto column = [](double hz) {
+            return int(std::lround(30 + 569 * (hz - 500) / (100000 - 500)));
+        };
+        const auto row = [&](double db) {
+            return int(std::lround(graph::TopY + (bottom - graph::TopY) * db / 40));
+        };
+        const int passEdge = column(50e3), stopEdge = column(80e3);
+        QVERIFY(count(31, passEdge, row(1), row(1)) > (passEdge - 31) / 3); // dashes, the curve over some
+        QCOMPARE(count(passEdge + 2, stopEdge - 2, graph::TopY, bottom), 0);
+        QVERIFY(count(passEdge, passEdge, row(1) + 1, bottom) > (bottom - row(1)) / 3);
+        QVERIFY(count(stopEdge, stopEdge, graph::TopY, row(30)) > (row(30) - graph::TopY) / 3);
+        QVERIFY(count(stopEdge, 599, row(30), row(30)) > (599 - stopEdge) / 3);
+        QCOMPARE(count(0, 29, 0, 399) + count(0, 599, bottom + 1, 399), 0); // within the plot
+        m.type = filter::FilterType::HighPass;
+        TestModel().setMask(m);
+        QCOMPARE(everywhere(), 0);
+        TestModel().setMask(std::nullopt);
+        QCOMPARE(everywhere(), 0);
     }
 
     void dragShowsThreeDecimalsOfTheUnit()

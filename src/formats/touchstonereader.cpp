@@ -148,7 +148,7 @@ class PointBuilder
   private:
     bool StartPoint(double value, qsizetype line)
     {
-        const double hz = value * m_options.hzPerUnit;
+        const double hz = value * m_options.hzPerUnit + 0.0; // "-0" is 0 Hz, not a negative zero
         if (!std::isfinite(hz) || hz < 0)
             throw Refusal{AtLine(line, QStringLiteral("частота %1 вне пределов").arg(value))};
         if (!m_out.hz.empty() && hz <= m_out.hz.back()) {

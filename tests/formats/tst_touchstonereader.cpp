@@ -47,6 +47,8 @@ class tst_TouchstoneReader : public QObject
         QTest::newRow("a second option line does not count")
             << QByteArray("# Hz RI\n# GHz DB\n1 0.25 0\n3 0.5 -0.5\n") << 1 << 50.0 << QList<double>{1, 3}
             << Complex(0.5, -0.5) << Complex();
+        QTest::newRow("a frequency of minus zero is 0 Hz") << QByteArray("# Hz RI\n-0 0 0\n1 0.5 0\n") << 1 << 50.0
+                                                           << QList<double>{0, 1} << Complex(0.5, 0) << Complex();
         QTest::newRow("signs and exponents") << QByteArray("# Hz RI\n+1.5E+3 -1e-1 +.5\n") << 1 << 50.0
                                              << QList<double>{1500} << Complex(-0.1, 0.5) << Complex();
     }
@@ -62,6 +64,7 @@ class tst_TouchstoneReader : public QObject
         QFETCH(QList<double>, hz);
         QCOMPARE(m.referenceOhms, ohms);
         QCOMPARE(QList<double>(m.hz.begin(), m.hz.end()), hz);
+        QVERIFY(!std::signbit(m.hz.front())); // a negative zero would write back as "-0"
         QCOMPARE(m.s11.size(), m.hz.size());
         QFETCH(Complex, s11);
         QVERIFY2(close(m.s11.back(), s11), qPrintable(QStringLiteral("%1 %2").arg(m.s11.back().real()).arg(m.s11.back().imag())));

@@ -1,6 +1,7 @@
 #include "optimizecommand.h"
 
 #include "cli/progress.h"
+#include "cli/verbargs.h"
 #include "filter/qcompensation.h"
 #include "filter/standardchoice.h"
 
@@ -15,46 +16,23 @@ namespace cli
 namespace
 {
 
-const char *const Flags[] = {"--combine", "--compensate-q"};
-
-// This command's flags taken out of args; the rest is the yield command's. An option's value
-// stays with it, whatever it looks like, as the yield command reads it.
-std::variant<QStringList, UsageError> TakeFlags(const QStringList &args, OptimizeRequest &r)
-{
-    QStringList rest;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        const int eq = arg.startsWith(QLatin1String("--")) ? int(arg.indexOf(u'=')) : -1;
-        const QString name = eq < 0 ? arg : arg.left(eq);
-        bool *flag = name == QLatin1String(Flags[0])   ? &r.combine
-                     : name == QLatin1String(Flags[1]) ? &r.compensateQ
-                                                       : nullptr;
-        if (!flag) {
-            rest << arg;
-            const bool takesValue = eq < 0 && arg.startsWith(u'-') && arg != QLatin1String("-h") &&
-                                    arg != QLatin1String("--help");
-            if (takesValue && i + 1 < args.size())
-                rest << args[++i];
-            continue;
-        }
-        if (eq >= 0)
-            return UsageError{QStringLiteral("%1: параметр без значения").arg(name)};
-        if (*flag)
-            return UsageError{QStringLiteral("%1: параметр задан дважды").arg(name)};
-        *flag = true;
-    }
-    return rest;
-}
+const QStringList Flags = {QStringLiteral("--combine"), QStringLiteral("--compensate-q")};
 
 } // namespace
 
 std::variant<OptimizeRequest, HelpRequest, UsageError> ParseOptimizeOptions(const QStringList &args)
 {
     OptimizeRequest r;
-    const auto taken = TakeFlags(args, r);
+    // This command's flags taken out; the rest, values with their options, is the yield command's.
+    const auto taken = SplitVerbArgs(args, {}, Flags);
+    if (std::holds_alternative<HelpRequest>(taken))
+        return HelpRequest{};
     if (const auto *error = std::get_if<UsageError>(&taken))
         return *error;
-    const auto parsed = ParseYieldOptions(std::get<QStringList>(taken), QStringLiteral("optimize"));
+    const SplitOptions &split = std::get<SplitOptions>(taken);
+    r.combine = split.own.count(Flags[0]) > 0;
+    r.compensateQ = split.own.count(Flags[1]) > 0;
+    const auto parsed = ParseYieldOptions(split.forDesign, QStringLiteral("optimize"));
     if (std::holds_alternative<HelpRequest>(parsed))
         return HelpRequest{};
     if (const auto *error = std::get_if<UsageError>(&parsed))

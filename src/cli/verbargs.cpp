@@ -16,7 +16,7 @@ std::variant<SplitOptions, HelpRequest, UsageError> SplitVerbArgs(const QStringL
         QString name = eq < 0 ? arg : arg.left(eq);
         if (flags.contains(name)) {
             if (eq >= 0)
-                return UsageError{QStringLiteral("%1: этот параметр без значения").arg(name)};
+                return UsageError{QStringLiteral("%1: параметр без значения").arg(name)};
             if (s.own.count(name))
                 return UsageError{QStringLiteral("%1: параметр задан дважды").arg(name)};
             s.own[name] = QString();

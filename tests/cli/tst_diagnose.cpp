@@ -90,7 +90,7 @@ class tst_Diagnose : public QObject
                                           << "bad.s2p: Строка 2: «x» — не число";
         QTest::newRow("tolerance past 100") << QStringList{built, "--tolerance-c", "101"}
                                             << "--tolerance-c: ожидается число процентов от 0 до 100";
-        QTest::newRow("a flag with a value") << QStringList{built, "--fit-q=1"} << "--fit-q: этот параметр без значения";
+        QTest::newRow("a flag with a value") << QStringList{built, "--fit-q=1"} << "--fit-q: параметр без значения";
         QTest::newRow("a bad design option") << QStringList{built, "--order", "0"} << "--order";
         QTest::newRow("another format") << QStringList{built, "--format", "csv"} << "--format: ожидается text или json";
     }
